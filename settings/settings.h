@@ -1,0 +1,64 @@
+// The settings record and the settings file (PELTORC.TXT): every key, its default, how it is
+// read and exactly how it is written back. Both programs use it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct Settings {
+    static constexpr int kLines = 4;
+    static constexpr int kPoints = 19;
+    static constexpr int kWebs = 10;
+    static constexpr size_t kTextMax = 259;  // bytes of a path text
+    static constexpr size_t kWebMax = 255;   // bytes of a web entry
+
+    int32_t win_left = 0, win_top = 0, win_width = 0, win_height = 0;
+    int32_t desk_w = 0, desk_h = 0;
+    int32_t click_time = 300;
+    int32_t click_dxdy = 2;
+    int32_t line_num = 10;
+    struct Pt { int32_t x = 0, y = 0; };
+    std::array<std::array<Pt, kPoints>, kLines> line = default_lines();
+    int32_t piece_num = 20;
+    int32_t stretch_size = 300;
+    int32_t kaiten = 236;      // 234 free + quarter turns, 235 none, 236 quarter turns
+    int32_t hanten = 1;
+    int32_t mmove = 1;         // Ctrl-drag takes nearby pieces along
+    int32_t mmove_dxdy = 50;   // reach in pixels
+    double mmove_factor = 0.7;
+    int32_t image = 1;
+    int32_t view_open = 1;     // open the browser at start when no picture is given
+    int32_t view_collect = 1;  // copy command-line and dropped pictures into the picture folder
+    std::string view_dir = "data";
+    int32_t guide = 0;
+    int32_t back_type = 244;   // 243 colour, 244 tiled picture, 245 centred picture
+    uint32_t back_color = 128 + 128 * 256 + 128 * 65536;
+    std::string back_img = "bkimg\\タイル１.BMP";
+    int32_t back_gazou = 0;       // finished picture shown on the background
+    int32_t back_gazou_line = 0;  // ... with its cut lines
+    std::array<double, 6> back_gazou_v = {0.1, 0.0, 0.5, 50.0, 1.0, 0.0};
+    int32_t dtsave = 1;
+    std::array<std::string, kWebs> web = default_webs();
+    int32_t kage = 1;
+    int32_t seiretu = 0;
+    int32_t ddraw = 1;
+    int32_t tray = 0;
+    int32_t sound = 0;
+    int32_t skin = 0;
+    int32_t trace = 0;
+
+    static std::array<std::array<Pt, kPoints>, kLines> default_lines();
+    static std::array<std::string, kWebs> default_webs();
+};
+
+// Piece counts and scaling sizes the menus offer.
+inline constexpr std::array<int32_t, 13> kPieceNums = {4, 10, 20, 50, 75, 100, 150, 200, 250, 300, 400, 500, 600};
+inline constexpr std::array<int32_t, 10> kStretchSizes = {0, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
+
+// Reads the settings file into s; a missing file leaves s as it is. (The sound table and the
+// skin description are read by their own subsystems after this.)
+void load_settings(Settings& s, const std::string& file);
+// Writes s to file, replacing it atomically. Returns 1 when written, 0 when not.
+int save_settings(const Settings& s, const std::string& file);
+// The exact text save_settings writes.
+std::string settings_text(const Settings& s);

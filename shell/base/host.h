@@ -1,0 +1,32 @@
+// What the core asks of the window system. The program installs a Qt implementation; tests
+// install recording fakes; without either, messages go to standard error.
+//
+// Window handles are opaque to the core: a WindowId is whatever the installed host uses to
+// name a window (the Qt host stores a QWidget*). nullptr means "no owner window".
+#pragma once
+#include <string>
+#include <string_view>
+
+using WindowId = void*;
+
+// Message box buttons and answers, numbered as on the platform the game was designed for.
+enum : unsigned {
+    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+    MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONINFORMATION = 0x40,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Shows a modal message box and returns the answer (IDOK, IDYES, ...).
+    virtual int message_box(WindowId owner, std::string_view text, std::string_view caption,
+                            unsigned type) = 0;
+    // True when message boxes reach a person (false: they are written to standard error).
+    virtual bool has_gui() const { return false; }
+};
+
+// The installed host; never null (a standard-error host until another is installed).
+Host& host();
+// Installs h (nullptr restores the standard-error host). Returns the previous one.
+Host* set_host(Host* h);

@@ -1,0 +1,31 @@
+// The one path resolver every file the game opens goes through.
+//
+// Names come from settings files, saved games and built-in tables written for a system where a
+// backslash separates folders and letter case does not matter. resolve_path turns such a name
+// into the path of the file that is meant: backslashes become folder separators, and when the
+// exact name does not exist each component is matched case-insensitively (ASCII letters) in its
+// folder. A name that matches nothing is returned with separators fixed, so a new file is
+// created under the name given.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+std::string resolve_path(std::string_view name);
+
+// fopen through the resolver. Opening for writing ("w", "a", ...) reuses an existing file whose
+// name differs only in case, otherwise creates the name given.
+FILE* open_file(std::string_view name, const char* mode);
+
+bool file_exists(std::string_view name);
+
+// Writes data to name atomically: a temporary file in the same folder, flushed, then renamed
+// over the old file. Returns false (and leaves the old file untouched) when anything fails.
+bool write_file_atomic(std::string_view name, std::string_view data);
+
+// The folder of the running program, with a trailing '/'; empty when it cannot be found.
+std::string program_folder();
+
+// Makes a path absolute against base (a folder); absolute paths are returned unchanged.
+// Backslashes are folder separators.
+std::string make_absolute(std::string_view path, std::string_view base);
