@@ -62,6 +62,7 @@ class BitMap;
 // it text_out draws nothing.
 using TextRenderer = void (*)(BitMap& bm, int x, int y, std::string_view utf8, COLORREF colour);
 void set_text_renderer(TextRenderer r);
+TextRenderer current_text_renderer();
 
 class BitMap {
 public:
