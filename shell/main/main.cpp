@@ -1,1 +1,43 @@
-int main() { return 0; }
+// The game program: prepares the game folder, settings and trace log, shows the frame window and
+// runs the event loop; at the end writes the settings back.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "shell/app.h"
+#include "shell/base/paths.h"
+#include "shell/qt/mywin.h"
+#include "shell/qt/qt_host.h"
+
+int main(int argc, char** argv) {
+    char cwd[PATH_MAX];
+    std::string start_dir = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+    std::vector<std::string> args(argv + 1, argv + argc);
+
+    // Qt may take its own options (-platform ...) out of argv; the picture is what remains.
+    QApplication qapp(argc, argv);
+    args.assign(argv + 1, argv + argc);
+    QApplication::setApplicationName("pelto");
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    static App app;
+    prepare_startup(app, program_folder(), args, start_dir);
+
+    QtHost qt_host;
+    set_host(&qt_host);
+    install_qt_text_renderer();
+
+    int code;
+    {
+        MyWin win(app);
+        win.show_initial();
+        code = qapp.exec();
+    }
+    finish_run(app);
+    set_host(nullptr);
+    return code;
+}

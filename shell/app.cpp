@@ -1,0 +1,45 @@
+#include "shell/app.h"
+
+#include <unistd.h>
+
+#include "shell/base/paths.h"
+#include "shell/base/trace.h"
+
+std::string picture_arg(const std::vector<std::string>& args, const std::string& start_dir) {
+    std::string text;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) text += ' ';
+        text += args[i];
+    }
+    if (!text.empty() && text[0] == '"')
+        text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
+    if (text.empty()) return text;
+    return make_absolute(text, start_dir);
+}
+
+void prepare_startup(App& app, const std::string& program_folder,
+                     const std::vector<std::string>& args, const std::string& start_dir) {
+    // The picture is taken relative to where the player started the program, so work it out
+    // before the current directory changes.
+    std::string picture = picture_arg(args, start_dir);
+
+    app.program_folder = program_folder;
+    if (!program_folder.empty() && ::chdir(program_folder.c_str()) != 0) app.program_folder.clear();
+
+    app.files = DataFiles{};
+    load_settings(app.settings, app.files.settings);
+
+    TraceLog& trace = app_trace();
+    trace.set_file_name(app.files.trace);
+    trace.set_enabled(app.settings.trace != 0);
+    trace.open("w");
+    // 501 filler lines: the last one makes the log wrap, so it is a full ring from the start.
+    for (int i = 0; i <= TraceLog::kLineLimit; ++i) trace.line("MAIN", "        \n");
+
+    app.picture_path = picture;
+}
+
+void finish_run(App& app) {
+    save_settings(app.settings, app.files.settings);
+    app_trace().close();
+}

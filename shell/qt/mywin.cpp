@@ -1,0 +1,108 @@
+#include "shell/qt/mywin.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include "shell/app.h"
+#include "shell/base/trace.h"
+
+MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
+    trace_line("MAIN", "WM_CREATE\n");
+    setWindowTitle(QString::fromUtf8("ｐｅｌｔｏ"));
+    setObjectName("MyWin");
+
+    // Until the board exists the client area shows the white skin surface.
+    auto* client = new QWidget(this);
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    client->setPalette(pal);
+    setCentralWidget(client);
+
+    // The accelerator table: Ctrl+X ends the game.
+    auto* exit_key = new QAction(this);
+    exit_key->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    exit_key->setShortcutContext(Qt::ApplicationShortcut);
+    connect(exit_key, &QAction::triggered, this, [this] { command(IDM_EXIT); });
+    addAction(exit_key);
+}
+
+MyWin::~MyWin() { trace_line("MAIN", "WM_DESTROY\n"); }
+
+void MyWin::show_initial() {
+    const Settings& s = app_.settings;
+    if (s.win_width == 0) {
+        showMaximized();
+    } else if (s.win_width >= 1) {
+        move(s.win_left, s.win_top);
+        resize(s.win_width, s.win_height);
+        show();
+        // The stored size is the whole frame; once the window system has added its frame, take
+        // the frame's thickness off the client size so the frame ends up where it was.
+        QTimer::singleShot(0, this, [this, w = s.win_width, h = s.win_height] {
+            QRect f = frameGeometry(), g = geometry();
+            int dw = f.width() - g.width(), dh = f.height() - g.height();
+            if (dw > 0 || dh > 0) resize(std::max(1, w - dw), std::max(1, h - dh));
+            placed_ = true;
+        });
+        return;
+    } else {
+        // Placed by the window system, at a comfortable size.
+        QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
+        show();
+    }
+    placed_ = true;
+}
+
+void MyWin::command(int id) {
+    switch (id) {
+    case IDM_EXIT:
+        // The same as closing the frame: the board may still refuse.
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void MyWin::closeEvent(QCloseEvent* e) {
+    trace_line("MAIN", "WM_CLOSE\n");
+    e->accept();
+}
+
+void MyWin::remember_frame() {
+    if (!placed_) return;
+    QRect f = frameGeometry();
+    int screen_w = screen() ? screen()->geometry().width() : 0;
+    if (f.left() > screen_w) return;
+    Settings& s = app_.settings;
+    s.win_left = f.left();
+    s.win_top = f.top();
+    s.win_width = f.width();
+    s.win_height = f.height();
+}
+
+void MyWin::moveEvent(QMoveEvent* e) {
+    trace_line("MAIN", "WM_MOVE\n");
+    QMainWindow::moveEvent(e);
+    if (!isMaximized() && !isMinimized()) remember_frame();
+}
+
+void MyWin::resizeEvent(QResizeEvent* e) {
+    trace_line("MAIN", "WM_SIZE\n");
+    QMainWindow::resizeEvent(e);
+    on_size();
+}
+
+void MyWin::on_size() {
+    if (isMaximized()) {
+        Settings& s = app_.settings;
+        s.win_left = s.win_top = s.win_width = s.win_height = 0;
+    } else if (!isMinimized()) {
+        remember_frame();
+    }
+}

@@ -1,0 +1,86 @@
+#include "shell/qt/qt_host.h"
+
+#include <QFont>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+
+#include "graphics/bitmap.h"
+
+int QtHost::message_box(WindowId owner, std::string_view text, std::string_view caption,
+                        unsigned type) {
+    QMessageBox box(QtHost::widget(owner));
+    box.setWindowTitle(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+    box.setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    switch (type & 0xF0) {
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    // Buttons in the order the game's questions are written for, the first one the default.
+    struct B { const char* text; int id; };
+    std::vector<B> buttons;
+    switch (type & 0xF) {
+    case MB_OKCANCEL: buttons = {{"OK", IDOK}, {"キャンセル", IDCANCEL}}; break;
+    case MB_YESNOCANCEL: buttons = {{"はい", IDYES}, {"いいえ", IDNO}, {"キャンセル", IDCANCEL}}; break;
+    case MB_YESNO: buttons = {{"はい", IDYES}, {"いいえ", IDNO}}; break;
+    default: buttons = {{"OK", IDOK}}; break;
+    }
+    std::vector<std::pair<QAbstractButton*, int>> map;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        QMessageBox::ButtonRole role = buttons[i].id == IDNO ? QMessageBox::NoRole
+                                       : buttons[i].id == IDCANCEL ? QMessageBox::RejectRole
+                                                                   : QMessageBox::AcceptRole;
+        QPushButton* b = box.addButton(QString::fromUtf8(buttons[i].text), role);
+        if (i == 0) box.setDefaultButton(b);
+        map.emplace_back(b, buttons[i].id);
+    }
+    // Esc answers Cancel where there is one, otherwise the only or last button.
+    box.setEscapeButton(map.back().first);
+    box.exec();
+    for (auto& [b, id] : map)
+        if (box.clickedButton() == b) return id;
+    return map.back().second;
+}
+
+namespace {
+void qt_text_out(BitMap& bm, int x, int y, std::string_view utf8, COLORREF colour) {
+    if (!bm.has_picture()) return;
+    QString s = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QColor c(int(get_r(colour)), int(get_g(colour)), int(get_b(colour)));
+    auto draw = [&](QImage& img) {
+        QPainter p(&img);
+        p.setPen(c);
+        QFont f = p.font();
+        f.setStyleStrategy(QFont::NoAntialias);
+        p.setFont(f);
+        p.drawText(QPoint(x, y + QFontMetrics(f).ascent()), s);
+    };
+    // Qt keeps 0xFF in the unused top byte of the pixels it touches; ours keep 0.
+    auto clear_top_bytes = [&] {
+        for (int r = 0; r < bm.height(); ++r) {
+            uint32_t* row = bm.row(r);
+            for (int i = 0; i < bm.width(); ++i) row[i] &= 0x00FFFFFFu;
+        }
+    };
+    if (bm.stride() > 0) {
+        // Top-down rows: draw straight into the bitmap's memory.
+        QImage img(reinterpret_cast<uchar*>(bm.row(0)), bm.width(), bm.height(),
+                   qsizetype(bm.stride()) * 4, QImage::Format_RGB32);
+        draw(img);
+        clear_top_bytes();
+    } else {
+        QImage img(bm.width(), bm.height(), QImage::Format_RGB32);
+        for (int r = 0; r < bm.height(); ++r)
+            std::copy_n(bm.row(r), bm.width(), reinterpret_cast<uint32_t*>(img.scanLine(r)));
+        draw(img);
+        for (int r = 0; r < bm.height(); ++r)
+            std::copy_n(reinterpret_cast<const uint32_t*>(img.constScanLine(r)), bm.width(), bm.row(r));
+        clear_top_bytes();
+    }
+}
+}  // namespace
+
+void install_qt_text_renderer() { set_text_renderer(&qt_text_out); }

@@ -1,0 +1,18 @@
+// The window system as the core sees it, provided by Qt: message boxes and the text renderer.
+#pragma once
+#include "shell/base/host.h"
+
+class QWidget;
+
+class QtHost final : public Host {
+public:
+    int message_box(WindowId owner, std::string_view text, std::string_view caption,
+                    unsigned type) override;
+    bool has_gui() const override { return true; }
+
+    static WindowId id(QWidget* w) { return static_cast<WindowId>(w); }
+    static QWidget* widget(WindowId id) { return static_cast<QWidget*>(id); }
+};
+
+// Installs the Qt text renderer for BitMap::text_out.
+void install_qt_text_renderer();

@@ -1,0 +1,91 @@
+# Shared helpers of the end-to-end tests: a private X server, a private copy of the game folder,
+# and waiting for the game's windows. Source it; it sets -e and cleans up on exit.
+set -euo pipefail
+
+: "${PELTO_GAME_DIR:?PELTO_GAME_DIR must name the built game folder}"
+E2E_NAME=$(basename "${BASH_SOURCE[1]:-$0}" .sh)
+E2E_TMP=$(mktemp -d "/tmp/pelto-e2e-$E2E_NAME.XXXXXX")
+E2E_ART=${PELTO_BUILD_DIR:-/tmp}/e2e-artifacts
+mkdir -p "$E2E_ART"
+GAME="$E2E_TMP/game"
+cp -r "$PELTO_GAME_DIR" "$GAME"
+# A fresh folder starts without the files a previous run leaves behind.
+rm -f "$GAME"/PELTORC.TXT "$GAME"/PELTODT.TXT "$GAME"/PELTOTR.TXT "$GAME"/pelto_save.txt
+
+XVFB_PID=""
+GAME_PID=""
+e2e_cleanup() {
+    local rc=$?
+    if [ $rc -ne 0 ] && [ -n "${DISPLAY:-}" ]; then
+        import -display "$DISPLAY" -window root "$E2E_ART/$E2E_NAME-failure.png" 2>/dev/null || true
+        echo "screenshot: $E2E_ART/$E2E_NAME-failure.png" >&2
+    fi
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$E2E_TMP"
+    exit $rc
+}
+trap e2e_cleanup EXIT
+
+# Starts Xvfb on the first free display number from 90.
+start_x() {
+    local n
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        for _ in $(seq 1 50); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+    done
+    echo "cannot start Xvfb" >&2
+    return 1
+}
+
+# Starts the game from the private folder with the given arguments (run from folder $RUN_DIR,
+# default the game folder).
+start_game() {
+    (cd "${RUN_DIR:-$GAME}" && exec env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$GAME/pelto" "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr") &
+    GAME_PID=$!
+}
+
+# Waits until a window whose title matches the pattern is visible; prints its id.
+wait_window() {
+    local pattern=$1 tries=${2:-100} id
+    for _ in $(seq 1 "$tries"); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    echo "window '$pattern' did not appear" >&2
+    return 1
+}
+
+# Sends keys to a window after giving it the focus.
+send_keys() {
+    local win=$1; shift
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+    xdotool key --clearmodifiers "$@"
+}
+
+# Waits for the game to end; fails when it runs longer than the limit. Sets GAME_RC.
+wait_game_end() {
+    local limit=${1:-10}
+    for _ in $(seq 1 $((limit * 10))); do
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            set +e; wait "$GAME_PID"; GAME_RC=$?; set -e
+            GAME_PID=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "game did not end within ${limit}s" >&2
+    return 1
+}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -1,0 +1,73 @@
+// Start-up preparation: the picture argument, the game folder, the trace log's filler ring.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell/app.h"
+#include "shell/base/trace.h"
+
+namespace fs = std::filesystem;
+
+TEST(PictureArg, AllArgumentsAreOnePathMadeAbsolute) {
+    struct Case { std::vector<std::string> args; const char* expected; } cases[] = {
+        {{}, ""},
+        {{"photo.jpg"}, "/start/photo.jpg"},
+        {{"my", "photo.jpg"}, "/start/my photo.jpg"},               // joined with one blank
+        {{"\"/pics/a b.jpg\""}, "/pics/a b.jpg"},                  // quotes removed
+        {{"\"my", "photo.jpg\""}, "/start/my photo.jpg"},
+        {{"\""}, ""},                                                // a lone quote is nothing
+        {{"/abs/Pic.BMP"}, "/abs/Pic.BMP"},
+        {{"sub\\pic.bmp"}, "/start/sub/pic.bmp"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(picture_arg(c.args, "/start"), c.expected);
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        char tmpl[] = "/tmp/pelto-start-XXXXXX";
+        game_ = std::string(mkdtemp(tmpl)) + "/";
+    }
+    void TearDown() override {
+        app_trace().close();
+        app_trace().set_enabled(false);
+        fs::current_path(old_);
+        fs::remove_all(game_);
+    }
+    fs::path old_;
+    std::string game_;
+};
+
+TEST_F(StartupTest, ChangesToTheGameFolderAndReadsItsSettings) {
+    std::ofstream(game_ + "peltorc.txt") << "piece_num 50\ntrace TRUE\n";
+    App app;
+    prepare_startup(app, game_, {"pic.jpg"}, "/home/player");
+    EXPECT_EQ(fs::current_path().string() + "/", game_);
+    EXPECT_EQ(app.settings.piece_num, 50);
+    EXPECT_EQ(app.picture_path, "/home/player/pic.jpg");
+
+    // Tracing on: the log starts as 501 filler lines and the next line overwrites the first.
+    std::ifstream in(game_ + "PELTOTR.TXT");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 501u);
+    for (const auto& l : lines) EXPECT_EQ(l.substr(11), " MAIN         ");
+    EXPECT_EQ(app_trace().line_count(), 0);
+}
+
+TEST_F(StartupTest, NoTraceFileWhenTracingIsOffAndAMissingFolderKeepsTheCurrentOne) {
+    App app;
+    fs::current_path(game_);
+    prepare_startup(app, game_ + "does-not-exist/", {}, "/x");
+    EXPECT_EQ(fs::current_path().string() + "/", game_);
+    EXPECT_TRUE(app.program_folder.empty());
+    EXPECT_FALSE(fs::exists(game_ + "PELTOTR.TXT"));
+    EXPECT_EQ(app.settings.piece_num, 20);
+    EXPECT_TRUE(app.picture_path.empty());
+
+    finish_run(app);
+    EXPECT_TRUE(fs::exists(game_ + "PELTORC.TXT"));
+}
