@@ -1,0 +1,389 @@
+// Piece: rendering at quarter turns and free angles, bevel, mirror and flip, moves, drag turns
+// and hit tests.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "construction/piece.h"
+#include "graphics/glapi.h"
+#include "shell/base/trace.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// A distinct, never white, colour for every pixel of a small picture.
+uint32_t tag(int x, int y) { return 0x100000u + uint32_t(x) * 0x100u + uint32_t(y); }
+
+std::unique_ptr<BitMap> tagged(int w, int h) {
+    auto bm = std::make_unique<BitMap>(0, w, h, "test", __LINE__);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) bm->row(y)[x] = tag(x, y);
+    return bm;
+}
+
+// A piece holding a tagged w x h picture, centred at (100, 100).
+std::unique_ptr<Piece> tagged_piece(int w, int h) {
+    auto p = std::make_unique<Piece>();
+    auto src = tagged(w, h);
+    p->set_pic(*src, w, h);
+    p->set_cen(100, 100);
+    return p;
+}
+
+uint32_t px(const BitMap& bm, int x, int y) { return bm.row(y)[x] & 0xFFFFFFu; }
+
+void expect_rect_invariant(const Piece& p) {
+    EXPECT_EQ(p.R.left, p.cen.x - p.width / 2);
+    EXPECT_EQ(p.R.top, p.cen.y - p.height / 2);
+    EXPECT_EQ(p.R.right, p.R.left + p.width);
+    EXPECT_EQ(p.R.bottom, p.R.top + p.height);
+}
+
+TEST(PieceRender, AngleZeroWithoutBevelIsAPlainCopy) {
+    auto p = tagged_piece(7, 4);
+    p->render(0.0, false);
+    ASSERT_TRUE(p->rot);
+    ASSERT_EQ(p->width, 7);
+    ASSERT_EQ(p->height, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(px(*p->rot, x, y), tag(x, y)) << x << "," << y;
+    expect_rect_invariant(*p);
+    EXPECT_EQ(p->R, (Rect{97, 98, 104, 102}));
+}
+
+// Quarter turns, and angles within half a degree of them, use exact index mappings. Each case
+// gives where the source pixel (x, y) of a w0 x h0 picture lands, counted from the top.
+struct QuarterCase {
+    const char* name;
+    double angle;
+    bool swaps;  // width and height exchange
+    std::function<std::pair<int, int>(int x, int y, int w0, int h0)> dest;
+};
+
+TEST(PieceRender, QuarterTurnsMapEveryPixelExactly) {
+    const auto ccw = [](int x, int y, int w0, int) { return std::pair{y, w0 - 1 - x}; };
+    const auto half = [](int x, int y, int w0, int h0) { return std::pair{w0 - 1 - x, h0 - 1 - y}; };
+    const auto cw = [](int x, int y, int, int h0) { return std::pair{h0 - 1 - y, x}; };
+    const QuarterCase cases[] = {
+        {"plus 90", kPi / 2, true, ccw},
+        {"89.97 degrees", 1.5703, true, ccw},
+        {"90.4 degrees", 90.4 * kPi / 180, true, ccw},
+        {"minus 90", -kPi / 2, true, cw},
+        {"270", 3 * kPi / 2, true, cw},
+        {"180", kPi, false, half},
+        {"minus 180", -kPi, false, half},
+        {"one turn and a quarter", 2 * kPi + kPi / 2, true, ccw},
+    };
+    const int w0 = 6, h0 = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = tagged_piece(w0, h0);
+        p->ang = c.angle;
+        p->render(p->ang, false);
+        EXPECT_EQ(p->ang, c.angle);  // rendering never changes the angle
+        ASSERT_EQ(p->width, c.swaps ? h0 : w0);
+        ASSERT_EQ(p->height, c.swaps ? w0 : h0);
+        ASSERT_EQ(p->rot->width(), p->width);
+        for (int y = 0; y < h0; ++y)
+            for (int x = 0; x < w0; ++x) {
+                auto [dx, dy] = c.dest(x, y, w0, h0);
+                EXPECT_EQ(px(*p->rot, dx, dy), tag(x, y)) << "source " << x << "," << y;
+            }
+        expect_rect_invariant(*p);
+    }
+}
+
+TEST(PieceRender, QuarterTurnOfWidePictureStartsWithItsTopRightPixel) {
+    auto p = tagged_piece(160, 100);
+    p->render(kPi / 2, false);
+    EXPECT_EQ(p->width, 100);
+    EXPECT_EQ(p->height, 160);
+    EXPECT_EQ(px(*p->rot, 0, 0), tag(159, 0));
+}
+
+TEST(PieceRender, FreeAngleBoundingSizeAndWhiteCorners) {
+    auto p = tagged_piece(160, 160);
+    p->render(kPi / 4, false);
+    EXPECT_EQ(p->width, 226);
+    EXPECT_EQ(p->height, 226);
+    for (auto [x, y] : {std::pair{0, 0}, {225, 0}, {0, 225}, {225, 225}}) EXPECT_EQ(px(*p->rot, x, y), kWhite);
+    // The middle of the turned picture comes from the middle of the source.
+    const uint32_t mid = px(*p->rot, 113, 113);
+    EXPECT_NEAR(int((mid >> 8) & 0xFF), 80, 1);
+    EXPECT_NEAR(int(mid & 0xFF), 80, 1);
+    expect_rect_invariant(*p);
+}
+
+// A free turn goes counter-clockwise on screen: a mark right of the centre moves up and right
+// at 30 degrees, up and left at 150 degrees.
+TEST(PieceRender, FreeAngleTurnsCounterClockwise) {
+    struct Case { double deg; } cases[] = {{30}, {150}, {-60}, {200}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.deg);
+        auto src = std::make_unique<BitMap>(0, 81, 81, "test", __LINE__);
+        for (int y = 0; y < 81; ++y)
+            for (int x = 0; x < 81; ++x) src->row(y)[x] = (x >= 66 && x <= 70 && y >= 38 && y <= 42) ? 0xFF0000 : 0x808080;
+        Piece p;
+        p.set_pic(*src, 81, 81);
+        const double a = c.deg * kPi / 180;
+        p.render(a, false);
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (px(*p.rot, x, y) == 0xFF0000) sx += x, sy += y, ++n;
+        ASSERT_GT(n, 15);
+        // The mark's centre lies 28 pixels right of the source centre.
+        EXPECT_NEAR(sx / n - p.width / 2, 28 * std::cos(a), 1.5);
+        EXPECT_NEAR(sy / n - p.height / 2, -28 * std::sin(a), 1.5);
+    }
+}
+
+TEST(PieceRender, WithoutBevelOnlySourcePixelsAndWhite) {
+    auto p = tagged_piece(20, 12);
+    p->render(0.7, false);
+    for (int y = 0; y < p->height; ++y)
+        for (int x = 0; x < p->width; ++x) {
+            const uint32_t v = px(*p->rot, x, y);
+            if (v == kWhite) continue;
+            const int sx = int((v >> 8) & 0xFF), sy = int(v & 0xFF);
+            EXPECT_EQ(v, tag(sx, sy));
+            EXPECT_LT(sx, 20);
+            EXPECT_LT(sy, 12);
+        }
+}
+
+TEST(PieceRender, RotIsReplacedOnlyWhenItsSizeChanges) {
+    auto p = tagged_piece(8, 5);
+    p->render(0, false);
+    const BitMap* first = p->rot.get();
+    p->render(kPi, false);
+    EXPECT_EQ(p->rot.get(), first);
+    p->render(kPi / 2, false);
+    EXPECT_EQ(p->rot->width(), 5);
+    EXPECT_EQ(p->rot->height(), 8);
+}
+
+// ---- bevel ----
+
+// rot is set straight to a 6 x 5 picture drawn from a map ('.' white, '#' piece), then bevelled.
+// In the expectation 'L' is the light edge and 'D' the dark edge.
+struct KageCase {
+    const char* name;
+    const char* before[5];
+    const char* after[5];
+};
+
+TEST(PieceKage, LightEdgeUpperLeftDarkEdgeLowerRightWrappingAtRowEnds) {
+    const KageCase cases[] = {
+        {"block in the middle",
+         {"......", "......", "..##..", "..##..", "......"},
+         {"......", ".LL...", ".L##..", "..##D.", "...DD."}},
+        // At the first column the upper-left neighbour is the last pixel of the same row; at
+        // the last column the lower-right neighbour is the first pixel of the same row.
+        {"first column wraps", {"......", "......", "#.....", "......", "......"},
+         {"......", "......", "#....L", ".D....", "......"}},
+        {"last column wraps", {"......", "......", ".....#", "......", "......"},
+         {"......", "....L.", "D....#", "......", "......"}},
+        // Rows at the top and bottom are never looked at.
+        {"outer rows untouched", {"#.....", "......", "......", "......", ".....#"},
+         {"#.....", "......", "......", "......", ".....#"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Piece p;
+        p.rot = std::make_unique<BitMap>(0, 6, 5, "test", __LINE__);
+        p.width = 6;
+        p.height = 5;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) p.rot->row(y)[x] = c.before[y][x] == '#' ? 0x336699 : kWhite;
+        p.kage();
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const char e = c.after[y][x];
+                const uint32_t want = e == '#' ? 0x336699 : e == 'L' ? 0xE6E6E6 : e == 'D' ? 0x202020 : kWhite;
+                EXPECT_EQ(px(*p.rot, x, y), want) << x << "," << y;
+            }
+    }
+}
+
+TEST(PieceKage, RenderBevelsOnlyWhenAsked) {
+    auto p = tagged_piece(9, 9);
+    auto src = std::make_unique<BitMap>(0, 9, 9, "test", __LINE__);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) src->row(y)[x] = (x >= 3 && x <= 5 && y >= 3 && y <= 5) ? 0x123456 : kWhite;
+    p->set_pic(*src, 9, 9);
+    p->render(0, false);
+    EXPECT_EQ(px(*p->rot, 2, 2), kWhite);
+    p->render(0, true);
+    EXPECT_EQ(px(*p->rot, 2, 2), 0xE6E6E6u);
+    EXPECT_EQ(px(*p->rot, 6, 6), 0x202020u);
+    EXPECT_EQ(px(*p->rot, 4, 4), 0x123456u);
+}
+
+[[noreturn]] void throw_exit(int code) { throw std::runtime_error("exit " + std::to_string(code)); }
+
+TEST(PieceKage, WithoutRotIsAFatalError) {
+    const std::string trace_file = testing::TempDir() + "piece_kage_trace.txt";
+    app_trace().set_file_name(trace_file);
+    glapi_set_exit(throw_exit);
+    Piece p;
+    EXPECT_THROW(p.kage(), std::runtime_error);
+    glapi_set_exit(nullptr);
+    app_trace().set_enabled(false);
+    FILE* f = std::fopen(trace_file.c_str(), "r");
+    ASSERT_TRUE(f);
+    char buf[2048] = {};
+    std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    std::remove(trace_file.c_str());
+    EXPECT_NE(std::string(buf).find("PIECE line="), std::string::npos);
+    EXPECT_NE(std::string(buf).find("Piece::kage pointer of rot is NULL"), std::string::npos);
+}
+
+// ---- mirror and flip ----
+
+TEST(PieceFlip, SetPicMirrorsAFlippedPiece) {
+    Piece p;
+    p.rev_flg = 1;
+    auto src = tagged(5, 3);
+    p.set_pic(*src, 5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(px(*p.pic0, x, y), tag(4 - x, y));
+    EXPECT_FALSE(p.rot);
+}
+
+TEST(PieceFlip, FlipMirrorsTogglesAndKeepsCentreAndSize) {
+    auto p = tagged_piece(6, 4);
+    p->ang = 0.5;
+    p->render(p->ang, true);
+    const Point cen = p->cen;
+    const int w = p->width, h = p->height;
+    p->flip(true);
+    EXPECT_EQ(p->rev_flg, 1);
+    EXPECT_DOUBLE_EQ(p->ang, 2 * kPi - 0.5);
+    EXPECT_EQ(p->cen, cen);
+    EXPECT_EQ(p->width, w);
+    EXPECT_EQ(p->height, h);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(px(*p->pic0, x, y), tag(5 - x, y));
+}
+
+TEST(PieceFlip, FlipTwiceRestores) {
+    auto p = tagged_piece(7, 5);
+    p->ang = 1.1;
+    p->render(p->ang, true);
+    p->flip(true);
+    p->flip(true);
+    EXPECT_EQ(p->rev_flg, 0);
+    EXPECT_NEAR(p->ang, 1.1, 1e-12);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(px(*p->pic0, x, y), tag(x, y));
+    // Any flag other than 1 counts as not flipped.
+    p->rev_flg = 7;
+    p->flip(false);
+    EXPECT_EQ(p->rev_flg, 1);
+}
+
+// ---- moves, turns and hits ----
+
+TEST(PieceMove, MoveShiftsByThePointerMotion) {
+    auto p = tagged_piece(10, 6);
+    p->render(0, false);
+    p->cur = Point{100, 100};
+    const Rect r = p->move(Point{112, 93});
+    EXPECT_EQ(p->cen, (Point{112, 93}));
+    EXPECT_EQ(p->cur, (Point{112, 93}));
+    EXPECT_EQ(r, p->R);
+    expect_rect_invariant(*p);
+    p->set_cen(-5, 4);
+    expect_rect_invariant(*p);
+}
+
+TEST(PieceDragTurn, AlongACircleTurnsInPlace) {
+    auto p = tagged_piece(40, 20);
+    p->render(0, false);
+    p->cur = Point{150, 100};
+    // Quarter steps counter-clockwise, then one step back clockwise across the zero direction.
+    struct Step { Point to; double ang; int w; } steps[] = {
+        {{100, 50}, kPi / 2, 20}, {{50, 100}, kPi, 40}, {{100, 150}, 3 * kPi / 2, 20},
+        {{150, 100}, 2 * kPi, 40}, {{100, 150}, 3 * kPi / 2, 20}, {{135, 65}, 2 * kPi + kPi / 4, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.to.x << "," << s.to.y);
+        const Rect r = p->drag_turn(s.to, false);
+        EXPECT_NEAR(p->ang, s.ang, 1e-9);
+        EXPECT_EQ(p->cen, (Point{100, 100}));
+        EXPECT_EQ(p->cur, s.to);
+        if (s.w) {
+            EXPECT_EQ(p->width, s.w);
+        }
+        EXPECT_EQ(r, p->R);
+        expect_rect_invariant(*p);
+    }
+}
+
+TEST(PieceDragTurn, StraightOutIsAPureShift) {
+    struct Case { Point grab, to, cen; } cases[] = {
+        {{150, 100}, {180, 100}, {130, 100}},
+        {{130, 70}, {160, 40}, {130, 70}},
+        {{100, 130}, {100, 110}, {100, 80}},
+    };
+    for (const auto& c : cases) {
+        auto p = tagged_piece(30, 30);
+        p->ang = 0.3;
+        p->render(p->ang, false);
+        p->cur = c.grab;
+        p->drag_turn(c.to, false);
+        EXPECT_DOUBLE_EQ(p->ang, 0.3);
+        EXPECT_EQ(p->cen, c.cen);
+        expect_rect_invariant(*p);
+    }
+}
+
+TEST(PieceHit, StrictlyInsideAndNotWhite) {
+    auto src = std::make_unique<BitMap>(0, 10, 10, "test", __LINE__);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) src->row(y)[x] = x < 7 ? 0x445566 : kWhite;
+    Piece p;
+    p.set_pic(*src, 10, 10);
+    p.set_cen(50, 50);  // R = (45, 45, 55, 55)
+    p.render(0, false);
+    struct Case { Point d; int want; } cases[] = {
+        {{46, 46}, 1}, {{51, 54}, 1},
+        {{45, 50}, 0}, {{50, 45}, 0},  // left and top border, opaque pixels there
+        {{55, 50}, 0}, {{50, 55}, 0},  // right and bottom are outside
+        {{53, 50}, 0},                 // white is see-through
+        {{0, 0}, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(p.hit(c.d), c.want) << c.d.x << "," << c.d.y;
+    // The presenter's image of the piece is used when given, and no image means no hit.
+    BitMap slot(0, 10, 10, "test", __LINE__);
+    slot.pat_blt(0, 0, 10, 10, rgb(255, 255, 255), "test", __LINE__);
+    EXPECT_EQ(p.hit(Point{46, 46}, &slot), 0);
+    p.drop_rot();
+    EXPECT_EQ(p.hit(Point{46, 46}), 0);
+}
+
+TEST(RotPoint, RoundsHalvesAwayFromZeroWithSinglePrecisionCosine) {
+    struct Case { Point v; double a; Point want; } cases[] = {
+        {{10, 0}, kPi / 2, {0, 10}},
+        {{10, 0}, kPi, {-10, 0}},
+        {{3, 4}, -kPi / 2, {4, -3}},
+        {{1, 0}, kPi / 3, {1, 1}},      // 0.5 goes up
+        {{-1, 0}, kPi / 3, {-1, -1}},   // -0.5 goes down
+        {{5, 0}, kPi / 3, {3, 4}},      // 2.5 -> 3, 4.33 -> 4
+        // cos is a hair below 0.5 in double precision but exactly 0.5 in single precision.
+        {{1, 0}, kPi / 3 + 1e-12, {1, 1}},
+        {{0, 0}, 1.0, {0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rot_point(c.v, c.a), c.want) << c.v.x << "," << c.v.y << " " << c.a;
+}
+
+}  // namespace
