@@ -1,0 +1,171 @@
+// Jig: construction of a puzzle, the cutting steps, the space-key tour and destruction.
+#include "play/jig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/base/trace.h"
+
+namespace {
+constexpr const char* kTrace = "jig";
+constexpr int32_t kMaxGrid = 1000;  // cells and pieces per puzzle
+
+int32_t round_half_away(double v) {
+    if (!std::isfinite(v)) return 0;
+    return int32_t(std::clamp(std::round(v), -2147483648.0, 2147483647.0));
+}
+}  // namespace
+
+JigGrid jig_grid(int32_t width, int32_t height, int32_t piece_num) {
+    const int32_t n = std::max(piece_num, 1);
+    const double s = std::sqrt(double(width) * double(height) / double(n));
+    int32_t w_num = round_half_away(double(width) / s);
+    int32_t h_num = round_half_away(double(height) / s);
+    const auto cells = [&] { return int64_t(w_num) * h_num; };
+
+    if (cells() > kMaxGrid) {
+        --w_num;
+        --h_num;
+    } else if (cells() != n) {
+        // One row or one column short of the count: add it.
+        if (n == cells() + w_num)
+            ++h_num;
+        else if (n == cells() + h_num)
+            ++w_num;
+    }
+    if (cells() > kMaxGrid) {
+        --w_num;
+        --h_num;
+    }
+    w_num = std::max(w_num, 1);
+    h_num = std::max(h_num, 1);
+    // A very long and thin picture can still round to more than 1000 cells once the short side
+    // is raised to one row, and a picture with fewer pixels than pieces to cells of no pixel at
+    // all; both would break the fixed tables and the cutting, so the grid is narrowed.
+    w_num = std::min(w_num, std::max(width, 1));
+    h_num = std::min(h_num, std::max(height, 1));
+    if (cells() > kMaxGrid) {
+        if (w_num >= h_num)
+            w_num = kMaxGrid / h_num;
+        else
+            h_num = kMaxGrid / w_num;
+    }
+
+    JigGrid g;
+    g.w_num = w_num;
+    g.h_num = h_num;
+    g.width = w_num * (width / w_num);
+    g.height = h_num * (height / h_num);
+    g.pmax = w_num * h_num;
+    return g;
+}
+
+Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed) : ctx_(ctx) {
+    trace_line(kTrace, "Jig start\n");
+    Settings& s = ctx_.settings;
+    // A new puzzle starts with the view at the desk's top-left corner.
+    ctx_.desk.view = Point{0, 0};
+
+    if (!stretch(*this, path, s.stretch_size)) {
+        pmax = 0;
+        trace_line(kTrace, "Jig end (read error)\n");
+        return;
+    }
+    clean_colours();
+
+    if (s.piece_num > kMaxGrid) s.piece_num = kMaxGrid;
+    const JigGrid g = jig_grid(width, height, s.piece_num);
+    w_num = g.w_num;
+    h_num = g.h_num;
+    width = g.width;
+    height = g.height;
+    pmax = g.pmax;
+    cut_count = 0;
+
+    const bool lines_ok = seed ? line_init(ctx_.lines, pi, width, height, w_num, h_num, rng, *seed)
+                               : line_init(ctx_.lines, pi, width, height, w_num, h_num, rng);
+    if (!lines_ok) {
+        // The grid sizing never gives such a grid; a puzzle without cut lines gets no pieces.
+        pmax = 0;
+        trace_line(kTrace, "Jig end (read error)\n");
+        return;
+    }
+    ctx_.session.sv_piece_num = s.piece_num;
+    ctx_.session.sv_stretch_sz = s.stretch_size;
+    reset_piece_tour();
+    trace_line(kTrace, "Jig end\n");
+}
+
+Jig::~Jig() {
+    trace_line(kTrace, "~Jig start\n");
+    for (int i = 0; i < kMaxPieces; ++i) pg[size_t(i)].p.reset();
+    picture.reset();
+    under.reset();
+    ctx_.session.selected = -1;
+    trace_line(kTrace, "~Jig end\n");
+}
+
+// Pure white is the see-through colour of the pieces and pure black is kept for masks, so
+// neither may remain in the picture.
+void Jig::clean_colours() {
+    if (!picture) return;
+    const uint32_t black = colorref_to_pixel(ctx_.near_black);
+    const uint32_t white = colorref_to_pixel(ctx_.near_white);
+    for (int y = 0; y < picture->height(); ++y) {
+        uint32_t* row = picture->row(y);
+        for (int x = 0; x < picture->width(); ++x) {
+            const uint32_t c = row[x] & 0xFFFFFFu;
+            if (c == 0)
+                row[x] = black;
+            else if (c == 0xFFFFFFu)
+                row[x] = white;
+        }
+    }
+}
+
+CutStep Jig::cut_next() {
+    CutStep step;
+    if (cut_count < pmax) {
+        step.index = cut(*this, ctx_.settings, rng, arr, ctx_.desk);
+        if (step.index >= 0) step.rect = pg[size_t(step.index)].p->R;
+    }
+    step.cut_count = cut_count;
+    step.pmax = pmax;
+    return step;
+}
+
+void Jig::set_holding(int32_t v) {
+    holding = v;
+    if (v == 0) under.reset();
+}
+
+bool Jig::in_view(int i) const {
+    const Piece* p = pg[size_t(i)].p.get();
+    if (!p) return false;
+    const CutDesk& d = ctx_.desk;
+    const int64_t left = int64_t(d.client.left) + d.view.x, right = int64_t(d.client.right) + d.view.x;
+    const int64_t top = int64_t(d.client.top) + d.view.y, bottom = int64_t(d.client.bottom) + d.view.y;
+    return left <= p->cen.x && p->cen.x <= right && top <= p->cen.y && p->cen.y <= bottom;
+}
+
+void Jig::mark_in_view() {
+    for (int i = 0; i < pmax; ++i)
+        if (in_view(i)) pg[size_t(i)].seen = 1;
+}
+
+void Jig::show_next_piece() {
+    if (tour_reset == 1) {
+        tour_reset = 0;
+        for (int i = 0; i < pmax; ++i) pg[size_t(i)].seen = 0;
+        mark_in_view();
+    }
+    for (int i = 0; i < pmax; ++i) {
+        const Piece* p = pg[size_t(i)].p.get();
+        if (!p || pg[size_t(i)].seen) continue;
+        // The piece appears at the window's top-left corner.
+        ctx_.desk.view = Point{p->R.left, p->R.top};
+        mark_in_view();
+        return;
+    }
+    tour_reset = 1;
+}

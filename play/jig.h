@@ -1,0 +1,113 @@
+// Jig: one puzzle in play. The scaled picture, the grid of cells it is cut into, and the pieces
+// on the desk.
+//
+// Construction loads and scales the picture, replaces pure black and pure white (pure white is
+// the see-through colour of pieces), sizes the grid from the `piece_num` setting and gives every
+// cell its cut lines. The pieces are then cut one at a time (cut_next), one step per message of
+// the board window, so the window stays responsive and pieces appear one by one.
+//
+// A puzzle reads nothing program-wide on its own: the settings, the cut-line variants, the
+// board's and desk's geometry and the session's program-wide values come in a JigContext, and
+// the random generator belongs to the puzzle.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "construction/cut.h"
+#include "construction/cutline.h"
+#include "construction/rng.h"
+#include "graphics/bitmap.h"
+#include "settings/settings.h"
+#include "shell/base/rect.h"
+
+// The program-wide values that belong to the puzzle session (one instance, owned by the
+// program, outliving each puzzle).
+struct SessionState {
+    // The piece_num and stretch_size settings the current puzzle was built with (saved games
+    // record them).
+    int32_t sv_piece_num = 0;
+    int32_t sv_stretch_sz = 0;
+    int32_t selected = -1;  // piece-table index of the piece picked up last, -1 for none
+    int32_t saved = 0;      // 1 after a save from the menu, until the next change
+};
+
+// What a puzzle needs from the program around it. The referenced objects outlive the puzzle.
+struct JigContext {
+    Settings& settings;      // piece_num may be lowered to 1000 by construction
+    const LineTable& lines;  // the edge-shape variants built when the board was created
+    CutDesk& desk;           // board client rectangle, view offset and desk size
+    SessionState& session;
+    // The darkest and brightest greys the display keeps apart from pure black and white; the
+    // picture's pure black and pure white pixels become these.
+    COLORREF near_black = rgb(1, 1, 1);
+    COLORREF near_white = rgb(254, 254, 254);
+};
+
+// The grid for a scaled picture of width x height and a wanted piece count.
+struct JigGrid {
+    int32_t w_num = 0, h_num = 0;   // columns and rows
+    int32_t width = 0, height = 0;  // the picture size rounded down to whole cells
+    int32_t pmax = 0;               // w_num * h_num
+    friend bool operator==(const JigGrid&, const JigGrid&) = default;
+};
+// Grid sizing: cells as square as the piece count allows, rounded to whole columns and rows,
+// a near miss of the count corrected by one row or column, never more than 1000 cells and never
+// a cell narrower or lower than one pixel. piece_num above 1000 must have been lowered by the
+// caller; below 1 counts as 1.
+JigGrid jig_grid(int32_t width, int32_t height, int32_t piece_num);
+
+// Result of one cutting step.
+struct CutStep {
+    int32_t index = -1;  // piece-table entry of the new piece; -1 when nothing was left to cut
+    Rect rect;           // the new piece's rectangle in desk coordinates
+    int32_t cut_count = 0, pmax = 0;  // progress after the step
+};
+
+class Jig : public PuzzleCore {
+public:
+    // Builds the puzzle from the picture at `path` (its extension is made upper case, as the
+    // picture loader does with every name). Without a seed the cut lines are seeded from the
+    // tick count. Afterwards pmax > 0 means a puzzle ready to be cut; pmax == 0 means the
+    // picture could not be loaded and the puzzle has no pieces.
+    Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed = std::nullopt);
+    ~Jig();
+    Jig(const Jig&) = delete;
+    Jig& operator=(const Jig&) = delete;
+
+    // Cuts, places and renders the next piece and returns where it lies on the desk. The
+    // caller shows it (draws it into the desk, or hands its picture to the presenter) and then
+    // reports the progress.
+    CutStep cut_next();
+    bool cutting() const { return cut_count < pmax; }
+
+    // The space key's tour: moves the view to the first piece not yet seen in this round and
+    // marks every piece then in view; when every piece has been seen, the next call starts a new
+    // round instead.
+    void show_next_piece();
+    // Makes the next step of the tour start a new round.
+    void reset_piece_tour() { tour_reset = 1; }
+
+    // Setting 0 also drops the saved copy of the desk beneath the held piece.
+    void set_holding(int32_t v);
+    void set_both_buttons(int32_t v) { both_buttons = v; }
+
+    std::unique_ptr<BitMap> under;  // the desk beneath the held piece (desk-image drawing only)
+    int32_t holding = 0;            // a piece is held by the pointer (the top entry)
+    int32_t both_buttons = 0;       // both buttons went down in this press: drags only translate
+    int32_t tour_reset = 0;         // the next tour step starts a new round
+
+    Rng rng;      // every random choice of this puzzle
+    Arrange arr;  // the arrangement in rows
+
+    const JigContext& context() const { return ctx_; }
+
+private:
+    void clean_colours();
+    // True when the centre of entry i lies in the visible desk area, borders included.
+    bool in_view(int i) const;
+    void mark_in_view();
+
+    JigContext ctx_;
+};
