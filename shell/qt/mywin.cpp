@@ -35,7 +35,19 @@ MyWin::~MyWin() { trace_line("MAIN", "WM_DESTROY\n"); }
 void MyWin::show_initial() {
     const Settings& s = app_.settings;
     if (s.win_width == 0) {
+        // Sized to the screen first, so the frame fills it even where no window manager
+        // carries out the maximising.
         showMaximized();
+        // Without a window manager nobody carries the maximising out: then fill the screen
+        // ourselves, and still keep the maximised state the settings remember.
+        QTimer::singleShot(200, this, [this] {
+            QRect avail = screen() ? screen()->availableGeometry() : QRect();
+            if (isMaximized() && width() < avail.width() / 2) {
+                fill_screen_ = true;
+                setWindowState(Qt::WindowNoState);
+                setGeometry(avail);
+            }
+        });
     } else if (s.win_width >= 1) {
         move(s.win_left, s.win_top);
         resize(s.win_width, s.win_height);
@@ -89,7 +101,7 @@ void MyWin::remember_frame() {
 void MyWin::moveEvent(QMoveEvent* e) {
     trace_line("MAIN", "WM_MOVE\n");
     QMainWindow::moveEvent(e);
-    if (!isMaximized() && !isMinimized()) remember_frame();
+    if (!isMaximized() && !isMinimized() && !fill_screen_) remember_frame();
 }
 
 void MyWin::resizeEvent(QResizeEvent* e) {
@@ -99,7 +111,9 @@ void MyWin::resizeEvent(QResizeEvent* e) {
 }
 
 void MyWin::on_size() {
-    if (isMaximized()) {
+    // A frame that filled the screen by hand and was then resized is an ordinary frame again.
+    if (fill_screen_ && screen() && geometry() != screen()->availableGeometry()) fill_screen_ = false;
+    if (isMaximized() || fill_screen_) {
         Settings& s = app_.settings;
         s.win_left = s.win_top = s.win_width = s.win_height = 0;
     } else if (!isMinimized()) {

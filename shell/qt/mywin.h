@@ -31,4 +31,5 @@ private:
 
     App& app_;
     bool placed_ = false;  // true once the first show has settled the frame
+    bool fill_screen_ = false;  // maximised by hand where no window manager does it
 };

@@ -69,7 +69,7 @@ wait_window() {
 # Sends keys to a window after giving it the focus.
 send_keys() {
     local win=$1; shift
-    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+    xdotool windowfocus --sync "$win"
     xdotool key --clearmodifiers "$@"
 }
 
