@@ -1,0 +1,105 @@
+#!/bin/bash
+# pelto-cut: the same seed cuts the same pieces byte for byte; settings file and options apply in
+# that order; unloadable pictures end with status 1, bad arguments with status 2.
+# Usage: test_pelto_cut.sh PATH-TO-pelto-cut
+set -u
+CUT=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+
+# A w x h 24-bit BMP of random colours (w a multiple of 4, so rows need no padding).
+make_bmp() {
+    local w=$1 h=$2 out=$3 size=$(($1 * $2 * 3))
+    {
+        printf 'BM'; le32 $((54 + size)); le32 0; le32 54
+        le32 40; le32 "$w"; le32 "$h"; printf '\x01\x00\x18\x00'; le32 0; le32 "$size"
+        le32 0; le32 0; le32 0; le32 0
+        head -c "$size" /dev/urandom
+    } > "$out"
+}
+
+make_bmp 160 120 "$work/pic.bmp"
+cd "$work" || exit 1
+
+# --- the same seed gives the same pieces, byte for byte -------------------------------------
+"$CUT" --seed 4242 --pieces 20 pic.bmp out1 > list1.txt 2> err1.txt; rc=$?
+[ $rc -eq 0 ] || fail "first cut exited with $rc: $(cat err1.txt)"
+"$CUT" --seed 4242 --pieces 20 pic.bmp out2 > list2.txt; rc=$?
+[ $rc -eq 0 ] || fail "second cut exited with $rc"
+cmp -s list1.txt list2.txt || fail "piece lists differ between runs with the same seed"
+diff -r out1 out2 > /dev/null || fail "piece files differ between runs with the same seed"
+lines=$(wc -l < list1.txt)
+files=$(ls out1 | wc -l)
+[ "$lines" -eq 20 ] || fail "expected 20 pieces listed, got $lines"
+[ "$files" -eq "$lines" ] || fail "$files files for $lines listed pieces"
+[ -f out1/PIECE_000.BMP ] && [ -f out1/PIECE_019.BMP ] || fail "piece files are not named PIECE_000.BMP .. PIECE_019.BMP"
+
+# Every file is a 24-bit BMP of the listed size.
+while read -r index pno cx cy w h ang rev; do
+    f=$(printf 'out1/PIECE_%03d.BMP' "$index")
+    pad=$(((4 - (3 * w) % 4) % 4))
+    want=$((54 + h * (3 * w + pad)))
+    got=$(stat -c %s "$f")
+    [ "$got" -eq "$want" ] || fail "$f is $got bytes, expected $want for ${w}x$h"
+    case $rev in 0|1) ;; *) fail "rev_flg $rev is not 0 or 1" ;; esac
+done < list1.txt
+
+# A different seed gives a different cut.
+"$CUT" --seed 4243 --pieces 20 pic.bmp out3 > list3.txt || fail "third cut failed"
+cmp -s list1.txt list3.txt && fail "a different seed gave the same cut"
+
+# --- settings file first, then the options ---------------------------------------------------
+printf 'piece_num\t4\nkaiten\tFALSE\nhanten\tFALSE\n' > rc.txt
+"$CUT" --settings rc.txt --seed 1 pic.bmp out4 > list4.txt || fail "cut with a settings file failed"
+[ "$(wc -l < list4.txt)" -eq 4 ] || fail "the settings file's piece_num was not used"
+awk '$7 != "0" || $8 != "0" { bad = 1 } END { exit bad }' list4.txt || fail "kaiten/hanten FALSE from the settings file not used"
+"$CUT" --settings rc.txt --pieces 12 --rotate 90 --seed 1 pic.bmp out5 > list5.txt || fail "cut with options over settings failed"
+[ "$(wc -l < list5.txt)" -eq 12 ] || fail "--pieces did not override the settings file"
+
+# Rows, upright, unflipped and without bevel.
+"$CUT" --pieces 12 --stretch 0 --rows TRUE --rotate FALSE --flip FALSE --bevel FALSE --board 800x600 --seed 3 pic.bmp out6 > list6.txt \
+    || fail "cut in rows failed"
+awk 'NR == 1 && ($3 != 40 || $4 != 40) { bad = 1 } END { exit bad }' list6.txt || fail "the first piece in rows is not at the first slot"
+
+# --- pictures that cannot be loaded: status 1 ------------------------------------------------
+printf 'BM not really a bitmap' > corrupt.bmp
+printf '\xff\xd8\xff\xe0 broken jpeg' > corrupt.jpg
+head -c 54 pic.bmp > truncated.bmp
+cp pic.bmp picture.png
+for bad in missing.bmp corrupt.bmp corrupt.jpg truncated.bmp picture.png; do
+    "$CUT" --seed 1 "$bad" outbad > /dev/null 2> err.txt; rc=$?
+    [ $rc -eq 1 ] || fail "$bad: exit status $rc, expected 1"
+    grep -q 'pelto-cut' err.txt || fail "$bad: no message of pelto-cut on stderr"
+done
+
+# --- bad arguments: status 2 with the usage text ---------------------------------------------
+check_usage() {
+    "$CUT" "$@" > /dev/null 2> err.txt; rc=$?
+    [ $rc -eq 2 ] || fail "arguments '$*': exit status $rc, expected 2"
+    grep -q 'usage: pelto-cut' err.txt || fail "arguments '$*': no usage text"
+}
+check_usage
+check_usage pic.bmp
+check_usage pic.bmp out7 extra
+check_usage --frobnicate pic.bmp out7
+check_usage --pieces 0 pic.bmp out7
+check_usage --pieces twelve pic.bmp out7
+check_usage --stretch -5 pic.bmp out7
+check_usage --rotate 45 pic.bmp out7
+check_usage --flip true pic.bmp out7
+check_usage --seed 99999999999 pic.bmp out7
+check_usage --board 800 pic.bmp out7
+check_usage --board 0x600 pic.bmp out7
+check_usage --settings missing-rc.txt pic.bmp out7
+check_usage pic.bmp out7 --pieces
+[ -e out7 ] && fail "a refused command line created the output folder"
+
+if [ $failures -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "pelto-cut: all checks passed"
