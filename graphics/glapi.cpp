@@ -50,7 +50,7 @@ void glapi_error(const char* mod, int line, const char* label, long code) {
     time_t now = std::time(nullptr);
     char when[64] = "";
     // asctime's 24-character form: "Tue Dec 15 11:06:06 2026".
-    if (tm* lt = std::localtime(&now)) std::strftime(when, sizeof when, "%a %b %d %H:%M:%S %Y", lt);
+    if (tm* lt = std::localtime(&now)) std::strftime(when, sizeof when, "%a %b %e %H:%M:%S %Y", lt);
     report += when;
     report += "\n";
     report += "コンパイル " __DATE__ " " __TIME__ "\n";

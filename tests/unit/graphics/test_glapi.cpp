@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "graphics/bitmap.h"
 #include "graphics/glapi.h"
@@ -83,7 +84,10 @@ TEST_F(GlapiTest, ReportSavesTheGameAppendsToTheTraceAndExitsWithOne) {
     std::string t = trace_text();
     EXPECT_EQ(t.rfind("earlier line\n◆", 0), 0u) << "appended after what was there";
     EXPECT_NE(t.find(expected_msg + "\n"), std::string::npos);
-    EXPECT_NE(t.find("\nコンパイル " __DATE__ " " __TIME__ "\n"), std::string::npos);
+    // The local time (24 characters) and the build's date and time.
+    std::regex tail("[\\s\\S]*\n[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n"
+                    "コンパイル [A-Z][a-z]{2} [ 0-9]\\d \\d{4} \\d\\d:\\d\\d:\\d\\d\n");
+    EXPECT_TRUE(std::regex_match(t, tail)) << t;
     EXPECT_FALSE(app_trace().is_open());
 
     // The emergency save is attempted once per run, even if the report comes again.
