@@ -1,0 +1,74 @@
+// The game behind the board window: the desk, the current puzzle, the pointer state, the play
+// clock and the program-wide values of a session. One Game exists per program run; everything
+// that plays the game takes it by reference. The window system is reached through BoardWindow.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "construction/cutline.h"
+#include "play/jig.h"
+#include "presentation/desk.h"
+#include "presentation/title.h"
+#include "settings/settings.h"
+#include "shell/base/rect.h"
+
+// What the game needs from the board window and the frame around it.
+class BoardWindow {
+public:
+    virtual ~BoardWindow() = default;
+    virtual Rect client_rect() const = 0;          // the board's client rectangle
+    virtual void show_now(const Rect& client) = 0;  // invalidate and paint at once
+    virtual void repaint_now() = 0;                 // the whole board, at once
+    virtual void invalidate() = 0;                  // the whole board, painted later
+    virtual void post(int msg) = 0;                 // posts a private message to the board
+    virtual void set_timer(int id, int ms) = 0;
+    virtual void kill_timer(int id) = 0;
+    virtual void capture_mouse() = 0;
+    virtual void release_mouse() = 0;
+    virtual void set_title(const std::string& text) = 0;  // the main window's title
+    virtual void push_wait_cursor() = 0;
+    virtual void push_arrow_cursor() = 0;
+    virtual void pop_cursor() = 0;
+    virtual void bring_to_front() = 0;
+};
+
+// Pointer input state of the board.
+struct BoardState {
+    int captured = 0;
+    int button_state = 0;     // 0 no press, 1 one button down, 2 a second button went down
+    uint32_t press_time = 0;  // event time of the press that began button state 1
+    Point down;               // client point of the last press (or marked-move step)
+    Point last;               // client point of the last pointer event
+    int moved = 0;            // the pointer left the click distance during this hold
+    int pointer_state = 0;    // 0 idle, 1 band dragged, 2 band finished, 3 marked pieces moving
+    Rect band;                // corners as given, client coordinates
+    int looping_sound = 0;
+};
+
+struct Game {
+    Game(Settings& s, std::string& picture) : settings(s), picture_path(picture) {}
+
+    Settings& settings;
+    std::string& picture_path;    // the picture of the next puzzle
+    BoardWindow* win = nullptr;   // the board window while it exists
+
+    LineTable lines;              // the edge-shape variants
+    Desk desk;
+    SessionState session;
+    std::unique_ptr<Jig> jig;     // the current puzzle
+    BoardState board;
+    PlayClock clock;
+
+    // Kept by the main window.
+    int ctrl_flag = 0, shift_flag = 0, f1_flag = 0, quick_exit = 0;
+
+    // A puzzle is in play once all its pieces are cut.
+    bool in_play() const { return jig && jig->pmax > 0 && jig->cut_count >= jig->pmax; }
+
+    JigContext jig_context() {
+        JigContext c{settings, lines, desk, session};
+        c.near_black = desk.near_black;
+        c.near_white = desk.near_white;
+        return c;
+    }
+};
