@@ -1,0 +1,34 @@
+// A board window for tests: records what the game asked of it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "play/game.h"
+
+struct FakeBoardWindow : BoardWindow {
+    Rect client{0, 0, 800, 600};
+    std::vector<Rect> shown;        // show_now rectangles
+    int repaints = 0, invalidates = 0;
+    std::vector<int> posted;        // posted messages, in order
+    std::vector<std::pair<int, int>> timers;  // set_timer (id, ms)
+    std::vector<int> killed;        // kill_timer ids
+    int captured = 0;
+    std::string title;
+    int cursor_depth = 0, waits = 0;
+    int fronts = 0;
+
+    Rect client_rect() const override { return client; }
+    void show_now(const Rect& r) override { shown.push_back(r); }
+    void repaint_now() override { ++repaints; }
+    void invalidate() override { ++invalidates; }
+    void post(int msg) override { posted.push_back(msg); }
+    void set_timer(int id, int ms) override { timers.emplace_back(id, ms); }
+    void kill_timer(int id) override { killed.push_back(id); }
+    void capture_mouse() override { captured = 1; }
+    void release_mouse() override { captured = 0; }
+    void set_title(const std::string& t) override { title = t; }
+    void push_wait_cursor() override { ++cursor_depth; ++waits; }
+    void push_arrow_cursor() override { ++cursor_depth; }
+    void pop_cursor() override { if (cursor_depth > 0) --cursor_depth; }
+    void bring_to_front() override { ++fronts; }
+};
