@@ -1,0 +1,200 @@
+// Cutting a 1000 x 1000 picture: building a puzzle and its thousand cutting steps, the piece
+// pictures alone, and the picture of a 500-cell group; each next to the method that copies the
+// whole picture for every piece, which the cutting code avoids.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "construction/cut.h"
+#include "construction/cutline.h"
+#include "construction/rng.h"
+#include "graphics/bitmap.h"
+#include "play/jig.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr COLORREF kWhite = rgb(255, 255, 255);
+constexpr COLORREF kGrey = rgb(128, 128, 128);
+
+std::unique_ptr<BitMap> make_picture(int w, int h) {
+    auto bm = std::make_unique<BitMap>(0, w, h, "BENCH", __LINE__);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bm->set_pixel(x, y, rgb(1 + (x * 7 + y * 3) % 253, (x * 13 + y * 29) & 0xFF, (x ^ y) & 0xFF));
+    return bm;
+}
+
+// A 1000 x 1000 puzzle of 40 x 25 cells (25 x 40 pixels) with its cut lines.
+std::unique_ptr<PuzzleCore> make_puzzle(const Settings& s, Rng& rng) {
+    auto pz = std::make_unique<PuzzleCore>();
+    pz->picture = make_picture(1000, 1000);
+    pz->width = pz->height = 1000;
+    pz->w_num = 40;
+    pz->h_num = 25;
+    pz->pmax = 1000;
+    LineTable lt;
+    line_const_init(lt, s);
+    line_init(lt, pz->pi, 1000, 1000, 40, 25, rng, 12345);
+    return pz;
+}
+
+// The piece picture made from a copy of the whole picture, for comparison.
+std::unique_ptr<BitMap> whole_picture_cell(const PuzzleCore& pz, int n_points, int n) {
+    const CellSquare q = cell_square(pz, n);
+    const int W = pz.width, H = pz.height;
+    BitMap work(0, W + 2, H + 2, "BENCH", __LINE__);
+    work.pat_blt(0, H - 2, W, 4, kGrey, "BENCH", __LINE__);
+    work.pat_blt(W - 2, 0, 4, H, kGrey, "BENCH", __LINE__);
+    work.bit_blt(0, 0, pz.picture->width(), pz.picture->height(), *pz.picture, 0, 0, SRCCOPY,
+                 "BENCH", __LINE__);
+    work.set_pen(kWhite, "BENCH", __LINE__);
+    const Cell& c = pz.pi[n];
+    for (const auto* line : {&c.left, &c.top, &c.right, &c.bottom})
+        work.poly_bezier(line->data(), n_points, "BENCH", __LINE__);
+    auto piece = std::make_unique<BitMap>(0, q.e, q.e, "BENCH", __LINE__);
+    piece->pat_blt(0, 0, q.e, q.e, kGrey, "BENCH", __LINE__);
+    piece->set_brush(kWhite, "BENCH", __LINE__);
+    piece->bit_blt(q.dx, q.dy, q.e - q.dx, q.e - q.dy, work, q.sx0 + q.dx, q.sy0 + q.dy, SRCCOPY,
+                   "BENCH", __LINE__);
+    piece->flood_fill(0, 0, kWhite, FLOODFILLBORDER, "BENCH", __LINE__);
+    return piece;
+}
+
+std::unique_ptr<BitMap> whole_picture_group(const PuzzleCore& pz, int n_points, int g) {
+    const GroupBlock b = group_block(pz, g);
+    const int W = pz.width, H = pz.height, wn = pz.w_num, hn = pz.h_num;
+    const int cw = W / wn, ch = H / hn;
+    BitMap work(0, W, H, "BENCH", __LINE__);
+    work.bit_blt(0, 0, W, H, *pz.picture, 0, 0, SRCCOPY, "BENCH", __LINE__);
+    work.set_pen(kWhite, "BENCH", __LINE__);
+    for (int r = 0; r < hn; ++r)
+        for (int c = 0; c < wn; ++c) {
+            const Cell& cell = pz.pi[r * wn + c];
+            if (cell.pno != g) continue;
+            if (pno_left(pz.pi, wn, hn, c, r) != g) work.poly_bezier(cell.left.data(), n_points, "BENCH", __LINE__);
+            if (pno_up(pz.pi, wn, hn, c, r) != g) work.poly_bezier(cell.top.data(), n_points, "BENCH", __LINE__);
+            if (pno_right(pz.pi, wn, hn, c, r) != g) work.poly_bezier(cell.right.data(), n_points, "BENCH", __LINE__);
+            if (pno_down(pz.pi, wn, hn, c, r) != g) work.poly_bezier(cell.bottom.data(), n_points, "BENCH", __LINE__);
+        }
+    work.set_brush(kWhite, "BENCH", __LINE__);
+    for (int r = 0; r < hn; ++r)
+        for (int c = 0; c < wn; ++c) {
+            if (pz.pi[r * wn + c].pno == g) continue;
+            const int x = c * cw + cw / 2, y = r * ch + ch / 2;
+            if (work.get_pixel(x, y) != kWhite) work.flood_fill(x, y, kWhite, FLOODFILLBORDER, "BENCH", __LINE__);
+        }
+    auto piece = std::make_unique<BitMap>(0, b.bw, b.bh, "BENCH", __LINE__);
+    piece->pat_blt(0, 0, b.bw, b.bh, kWhite, "BENCH", __LINE__);
+    piece->bit_blt(b.dx, b.dy, b.bw - b.dx, b.bh - b.dy, work, b.sx0 + b.dx, b.sy0 + b.dy, SRCCOPY,
+                   "BENCH", __LINE__);
+    return piece;
+}
+
+// A new puzzle from a 1000 x 1000 BMP file with 1000 pieces wanted (31 x 31 = 961 cells):
+// loading, colour clean-up, grid, cut lines, then every cutting step (cell choice, picture,
+// flip, angle, render with bevel, scatter).
+void BM_JigBuildAndCutAll(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pelto_bench_cut_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / "pic.bmp").string();
+    bmpsave(file, *make_picture(1000, 1000), 0, 0, 0, 0);
+    Settings s;
+    s.piece_num = 1000;
+    s.stretch_size = 0;
+    s.kaiten = 234;
+    s.hanten = 1;
+    s.kage = 1;
+    LineTable lt;
+    line_const_init(lt, s);
+    CutDesk desk{Rect{0, 0, 1024, 768}, Point{0, 0}, 2048, 1536};
+    SessionState session;
+    JigContext ctx{s, lt, desk, session};
+    int pieces = 0;
+    for (auto _ : state) {
+        std::string path = file;
+        auto jig = std::make_unique<Jig>(ctx, path, 777u);
+        while (jig->cutting()) jig->cut_next();
+        pieces = jig->pmax;
+        benchmark::DoNotOptimize(jig->pg[0].p.get());
+    }
+    state.counters["pieces"] = pieces;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_JigBuildAndCutAll)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Cut lines plus the picture of each of the 1000 cells.
+void BM_LineInitAnd1000CutPieces(benchmark::State& state) {
+    Settings s;
+    Rng rng;
+    auto pz = make_puzzle(s, rng);
+    LineTable lt;
+    line_const_init(lt, s);
+    for (auto _ : state) {
+        line_init(lt, pz->pi, 1000, 1000, 40, 25, rng, 99);
+        for (int n = 0; n < 1000; ++n) {
+            PieceEntry e;
+            e.p = std::make_unique<Piece>();
+            cut_piece(*pz, s.line_num, n, e);
+            benchmark::DoNotOptimize(e.p->pic0.get());
+        }
+    }
+}
+BENCHMARK(BM_LineInitAnd1000CutPieces)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_1000CellsWholePictureMethod(benchmark::State& state) {
+    Settings s;
+    Rng rng;
+    auto pz = make_puzzle(s, rng);
+    for (auto _ : state)
+        for (int n = 0; n < 1000; ++n) benchmark::DoNotOptimize(whole_picture_cell(*pz, s.line_num, n));
+}
+BENCHMARK(BM_1000CellsWholePictureMethod)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The left half of the grid (20 x 25 = 500 cells) as one group.
+std::unique_ptr<PuzzleCore> half_joined(const Settings& s, Rng& rng) {
+    auto pz = make_puzzle(s, rng);
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 20; ++c) pz->pi[r * 40 + c].pno = 0;
+    return pz;
+}
+
+void BM_JointPiece500Cells(benchmark::State& state) {
+    Settings s;
+    Rng rng;
+    auto pz = half_joined(s, rng);
+    pz->pg[0].p = std::make_unique<Piece>();
+    for (auto _ : state) {
+        joint_piece(*pz, s.line_num, 0, 0);
+        benchmark::DoNotOptimize(pz->pg[0].p->pic0.get());
+    }
+}
+BENCHMARK(BM_JointPiece500Cells)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_JointPiece500CellsWholePictureMethod(benchmark::State& state) {
+    Settings s;
+    Rng rng;
+    auto pz = half_joined(s, rng);
+    for (auto _ : state) benchmark::DoNotOptimize(whole_picture_group(*pz, s.line_num, 0));
+}
+BENCHMARK(BM_JointPiece500CellsWholePictureMethod)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A two-cell group, as most joins are.
+void BM_JointPieceTwoCells(benchmark::State& state) {
+    Settings s;
+    Rng rng;
+    auto pz = make_puzzle(s, rng);
+    pz->pi[42].pno = 41;
+    pz->pg[0].p = std::make_unique<Piece>();
+    for (auto _ : state) {
+        joint_piece(*pz, s.line_num, 41, 0);
+        benchmark::DoNotOptimize(pz->pg[0].p->pic0.get());
+    }
+}
+BENCHMARK(BM_JointPieceTwoCells)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
