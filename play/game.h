@@ -3,6 +3,7 @@
 // that plays the game takes it by reference. The window system is reached through BoardWindow.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "construction/cutline.h"
@@ -58,6 +59,10 @@ struct Game {
     std::unique_ptr<Jig> jig;     // the current puzzle
     BoardState board;
     PlayClock clock;
+
+    // Seeds every new puzzle's random choices when set (tests, reproducible games); otherwise
+    // each puzzle is seeded from the tick count.
+    std::optional<uint32_t> seed;
 
     // Kept by the main window.
     int ctrl_flag = 0, shift_flag = 0, f1_flag = 0, quick_exit = 0;
