@@ -17,7 +17,10 @@ struct Settings {
     int32_t click_time = 300;
     int32_t click_dxdy = 2;
     int32_t line_num = 10;
-    struct Pt { int32_t x = 0, y = 0; };
+    struct Pt {
+        int32_t x = 0, y = 0;
+        friend bool operator==(const Pt&, const Pt&) = default;
+    };
     std::array<std::array<Pt, kPoints>, kLines> line = default_lines();
     int32_t piece_num = 20;
     int32_t stretch_size = 300;
@@ -49,15 +52,22 @@ struct Settings {
 
     static std::array<std::array<Pt, kPoints>, kLines> default_lines();
     static std::array<std::string, kWebs> default_webs();
+
+    friend bool operator==(const Settings&, const Settings&) = default;
 };
 
-// Piece counts and scaling sizes the menus offer.
+// Piece counts and scaling sizes the menus offer. The reader keeps the current value when a
+// file names any other.
 inline constexpr std::array<int32_t, 13> kPieceNums = {4, 10, 20, 50, 75, 100, 150, 200, 250, 300, 400, 500, 600};
 inline constexpr std::array<int32_t, 10> kStretchSizes = {0, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
+
+class TextFile;
 
 // Reads the settings file into s; a missing file leaves s as it is. (The sound table and the
 // skin description are read by their own subsystems after this.)
 void load_settings(Settings& s, const std::string& file);
+// Reads the lines of an opened settings file into s, as load_settings does.
+void read_settings(Settings& s, TextFile& file);
 // Writes s to file, replacing it atomically. Returns 1 when written, 0 when not.
 int save_settings(const Settings& s, const std::string& file);
 // The exact text save_settings writes.

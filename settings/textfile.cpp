@@ -1,0 +1,131 @@
+#include "settings/textfile.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "settings/utf8.h"
+#include "shell/base/paths.h"
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Without a usable converter, ASCII is kept and every other character is replaced; a
+// two-byte character (lead byte 0x81-0x9F or 0xE0-0xFC) becomes one replacement.
+std::string sjis_without_iconv(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < s.size()) ++i;
+        out += kReplacement;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string sjis_to_utf8(std::string_view sjis) {
+    // CP932 rather than plain Shift_JIS: it keeps 0x5C a backslash (folder separator in the
+    // stored paths) and knows the vendor characters that Windows files contain.
+    iconv_t cd = ::iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return sjis_without_iconv(sjis);
+    std::string out;
+    out.reserve(sjis.size() + sjis.size() / 2);
+    char* in = const_cast<char*>(sjis.data());
+    size_t in_left = sjis.size();
+    char buf[1024];
+    while (in_left > 0) {
+        char* o = buf;
+        size_t o_left = sizeof buf;
+        size_t r = ::iconv(cd, &in, &in_left, &o, &o_left);
+        out.append(buf, static_cast<size_t>(o - buf));
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            // Not Shift-JIS here (or a character cut off at the end): replace one byte and go
+            // on with the next, which may well be the start of a valid character.
+            out += kReplacement;
+            ++in;
+            --in_left;
+        }
+    }
+    ::iconv_close(cd);
+    return out;
+}
+
+std::string decode_text(std::string_view bytes, bool* shift_jis) {
+    std::string text;
+    bool sjis = !is_utf8(bytes);
+    if (sjis) {
+        text = sjis_to_utf8(bytes);
+    } else {
+        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+        text.assign(bytes);
+    }
+    if (shift_jis) *shift_jis = sjis;
+    // "\r\n" -> "\n" in place; a lone "\r" is an ordinary character.
+    size_t w = 0;
+    for (size_t r = 0; r < text.size(); ++r) {
+        if (text[r] == '\r' && r + 1 < text.size() && text[r + 1] == '\n') continue;
+        text[w++] = text[r];
+    }
+    text.resize(w);
+    return text;
+}
+
+bool TextFile::open(std::string_view name) {
+    // Only a plain file is read: opening a pipe or a device could wait forever.
+    if (!file_exists(name)) return false;
+    FILE* f = open_file(name, "rb");
+    if (!f) return false;
+    std::string bytes;
+    char buf[8192];
+    bool more = false;
+    while (size_t n = std::fread(buf, 1, sizeof buf, f)) {
+        if (bytes.size() + n > kTextFileMax) {
+            bytes.append(buf, kTextFileMax - bytes.size());
+            more = true;
+            break;
+        }
+        bytes.append(buf, n);
+    }
+    std::fclose(f);
+    if (more) {
+        // Keep whole lines only, so a cut character cannot turn a UTF-8 file into "not UTF-8".
+        size_t nl = bytes.rfind('\n');
+        bytes.resize(nl == std::string::npos ? 0 : nl + 1);
+    }
+    set_bytes(bytes);
+    return true;
+}
+
+void TextFile::set_bytes(std::string_view bytes) {
+    text_ = decode_text(bytes, &shift_jis_);
+    pos_ = 0;
+}
+
+bool TextFile::next_line(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    std::string_view t = text_;
+    size_t start = pos_, q = pos_;
+    while (q < t.size()) {
+        if (t[q] == '\n') {
+            if (q - start < kTextReadMax) {  // the line feed still fits into this read
+                line = t.substr(start, q - start);
+                pos_ = q + 1;
+                return true;
+            }
+            break;
+        }
+        size_t n = utf8_char_len(t, q);
+        if (q + n - start > kTextReadMax) break;
+        q += n;
+    }
+    line = t.substr(start, q - start);
+    pos_ = q;
+    return true;
+}

@@ -1,0 +1,46 @@
+// Reading the game's text files (settings, sound table, skin description).
+//
+// The files are UTF-8 with "\n" line ends, but files written on the older Windows system are
+// Shift-JIS (code page 932) with "\r\n" line ends, and both must load. A file that is not
+// well-formed UTF-8 is therefore decoded from Shift-JIS first; "\r\n" becomes "\n" either way.
+// The decoded text is handed out in reads of at most kTextReadMax bytes, the line feed counted,
+// like a line reader with a 520-byte buffer: a longer line arrives as several reads, each cut
+// at a character boundary so that a character is never split between two reads.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+inline constexpr size_t kTextReadMax = 519;
+// The part of a file that is read; the game's text files are a few kilobytes, and this keeps a
+// wrong or huge file from taking memory without bound. A longer file is read up to its last
+// line end within this size.
+inline constexpr size_t kTextFileMax = 1 << 20;
+
+class TextFile {
+public:
+    // Reads the whole file through the path resolver. False when it cannot be opened or is no
+    // plain file.
+    bool open(std::string_view name);
+    // Takes the file's bytes from memory instead, as open would have read them.
+    void set_bytes(std::string_view bytes);
+    // The next read: at most kTextReadMax bytes of a line, its line feed removed. False at the
+    // end of the text.
+    bool next_line(std::string_view& line);
+    // True when the file was decoded from Shift-JIS.
+    bool was_shift_jis() const { return shift_jis_; }
+
+private:
+    std::string text_;
+    size_t pos_ = 0;
+    bool shift_jis_ = false;
+};
+
+// The UTF-8 text of a file's bytes: well-formed UTF-8 is kept (a leading byte-order mark is
+// dropped), anything else is decoded from Shift-JIS; "\r\n" becomes "\n". *shift_jis, when
+// given, tells which happened.
+std::string decode_text(std::string_view bytes, bool* shift_jis = nullptr);
+
+// One Shift-JIS (code page 932) text decoded to UTF-8. A byte that does not start a valid
+// Shift-JIS character becomes U+FFFD, so the result is always well-formed UTF-8.
+std::string sjis_to_utf8(std::string_view sjis);

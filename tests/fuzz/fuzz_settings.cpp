@@ -1,0 +1,68 @@
+// Feeds arbitrary bytes to the settings reader as the content of a settings file, writes the
+// record back, and checks that the written text reads back to the same text.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "settings/settings.h"
+#include "settings/textfile.h"
+#include "shell/base/paths.h"
+
+namespace {
+
+Settings read_bytes(std::string_view bytes) {
+    Settings s;
+    TextFile f;
+    f.set_bytes(bytes);
+    read_settings(s, f);
+    return s;
+}
+
+// Records the file format cannot carry unchanged: a text ending in a carriage return (taken as
+// part of the line end when read back) and numbers too long for one read of a line.
+bool writable_unchanged(const Settings& s) {
+    auto plain = [](const std::string& t) { return t.empty() || t.back() != '\r'; };
+    if (!plain(s.view_dir) || !plain(s.back_img)) return false;
+    for (const std::string& w : s.web)
+        if (!plain(w)) return false;
+    if (!(std::fabs(s.mmove_factor) < 1e15)) return false;
+    for (double v : s.back_gazou_v)
+        if (!(std::fabs(v) < 1e15)) return false;
+    return true;
+}
+
+char g_folder[] = "/tmp/fuzz-settings-XXXXXX";
+
+void remove_folder() { std::filesystem::remove_all(g_folder); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Work in a folder of our own that holds the default background picture, so that the
+    // picture check finds what the defaults name and touches nothing else.
+    if (!::mkdtemp(g_folder) || ::chdir(g_folder) != 0) ::abort();
+    std::atexit(remove_folder);
+    if (::mkdir("bkimg", 0755) != 0) ::abort();
+    FILE* f = std::fopen("bkimg/タイル１.BMP", "wb");
+    if (!f) ::abort();
+    std::fclose(f);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Settings s = read_bytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::string text = settings_text(s);
+    if (!writable_unchanged(s)) return 0;
+    // A background path that names no picture comes back as "none" with the single colour,
+    // whatever background type a later line chose.
+    Settings want = s;
+    if (!file_exists(want.back_img)) want.back_type = 243, want.back_img = "none";
+    if (settings_text(read_bytes(text)) != settings_text(want)) ::abort();
+    return 0;
+}
