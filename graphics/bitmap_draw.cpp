@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/bitmap.h"
 #include "graphics/glapi.h"
 
@@ -28,6 +32,18 @@ uint32_t store_word(int bit_type, COLORREF c) {
 
 // Colour to mask conversion of a pixel word.
 inline uint32_t to_mask(uint32_t p) { return (p & kRgbMask) == kWhite ? kWhite : 0u; }
+
+// Sets n words to v; the flood fill and pat_blt write whole spans through it.
+inline void fill_words(uint32_t* d, size_t n, uint32_t v) {
+#if defined(__SSE2__)
+    const __m128i vv = _mm_set1_epi32(int(v));
+    for (; n >= 8; n -= 8, d += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), vv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4), vv);
+    }
+#endif
+    for (; n > 0; --n) *d++ = v;
+}
 
 bool known_rop(uint32_t rop) {
     return rop == SRCCOPY || rop == NOTSRCCOPY || rop == SRCPAINT || rop == SRCAND;
@@ -267,7 +283,7 @@ int BitMap::pat_blt(int x, int y, int w, int h, COLORREF colour, const char* mod
     y1 = std::min<int64_t>(y1, height_);
     if (x0 >= x1 || y0 >= y1) return 1;
     const uint32_t word = store_word(bit_type_, brush_colour_);
-    for (int64_t yy = y0; yy < y1; ++yy) std::fill(row(int(yy)) + x0, row(int(yy)) + x1, word);
+    for (int64_t yy = y0; yy < y1; ++yy) fill_words(row(int(yy)) + x0, size_t(x1 - x0), word);
     return 1;
 }
 
@@ -386,6 +402,15 @@ int BitMap::stretch_blt(int x, int y, int w, int h, const BitMap& src, int sx, i
                 std::memcpy(d, prev_d, size_t(n) * 4);
             } else {
                 const uint32_t* s = src_row(r);
+                // A reduction touches a fresh stretch of memory on every row; asking for the
+                // next source row early keeps the loads from waiting on it.
+                if (j + 1 < j1) {
+                    const int64_t next = sy + ((j + 1) * sh) / h;
+                    if (next != r) {
+                        const uint32_t* ns = src_row(next);
+                        for (int32_t k = c[0]; k <= c[n - 1]; k += 16) __builtin_prefetch(ns + k);
+                    }
+                }
                 for (int i = 0; i < n; ++i) d[i] = s[c[i]];
             }
             prev_r = r;
@@ -441,14 +466,18 @@ int BitMap::frame_rect(int x1, int y1, int x2, int y2, const char* mod, int line
 
 namespace {
 
-// Scanline seed fill over a picture of w x h rows. inside(x, y) tells whether a pixel still has
-// to be filled (false outside the picture and once filled); fill(y, x0, x1) fills [x0, x1] of
-// row y. Segments waiting to be examined live on an explicit stack, so the depth of the region
-// never reaches the call stack.
-template <class Inside, class Fill>
-void seed_fill(int w, int h, int x, int y, Inside&& inside, Fill&& fill) {
+// Scanline seed fill over a picture of w x h rows. The region is given by a scanner with
+//   run_end(y, x, limit):  the first x' in [x, limit) that is not to be filled, else limit;
+//   run_start(y, x):       the smallest x' <= x such that [x', x] is all to be filled (x is);
+//   next_in(y, x, limit):  the first x' in [x, limit) that is to be filled, else limit;
+//   fill(y, x0, x1):       fills [x0, x1] of row y, after which those pixels no longer count;
+//   fill_run(y, x, limit): fills from x up to run_end(y, x, limit) and returns that end.
+// Segments waiting to be examined live on an explicit stack, so the size or shape of the
+// region never reaches the call stack; every row is scanned and written in whole spans.
+template <class Scanner>
+void seed_fill(int w, int h, int x, int y, Scanner& sc) {
     struct Seg {
-        int x1, x2, y, dy;
+        int x1, x2, y, dy;  // row y is to be examined under the span [x1, x2] of row y - dy
     };
     std::vector<Seg> stack;
     auto push = [&](int x1, int x2, int yy, int dy) {
@@ -457,34 +486,126 @@ void seed_fill(int w, int h, int x, int y, Inside&& inside, Fill&& fill) {
     push(x, x, y, 1);
     push(x, x, y - 1, -1);
     while (!stack.empty()) {
-        Seg s = stack.back();
+        const Seg s = stack.back();
         stack.pop_back();
-        int x1 = s.x1;
         const int x2 = s.x2, yy = s.y, dy = s.dy;
-        int xs = x1;
-        if (inside(xs, yy)) {
-            // Extend to the left of the parent segment.
-            int left = xs;
-            while (left > 0 && inside(left - 1, yy)) --left;
+        int x1 = s.x1;
+        int xs = x1;  // start of the current run on this row
+        if (sc.run_end(yy, x1, x1 + 1) > x1) {
+            // The run reaches left beyond the parent span: whatever lies under that overhang
+            // on the parent's row must be looked at too.
+            const int left = sc.run_start(yy, x1);
             if (left < x1) {
-                fill(yy, left, x1 - 1);
+                sc.fill(yy, left, x1 - 1);
                 push(left, x1 - 1, yy - dy, -dy);
             }
             xs = left;
         }
         while (x1 <= x2) {
-            int e = x1;
-            while (e < w && inside(e, yy)) ++e;
-            if (e > x1) fill(yy, x1, e - 1);
-            x1 = e;
+            x1 = sc.fill_run(yy, x1, w);
             if (x1 > xs) push(xs, x1 - 1, yy + dy, dy);
             if (x1 - 1 > x2) push(x2 + 1, x1 - 1, yy - dy, -dy);
-            ++x1;
-            while (x1 < x2 && !inside(x1, yy)) ++x1;
+            x1 = x1 + 1 < x2 ? sc.next_in(yy, x1 + 1, x2) : x1 + 1;
             xs = x1;
         }
     }
 }
+
+// The pixels to fill are those whose colour equals key (surface fill, want = true) or differs
+// from it (border fill, want = false), compared on the low 24 bits. Used when filled pixels stop
+// matching by themselves, i.e. the brush colour does not match.
+struct ColourScanner {
+    BitMap& bm;
+    uint32_t key;
+    bool want;
+    uint32_t brush;
+
+    bool match(uint32_t p) const { return ((p & kRgbMask) == key) == want; }
+
+    // First index in [x, limit) of row y whose match() differs from m, else limit.
+    int find(int y, int x, int limit, bool m) const {
+        const uint32_t* r = bm.row(y);
+        const bool eq_wanted = m == want;  // looking for the first pixel where (p == key) != eq_wanted
+#if defined(__SSE2__)
+        const __m128i mask = _mm_set1_epi32(int(kRgbMask)), k = _mm_set1_epi32(int(key));
+        // Bits set where p == key; the run goes on while every bit equals eq_wanted.
+        const int go_on = eq_wanted ? 0xFFFF : 0;
+        while (x + 8 <= limit) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x + 4));
+            int ma = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, mask), k));
+            int mb = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(b, mask), k));
+            if (ma != go_on || mb != go_on) break;
+            x += 8;
+        }
+#endif
+        while (x < limit && ((r[x] & kRgbMask) == key) == eq_wanted) ++x;
+        return x;
+    }
+    int run_end(int y, int x, int limit) const { return find(y, x, limit, true); }
+    // One pass over the run: each block of pixels is compared and, when all of it is to be
+    // filled, written at once while it is still in the cache.
+    int fill_run(int y, int x, int limit) const {
+        uint32_t* r = bm.row(y);
+#if defined(__SSE2__)
+        const __m128i mask = _mm_set1_epi32(int(kRgbMask)), k = _mm_set1_epi32(int(key));
+        const __m128i b = _mm_set1_epi32(int(brush));
+        const int go_on = want ? 0xFFFF : 0;
+        while (x + 8 <= limit) {
+            __m128i* p = reinterpret_cast<__m128i*>(r + x);
+            int ma = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(p), mask), k));
+            int mb = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(p + 1), mask), k));
+            if (ma != go_on || mb != go_on) break;
+            _mm_storeu_si128(p, b);
+            _mm_storeu_si128(p + 1, b);
+            x += 8;
+        }
+#endif
+        const int e = run_end(y, x, limit);
+        fill_words(r + x, size_t(e - x), brush);
+        return e;
+    }
+    int next_in(int y, int x, int limit) const { return find(y, x, limit, false); }
+    int run_start(int y, int x) const {
+        const uint32_t* r = bm.row(y);
+        while (x > 0 && match(r[x - 1])) --x;
+        return x;
+    }
+    void fill(int y, int x0, int x1) const { fill_words(bm.row(y) + x0, size_t(x1 - x0 + 1), brush); }
+};
+
+// The same region when filled pixels would still match (a border fill whose brush is not the
+// border colour): a map of filled pixels keeps the fill from visiting them again.
+struct MarkedScanner {
+    ColourScanner colour;
+    int w;
+    std::vector<uint8_t> done;
+
+    bool inside(int y, int x) const {
+        return !done[size_t(y) * size_t(w) + size_t(x)] && colour.match(colour.bm.row(y)[x]);
+    }
+    int run_end(int y, int x, int limit) const {
+        while (x < limit && inside(y, x)) ++x;
+        return x;
+    }
+    int next_in(int y, int x, int limit) const {
+        while (x < limit && !inside(y, x)) ++x;
+        return x;
+    }
+    int run_start(int y, int x) const {
+        while (x > 0 && inside(y, x - 1)) --x;
+        return x;
+    }
+    int fill_run(int y, int x, int limit) {
+        const int e = run_end(y, x, limit);
+        if (e > x) fill(y, x, e - 1);
+        return e;
+    }
+    void fill(int y, int x0, int x1) {
+        colour.fill(y, x0, x1);
+        std::memset(done.data() + size_t(y) * size_t(w) + size_t(x0), 1, size_t(x1 - x0 + 1));
+    }
+};
 
 }  // namespace
 
@@ -495,35 +616,17 @@ int BitMap::flood_fill(int x, int y, COLORREF colour, int type, const char*, int
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 1;
     const uint32_t key = store_word(bit_type_, colour);
     const uint32_t brush = store_word(bit_type_, brush_colour_);
-    const bool border = type != FLOODFILLSURFACE;
-    auto matches = [&](uint32_t p) {
-        return border ? (p & kRgbMask) != key : (p & kRgbMask) == key;
-    };
-    if (!matches(row(y)[x])) return 1;
+    ColourScanner sc{*this, key, type == FLOODFILLSURFACE, brush};
+    if (!sc.match(row(y)[x])) return 1;
     // A surface fill with its own colour changes nothing.
-    if (!border && brush == key) return 1;
-
-    if (!matches(brush)) {
+    if (sc.want && brush == key) return 1;
+    if (!sc.match(brush)) {
         // Filled pixels no longer match, so the picture itself records what is done.
-        seed_fill(
-            width_, height_, x, y,
-            [&](int px, int py) { return px >= 0 && px < width_ && matches(row(py)[px]); },
-            [&](int py, int x0, int x1) { std::fill(row(py) + x0, row(py) + x1 + 1, brush); });
+        seed_fill(width_, height_, x, y, sc);
         return 1;
     }
-    // A border fill whose brush is not the border colour: filled pixels still match, so a
-    // separate map of filled pixels keeps the fill from revisiting them.
-    std::vector<uint8_t> done(size_t(width_) * size_t(height_), 0);
-    seed_fill(
-        width_, height_, x, y,
-        [&](int px, int py) {
-            return px >= 0 && px < width_ && !done[size_t(py) * size_t(width_) + size_t(px)] &&
-                   matches(row(py)[px]);
-        },
-        [&](int py, int x0, int x1) {
-            std::fill(row(py) + x0, row(py) + x1 + 1, brush);
-            std::memset(done.data() + size_t(py) * size_t(width_) + size_t(x0), 1, size_t(x1 - x0 + 1));
-        });
+    MarkedScanner marked{sc, width_, std::vector<uint8_t>(size_t(width_) * size_t(height_), 0)};
+    seed_fill(width_, height_, x, y, marked);
     return 1;
 }
 
