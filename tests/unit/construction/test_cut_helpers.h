@@ -50,12 +50,13 @@ inline std::unique_ptr<PuzzleCore> make_puzzle(int pic_w, int pic_h, int w_num, 
 inline Settings shaped_settings(int n, double across) {
     Settings s;
     s.line_num = n;
+    const auto defaults = Settings::default_lines();
     for (int v = 0; v < Settings::kLines; ++v) {
         for (int k = 0; k < Settings::kPoints; ++k) {
             auto& p = s.line[v][k];
             if (n != 10) {
                 // Keep the default's wave but resample it for other point counts.
-                const auto& d = Settings::default_lines()[v];
+                const auto& d = defaults[v];
                 const int src = n > 1 ? (k * 9) / (n - 1) : 0;
                 p = {n > 1 ? (k * 216) / (n - 1) : 0, d[std::min(src, 9)].y};
             }
