@@ -1,0 +1,180 @@
+// The JPEG loader: the IJG decompressor, one scanline at a time into a one-row buffer from the
+// library's image pool, the top scanline first.
+//
+// The library reports fatal errors by calling the error manager's error_exit, which must not
+// return. Ours jumps back (longjmp) into decode(), which then destroys the decompressor and
+// reports a data error. Between the setjmp and any longjmp, the only frames are the library's C
+// frames and our callbacks below, none of which hold C++ objects; decode() itself touches the
+// caller's picture only through a reference that never changes.
+#include "graphics/picture_jpeg.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "shell/base/host.h"
+#include "shell/base/paths.h"
+
+namespace {
+
+// A progressive file may ask for any number of scans, each a pass over the whole picture; real
+// encoders use about ten. Far more is a denial of service, not a picture.
+constexpr int kMaxScans = 500;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;  // first, so the library's pointer to it is a pointer to us
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void give_up(j_common_ptr c) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(c->err)->jump, 1);
+}
+
+void on_error_exit(j_common_ptr c) { give_up(c); }
+
+// Warnings (level -1) say the data is damaged but decoding can go on; those are tolerated
+// (stray bytes between markers, a bad code here and there), except the two that say the
+// compressed data ran out before the picture was complete: the file ended, or a scan's data
+// stopped at the next marker. The rest of the picture would be made up, and a small file that
+// claims a huge picture would cost the whole decoding time and memory, so the file is refused.
+// Trace messages (level >= 0) are dropped.
+void on_emit_message(j_common_ptr c, int level) {
+    if (level >= 0) return;
+    if (c->err->msg_code == JWRN_JPEG_EOF || c->err->msg_code == JWRN_HIT_MARKER) give_up(c);
+    ++c->err->num_warnings;
+}
+
+void on_output_message(j_common_ptr) {}
+
+void on_progress(j_common_ptr c) {
+    if (c->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > kMaxScans)
+        give_up(c);
+}
+
+uint32_t mul255(uint32_t a, uint32_t b) { return (a * b + 127) / 255; }
+
+// One decoded scanline (components bytes per pixel) to pixel words.
+void convert_row(const JSAMPLE* s, int components, bool adobe_inverted, size_t w, uint32_t* o) {
+    switch (components) {
+    case 1:
+        for (size_t x = 0; x < w; ++x) o[x] = uint32_t(s[x]) * 0x010101u;
+        break;
+    case 3:
+        for (size_t x = 0; x < w; ++x, s += 3)
+            o[x] = (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2];
+        break;
+    default:  // 4: CMYK
+        for (size_t x = 0; x < w; ++x, s += 4) {
+            // Adobe's files store 255 - ink; others store the ink itself.
+            uint32_t c = s[0], m = s[1], y = s[2], k = s[3];
+            if (!adobe_inverted) {
+                c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k;
+            }
+            o[x] = (mul255(c, k) << 16) | (mul255(m, k) << 8) | mul255(y, k);
+        }
+        break;
+    }
+}
+
+// Makes room for rows up to `rows` of the picture. The pixel vector grows with the decoded
+// rows, so a file that claims a big picture but stops early never gets the whole allocation.
+void grow(std::vector<uint32_t>& px, size_t needed, size_t total) {
+    if (needed > px.capacity()) px.reserve(std::min(total, std::max(needed, 2 * px.capacity())));
+    px.resize(needed);
+}
+
+JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
+                  DecodedPicture& out) {
+    out = DecodedPicture{};
+    jpeg_decompress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = on_error_exit;
+    err.pub.emit_message = on_emit_message;
+    err.pub.output_message = on_output_message;
+    jpeg_progress_mgr progress;
+    std::memset(&progress, 0, sizeof progress);
+    progress.progress_monitor = on_progress;
+
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        out = DecodedPicture{};
+        return JpegStatus::data_error;
+    }
+
+    jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
+    // The library's own working memory (the whole-picture coefficient buffers of progressive
+    // files) is limited too: beyond it the library has no backing store and stops with an error.
+    cinfo.mem->max_memory_to_use = long((int64_t(64) << 20) + 8 * max_pixels);
+    if (f) jpeg_stdio_src(&cinfo, f);
+    else jpeg_mem_src(&cinfo, data, (unsigned long)size);
+    jpeg_read_header(&cinfo, TRUE);
+
+    if (int64_t(cinfo.image_width) * cinfo.image_height > max_pixels) give_up(j_common_ptr(&cinfo));
+    switch (cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE: cinfo.out_color_space = JCS_GRAYSCALE; break;
+    case JCS_RGB: case JCS_YCbCr: cinfo.out_color_space = JCS_RGB; break;
+    case JCS_CMYK: case JCS_YCCK: cinfo.out_color_space = JCS_CMYK; break;
+    default: give_up(j_common_ptr(&cinfo));  // no colour meaning we know
+    }
+    jpeg_start_decompress(&cinfo);
+
+    const int components = cinfo.output_components;
+    if (components != 1 && components != 3 && components != 4) give_up(j_common_ptr(&cinfo));
+    const size_t w = cinfo.output_width, h = cinfo.output_height;
+    const bool adobe_inverted = cinfo.saw_Adobe_marker;
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(j_common_ptr(&cinfo), JPOOL_IMAGE,
+                                                JDIMENSION(w * size_t(components)), 1);
+    while (cinfo.output_scanline < h) {
+        const size_t y = cinfo.output_scanline;
+        grow(out.pixels, (y + 1) * w, w * h);
+        // Our sources never suspend, so no row means the decoder cannot go on.
+        if (jpeg_read_scanlines(&cinfo, row, 1) != 1) give_up(j_common_ptr(&cinfo));
+        convert_row(row[0], components, adobe_inverted, w, out.pixels.data() + y * w);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    out.width = int(w);
+    out.height = int(h);
+    return JpegStatus::ok;
+}
+
+void report(const char* text) { host().message_box(nullptr, text, "glapi", MB_OK); }
+
+}  // namespace
+
+JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels) {
+    return decode(f, nullptr, 0, max_pixels, out);
+}
+
+JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& out,
+                              int64_t max_pixels) {
+    // Empty input has no header; the library would refuse it as well.
+    if (!data || size == 0) {
+        out = DecodedPicture{};
+        return JpegStatus::data_error;
+    }
+    return decode(nullptr, data, size, max_pixels, out);
+}
+
+bool load_jpeg(const std::string& name, DecodedPicture& out) {
+    out = DecodedPicture{};
+    FILE* f = open_file(name, "rb");
+    if (!f) {
+        report("画像が読み込めません。(jpeg open error)");
+        return false;
+    }
+    const JpegStatus st = decode_jpeg_file(f, out);
+    std::fclose(f);
+    if (st != JpegStatus::ok) {
+        report("画像が読み込めません。(jpeg data error)");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,51 @@
+// BitMap::load: picks the loader by the file name's extension and puts the picture in place.
+#include <cstring>
+
+#include "graphics/bitmap.h"
+#include "graphics/picture_bmp.h"
+#include "graphics/picture_jpeg.h"
+#include "shell/base/host.h"
+
+namespace {
+bool ends_with(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+void refuse_name() {
+    host().message_box(nullptr, "画像が読み込めません。\n(拡張子が.BMP .JPG .JPEGでない)", "glapi", MB_OK);
+}
+}  // namespace
+
+// The previous picture goes first, so a load that fails leaves the bitmap empty (0 x 0) rather
+// than showing a stale picture.
+//
+// A .BMP file that cannot be read is not reported here: the callers know what the picture was
+// for and say so themselves (the puzzle picture), or simply draw nothing. JPEG files report an
+// open or data error themselves.
+int BitMap::load(std::string& name, const char*, int) {
+    clear_picture();
+    if (name.size() < 5) {
+        refuse_name();
+        return 0;
+    }
+    // The extension is compared in upper case, and the caller's name keeps it that way
+    // (photo.jpg becomes photo.JPG); the path resolver still finds the file on a case-sensitive
+    // file system. Only ASCII letters change, so multi-byte characters are left intact.
+    for (size_t i = name.size() - 4; i < name.size(); ++i)
+        if (name[i] >= 'a' && name[i] <= 'z') name[i] = char(name[i] - 'a' + 'A');
+
+    DecodedPicture pic;
+    bool ok;
+    if (ends_with(name, ".BMP")) {
+        ok = load_bmp(name, pic);
+    } else if (ends_with(name, ".JPG") || (name.size() > 5 && ends_with(name, ".JPEG"))) {
+        ok = load_jpeg(name, pic);
+    } else {
+        refuse_name();
+        return 0;
+    }
+    if (!ok) return 0;
+    replace_pixels(pic.width, pic.height, std::move(pic.pixels));
+    return 1;
+}

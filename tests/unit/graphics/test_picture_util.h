@@ -1,0 +1,212 @@
+// Helpers of the picture tests: a scratch folder, a host that records message boxes, and
+// makers of small BMP and JPEG files (the JPEGs with the library's own compressor).
+#pragma once
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "shell/base/host.h"
+
+namespace picture_test {
+
+using Bytes = std::vector<uint8_t>;
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/pelto-picture-XXXXXX";
+        path_ = ::mkdtemp(tmpl) ? tmpl : "";
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+private:
+    std::string path_;
+};
+
+// Makes a folder the current one for the life of the object.
+class InFolder {
+public:
+    explicit InFolder(const std::string& dir) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~InFolder() { std::filesystem::current_path(old_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
+inline void write_file(const std::string& path, const Bytes& b) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+inline Bytes read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Message {
+    std::string text, caption;
+    WindowId owner;
+    unsigned type;
+};
+
+// Records every message box; installed for the life of the object.
+class RecordingHost : public Host {
+public:
+    RecordingHost() : prev_(set_host(this)) {}
+    ~RecordingHost() override { set_host(prev_); }
+    int message_box(WindowId owner, std::string_view text, std::string_view caption,
+                    unsigned type) override {
+        messages.push_back({std::string(text), std::string(caption), owner, type});
+        return IDOK;
+    }
+    std::vector<Message> messages;
+
+private:
+    Host* prev_;
+};
+
+inline void put16(Bytes& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+inline void put32(Bytes& b, uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+// A BMP file laid out the usual way: file header, info header (with the masks inside when it is
+// 52 bytes or more, after it when it is 40 bytes), palette, pixel data as given.
+struct BmpSpec {
+    uint32_t header = 40;             // 12, 40, 52, 56, 108 or 124
+    int32_t width = 1;
+    int32_t height = 1;
+    uint16_t bits = 24;
+    uint32_t compression = 0;
+    std::vector<uint32_t> palette;    // 0x00RRGGBB
+    std::vector<uint32_t> masks;      // R, G, B (and A)
+    uint32_t colours_used = 0;
+    Bytes data;
+};
+
+inline Bytes make_bmp(const BmpSpec& s) {
+    const uint32_t entry = s.header == 12 ? 3 : 4;
+    const uint32_t masks_after = s.header == 40 ? uint32_t(s.masks.size()) * 4 : 0;
+    const uint32_t offset = 14 + s.header + masks_after + uint32_t(s.palette.size()) * entry;
+    Bytes b;
+    b.push_back('B');
+    b.push_back('M');
+    put32(b, offset + uint32_t(s.data.size()));
+    put32(b, 0);
+    put32(b, offset);
+    put32(b, s.header);
+    if (s.header == 12) {
+        put16(b, uint32_t(s.width));
+        put16(b, uint32_t(s.height));
+        put16(b, 1);
+        put16(b, s.bits);
+    } else {
+        put32(b, uint32_t(s.width));
+        put32(b, uint32_t(s.height));
+        put16(b, 1);
+        put16(b, s.bits);
+        put32(b, s.compression);
+        put32(b, uint32_t(s.data.size()));
+        put32(b, 2835);
+        put32(b, 2835);
+        put32(b, s.colours_used);
+        put32(b, 0);
+        if (s.header > 40) {
+            for (size_t i = 0; i < 4; ++i)
+                if (40 + 4 * i < s.header) put32(b, i < s.masks.size() ? s.masks[i] : 0);
+            while (b.size() < 14 + s.header) b.push_back(0);
+        } else {
+            for (uint32_t m : s.masks) put32(b, m);
+        }
+    }
+    for (uint32_t c : s.palette) {
+        b.push_back(uint8_t(c));
+        b.push_back(uint8_t(c >> 8));
+        b.push_back(uint8_t(c >> 16));
+        if (entry == 4) b.push_back(0);
+    }
+    b.insert(b.end(), s.data.begin(), s.data.end());
+    return b;
+}
+
+// A JPEG made by the library's compressor from samples of in_space (1, 3 or 4 bytes per pixel,
+// top row first).
+struct JpegSpec {
+    int width = 16;
+    int height = 16;
+    J_COLOR_SPACE in_space = JCS_RGB;
+    J_COLOR_SPACE file_space = JCS_UNKNOWN;  // JCS_UNKNOWN: the library's default for in_space
+    bool progressive = false;
+    int adobe_marker = -1;                   // -1: the library's choice, 0: none, 1: written
+    const jpeg_scan_info* scans = nullptr;   // own scan script
+    int scan_count = 0;
+};
+
+inline Bytes make_jpeg(const JpegSpec& s, const Bytes& samples) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buf, &size);
+    c.image_width = JDIMENSION(s.width);
+    c.image_height = JDIMENSION(s.height);
+    c.in_color_space = s.in_space;
+    c.input_components = s.in_space == JCS_GRAYSCALE ? 1 : s.in_space == JCS_CMYK ? 4 : 3;
+    jpeg_set_defaults(&c);
+    if (s.file_space != JCS_UNKNOWN) jpeg_set_colorspace(&c, s.file_space);
+    if (s.adobe_marker >= 0) c.write_Adobe_marker = s.adobe_marker ? TRUE : FALSE;
+    jpeg_set_quality(&c, 100, TRUE);
+    if (s.progressive) jpeg_simple_progression(&c);
+    if (s.scans) {
+        c.scan_info = s.scans;
+        c.num_scans = s.scan_count;
+    }
+    jpeg_start_compress(&c, TRUE);
+    const size_t stride = size_t(s.width) * size_t(c.input_components);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPLE*>(samples.data() + c.next_scanline * stride);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    Bytes out(buf, buf + size);
+    jpeg_destroy_compress(&c);
+    std::free(buf);
+    return out;
+}
+
+// Samples of a width x height picture in four quadrants of the given sample values
+// (top-left, top-right, bottom-left, bottom-right), each `components` bytes.
+inline Bytes quadrants(int width, int height, int components, const std::vector<Bytes>& q) {
+    Bytes s;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Bytes& v = q[size_t((y >= height / 2) * 2 + (x >= width / 2))];
+            s.insert(s.end(), v.begin(), v.begin() + components);
+        }
+    return s;
+}
+
+}  // namespace picture_test
