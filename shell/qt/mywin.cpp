@@ -2,10 +2,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
+#include "play/board.h"
+#include "play/game.h"
+#include "play/messages.h"
+#include "play/qt/jigwin.h"
 #include "shell/app.h"
 #include "shell/base/trace.h"
 
@@ -21,6 +26,10 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     pal.setColor(QPalette::Window, Qt::white);
     client->setPalette(pal);
     setCentralWidget(client);
+    client_ = client;
+
+    game_ = std::make_unique<Game>(app.settings, app.picture_path);
+    board_ = new JigWin(*game_, this, client);
 
     // The accelerator table: Ctrl+X ends the game.
     auto* exit_key = new QAction(this);
@@ -30,9 +39,24 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     addAction(exit_key);
 }
 
-MyWin::~MyWin() { trace_line("MAIN", "WM_DESTROY\n"); }
+MyWin::~MyWin() {
+    trace_line("MAIN", "WM_DESTROY\n");
+    if (board_) {
+        board_close(*game_);
+        delete board_;
+        board_ = nullptr;
+    }
+}
 
 void MyWin::show_initial() {
+    place_frame();
+    // The board fills the client area (one pixel more each way) and starts the game.
+    board_->setGeometry(0, 0, client_->width() + 1, client_->height() + 1);
+    board_->show();
+    board_->create_board();
+}
+
+void MyWin::place_frame() {
     const Settings& s = app_.settings;
     if (s.win_width == 0) {
         // Sized to the screen first, so the frame fills it even where no window manager
@@ -83,7 +107,51 @@ void MyWin::command(int id) {
 
 void MyWin::closeEvent(QCloseEvent* e) {
     trace_line("MAIN", "WM_CLOSE\n");
+    if (board_) {
+        // The board may ask to save and may refuse to close.
+        if (!board_close(*game_)) {
+            e->ignore();
+            return;
+        }
+        delete board_;
+        board_ = nullptr;
+    }
     e->accept();
+}
+
+void MyWin::keyPressEvent(QKeyEvent* e) {
+    trace_line("MAIN", "key_down %d\n", e->key());
+    Game& g = *game_;
+    switch (e->key()) {
+    case Qt::Key_Shift: g.shift_flag = 1; break;
+    case Qt::Key_Control: g.ctrl_flag = 1; break;
+    case Qt::Key_F1: g.f1_flag = 1; break;
+    case Qt::Key_Escape:
+        g.quick_exit = 1;
+        close();
+        break;
+    case Qt::Key_Space:
+        if (g.jig && board_) {
+            g.jig->show_next_piece();
+            clamp_view(g);
+            jig_disp(g, nullptr);
+            board_->repaint_now();
+        }
+        break;
+    default:
+        QMainWindow::keyPressEvent(e);
+        return;
+    }
+}
+
+void MyWin::keyReleaseEvent(QKeyEvent* e) {
+    Game& g = *game_;
+    switch (e->key()) {
+    case Qt::Key_Shift: g.shift_flag = 0; break;
+    case Qt::Key_Control: g.ctrl_flag = 0; break;
+    case Qt::Key_F1: g.f1_flag = 0; break;
+    default: QMainWindow::keyReleaseEvent(e); return;
+    }
 }
 
 void MyWin::remember_frame() {
@@ -108,6 +176,7 @@ void MyWin::resizeEvent(QResizeEvent* e) {
     trace_line("MAIN", "WM_SIZE\n");
     QMainWindow::resizeEvent(e);
     on_size();
+    if (board_) board_->post(IDM_RESIZE_BOARD);
 }
 
 void MyWin::on_size() {

@@ -2,8 +2,11 @@
 // settings current and ends the program when it is closed.
 #pragma once
 #include <QMainWindow>
+#include <memory>
 
 struct App;
+struct Game;
+class JigWin;
 
 // Command numbers of the menus and accelerators.
 enum : int { IDM_OPEN = 200, IDM_EXIT = 210 };
@@ -20,16 +23,28 @@ public:
     // Carries out a menu or accelerator command.
     void command(int id);
 
+    Game& game() { return *game_; }
+    JigWin* board() { return board_; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void place_frame();
     void remember_frame();
     void on_size();
 
+    // Closes the board (which may refuse) and, once it is gone, the frame.
+    void close_board_then_frame();
+
     App& app_;
+    std::unique_ptr<Game> game_;
+    QWidget* client_ = nullptr;
+    JigWin* board_ = nullptr;
     bool placed_ = false;  // true once the first show has settled the frame
     bool fill_screen_ = false;  // maximised by hand where no window manager does it
 };

@@ -1,0 +1,543 @@
+// The board's game play: creation, the cutting phase, pointer input and its state machine,
+// picking up and moving pieces, desk drag, band selection, and closing.
+#include "play/board.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "construction/cutline.h"
+#include "play/joining.h"
+#include "play/messages.h"
+#include "play/turning.h"
+#include "presentation/background.h"
+#include "presentation/desk.h"
+#include "presentation/title.h"
+#include "shell/base/host.h"
+#include "shell/base/paths.h"
+#include "shell/base/trace.h"
+
+namespace {
+constexpr const char* kMod = "jig";
+constexpr int kEdge = 20;  // pointer margin that scrolls the desk while a piece is dragged
+
+Rect rect_union(const Rect& a, const Rect& b) {
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+void show_desk_rect(Game& g, const Rect& r) {
+    if (r.empty() || !g.win) return;
+    g.win->show_now(g.desk.to_client(r));
+}
+
+// Keeps a piece's centre on the desk, so nothing can be put where the player cannot reach it.
+void keep_on_desk(Game& g, Piece& p) {
+    const int32_t w = std::max(g.desk.desk_w, 1), h = std::max(g.desk.desk_h, 1);
+    int32_t x = std::clamp(p.cen.x, 0, w - 1), y = std::clamp(p.cen.y, 0, h - 1);
+    if (x != p.cen.x || y != p.cen.y) {
+        const int32_t dx = x - p.cen.x, dy = y - p.cen.y;
+        p.set_cen(x, y);
+        p.cur.x += dx;
+        p.cur.y += dy;
+    }
+}
+
+// Edge scrolling: where p lies within the margin of the client rectangle, the view shifts by the
+// overshoot and p is pulled back to the margin. Returns the signed overshoot per axis (what the
+// view actually moved by, after keeping it on the desk).
+Point edge_scroll(Game& g, Point& p) {
+    const Rect c = g.win->client_rect();
+    Point want{0, 0};
+    if (p.x < kEdge) { want.x = p.x - kEdge; p.x = kEdge; }
+    if (p.y < kEdge) { want.y = p.y - kEdge; p.y = kEdge; }
+    if (p.x > c.right - kEdge) { want.x = p.x - (c.right - kEdge); p.x = c.right - kEdge; }
+    if (p.y > c.bottom - kEdge) { want.y = p.y - (c.bottom - kEdge); p.y = c.bottom - kEdge; }
+    const Point before = g.desk.view;
+    g.desk.view.x += want.x;
+    g.desk.view.y += want.y;
+    clamp_view(g);
+    return Point{g.desk.view.x - before.x, g.desk.view.y - before.y};
+}
+
+bool same_content(const std::string& a, const std::string& b) {
+    FILE* fa = open_file(a, "rb");
+    FILE* fb = open_file(b, "rb");
+    bool same = fa && fb;
+    char ba[65536], bb[65536];
+    while (same) {
+        size_t na = std::fread(ba, 1, sizeof ba, fa), nb = std::fread(bb, 1, sizeof bb, fb);
+        if (na != nb || std::memcmp(ba, bb, na) != 0) same = false;
+        if (na == 0 || na < sizeof ba) break;
+    }
+    if (fa) std::fclose(fa);
+    if (fb) std::fclose(fb);
+    return same;
+}
+
+// Copies src to dst unless dst exists. False when dst exists or the copy fails.
+bool copy_new_file(const std::string& src, const std::string& dst) {
+    FILE* in = open_file(src, "rb");
+    if (!in) return false;
+    const std::string target = resolve_path(dst);
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) {
+        std::fclose(in);
+        return false;
+    }
+    bool ok = true;
+    char buf[65536];
+    size_t n;
+    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = ::write(fd, buf, n) == ssize_t(n);
+    if (std::ferror(in)) ok = false;
+    std::fclose(in);
+    if (::close(fd) != 0) ok = false;
+    if (!ok) ::unlink(target.c_str());
+    return ok;
+}
+}  // namespace
+
+void clamp_view(Game& g) {
+    if (!g.win) return;
+    const Rect c = g.win->client_rect();
+    const int32_t max_x = std::max(0, g.desk.desk_w - c.width());
+    const int32_t max_y = std::max(0, g.desk.desk_h - c.height());
+    g.desk.view.x = std::clamp(g.desk.view.x, 0, max_x);
+    g.desk.view.y = std::clamp(g.desk.view.y, 0, max_y);
+}
+
+void collect_picture(Game& g, std::string& path) {
+    std::string p = path;
+    for (char& ch : p)
+        if (ch == '\\') ch = '/';
+    size_t slash = p.rfind('/');
+    std::string file = slash == std::string::npos ? p : p.substr(slash + 1);
+    size_t dot = file.rfind('.');
+    std::string name = dot == std::string::npos ? file : file.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    std::string folder = g.settings.view_dir;
+    std::string target;
+    for (int i = 0; i <= 100; ++i) {
+        target = folder + "/" + name + (i ? std::to_string(i) : std::string()) + ext;
+        // The same picture collected before (or already in the folder) is used as it is, rather
+        // than piling up numbered copies of one picture.
+        if (file_exists(target) && same_content(path, target)) break;
+        if (copy_new_file(path, target)) break;
+    }
+    path = target;
+}
+
+void destroy_puzzle(Game& g) {
+    if (!g.jig) return;
+    if (g.win) g.win->kill_timer(IDT_CLOCK);
+    g.jig.reset();
+    g.session.selected = -1;
+}
+
+bool start_new_puzzle(Game& g, bool drop_empty) {
+    destroy_puzzle(g);
+    // The desk shows no pieces until the first one is cut.
+    g.desk.view = Point{0, 0};
+    if (g.desk.image && g.desk.back) g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, kMod, __LINE__);
+    if (g.win) g.desk.client = g.win->client_rect();
+    std::string path = g.picture_path;
+    g.jig = std::make_unique<Jig>(g.jig_context(), path, g.seed);
+    if (g.jig->pmax == 0) {
+        if (drop_empty) destroy_puzzle(g);
+        if (g.win) g.win->invalidate();
+        return false;
+    }
+    if (g.win) {
+        g.win->push_wait_cursor();
+        g.win->post(IDM_INIT_DISP);
+    }
+    return true;
+}
+
+void board_create(Game& g, int screen_w, int screen_h) {
+    trace_line(kMod, "WM_CREATE\n");
+    g.win->push_arrow_cursor();
+    line_const_init(g.lines, g.settings);
+    g.desk.client = g.win->client_rect();
+    init_window(g, screen_w, screen_h);
+
+    if (!g.picture_path.empty()) {
+        destroy_puzzle(g);
+        g.desk.view = Point{0, 0};
+        std::string path = g.picture_path;
+        g.jig = std::make_unique<Jig>(g.jig_context(), path, g.seed);
+        if (g.jig->pmax == 0) {
+            destroy_puzzle(g);
+        } else {
+            if (g.settings.view_collect) collect_picture(g, g.picture_path);
+            g.win->push_wait_cursor();
+            g.win->post(IDM_INIT_DISP);
+        }
+    }
+    g.win->repaint_now();
+}
+
+bool board_close(Game& g) {
+    trace_line(kMod, "WM_CLOSE\n");
+    if (g.board.captured) {
+        g.win->release_mouse();
+        g.board.captured = 0;
+    }
+    g.win->kill_timer(IDT_CLOCK);
+    destroy_puzzle(g);
+    finish_window(g);
+    return true;
+}
+
+void board_resized(Game& g) {
+    if (!g.win) return;
+    g.desk.client = g.win->client_rect();
+    clamp_view(g);
+    g.win->invalidate();
+}
+
+// One cutting step: cut the next piece and draw it, or, after the last one, start play.
+static void cutting_step(Game& g) {
+    if (!g.jig) return;
+    Jig& j = *g.jig;
+    if (j.cut_count < j.pmax) {
+        if (j.cut_count == 0) {
+            render_background(g, false);
+            g.win->invalidate();
+        }
+        g.desk.client = g.win->client_rect();
+        CutStep step = j.cut_next();
+        if (step.index >= 0) {
+            Piece& p = *j.pg[size_t(step.index)].p;
+            keep_on_desk(g, p);
+            piece_disp(g, p, nullptr);
+            clamp_view(g);
+            show_desk_rect(g, p.R);
+        }
+        g.win->post(IDM_INIT_DISP);
+        windowtitle(g, 3);
+    } else {
+        g.win->invalidate();
+        windowtitle(g, 0);
+        g.win->pop_cursor();
+    }
+}
+
+void board_posted(Game& g, int msg) {
+    switch (msg) {
+    case IDM_INIT_DISP:
+        cutting_step(g);
+        break;
+    case IDM_RESIZE_BOARD:
+        board_resized(g);
+        break;
+    default:
+        break;
+    }
+}
+
+Rect select(Game& g, Point d) {
+    trace_line(kMod, "select start\n");
+    Jig& j = *g.jig;
+    int hit = -1;
+    for (int i = j.pmax - 1; i >= 0; --i) {
+        const PieceEntry& e = j.pg[size_t(i)];
+        if (e.in_tray || !e.p) continue;
+        if (e.p->hit(d)) {
+            hit = i;
+            break;
+        }
+    }
+    if (hit < 0) {
+        trace_line(kMod, "select end (non select)\n");
+        return Rect{};
+    }
+    j.holding = 1;
+    // The piece goes to the top of the stack.
+    std::rotate(j.pg.begin() + hit, j.pg.begin() + hit + 1, j.pg.begin() + j.pmax);
+    PieceEntry& top = j.pg[size_t(j.pmax - 1)];
+    top.p->cur = d;
+    const Rect r = top.p->R;
+    erase_under(g, r);
+    for (int i = 0; i < j.pmax - 1; ++i)
+        if (j.pg[size_t(i)].p && !j.pg[size_t(i)].in_tray) piece_disp(g, *j.pg[size_t(i)].p, &r);
+    save_under(g);
+    piece_disp(g, *top.p, nullptr);
+    g.session.selected = j.pmax - 1;
+    trace_line(kMod, "select end\n");
+    return r;
+}
+
+Rect moveto(Game& g, Point d, bool draw) {
+    trace_line(kMod, "moveto start\n");
+    Jig& j = *g.jig;
+    Piece& p = *j.pg[size_t(j.pmax - 1)].p;
+    const Rect old = p.R;
+    if (j.both_buttons == 1 || g.settings.kaiten != 234)
+        p.move(d);
+    else
+        p.drag_turn(d, g.settings.kage != 0);
+    keep_on_desk(g, p);
+    const Rect result = rect_union(old, p.R);
+    if (draw) {
+        restore_under(g, old);
+        save_under(g);
+        piece_disp(g, p, nullptr);
+    }
+    trace_line(kMod, "moveto end\n");
+    return result;
+}
+
+Rect mmoveto(Game& g, Point d) {
+    trace_line(kMod, "mmoveto start\n");
+    Jig& j = *g.jig;
+    Piece& held = *j.pg[size_t(j.pmax - 1)].p;
+    const int32_t r = g.settings.mmove_dxdy;
+    const Rect sweep{held.cen.x - r, held.cen.y - r, held.cen.x + r, held.cen.y + r};
+    const Rect old = held.R;
+    const Point q = held.cur;
+    held.move(d);
+    keep_on_desk(g, held);
+    Rect result = rect_union(old, held.R);
+    double dx = double(d.x - q.x), dy = double(d.y - q.y);
+    const double f = g.settings.mmove_factor;
+    for (int i = j.pmax - 2; i >= 0; --i) {
+        PieceEntry& e = j.pg[size_t(i)];
+        if (e.in_tray || !e.p) continue;
+        Piece& p = *e.p;
+        if (!(sweep.left < p.cen.x && p.cen.x < sweep.right && sweep.top < p.cen.y && p.cen.y < sweep.bottom))
+            continue;
+        dx *= f;
+        dy *= f;
+        const Rect before = p.R;
+        p.set_cen(int32_t(double(p.cen.x) + dx), int32_t(double(p.cen.y) + dy));
+        keep_on_desk(g, p);
+        result = rect_union(result, rect_union(before, p.R));
+    }
+    // Redraw the swept area without the held piece, take the desk under it anew, then draw it.
+    const int32_t saved_pmax = j.pmax;
+    j.pmax = saved_pmax - 1;
+    jig_disp(g, &result);
+    j.pmax = saved_pmax;
+    save_under(g);
+    piece_disp(g, held, &result);
+    trace_line(kMod, "mmoveto end\n");
+    return result;
+}
+
+void band_select(Game& g, const Rect* band, int dx, int dy) {
+    Jig& j = *g.jig;
+    if (band) {
+        Rect b = *band;
+        rect_offset(b, g.desk.view.x, g.desk.view.y);
+        for (int i = 0; i < j.pmax; ++i) {
+            PieceEntry& e = j.pg[size_t(i)];
+            if (!e.p) continue;
+            const Point c = e.p->cen;
+            e.marked = !e.in_tray && b.left < c.x && c.x < b.right && b.top < c.y && c.y < b.bottom;
+        }
+        return;
+    }
+    for (int i = 0; i < j.pmax; ++i) {
+        PieceEntry& e = j.pg[size_t(i)];
+        if (!e.marked || !e.p) continue;
+        e.p->move(Point{e.p->cur.x + dx, e.p->cur.y + dy});
+        keep_on_desk(g, *e.p);
+    }
+    g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, kMod, __LINE__);
+    jig_disp(g, nullptr);
+}
+
+// IDM_SELECT: a first press at client point p.
+static void on_select(Game& g, unsigned keys, Point p) {
+    trace_line(kMod, "IDM_IDM_SELECT\n");
+    BoardState& b = g.board;
+    if (b.pointer_state == 2) {
+        Rect& n = b.band;
+        if (n.left > n.right) std::swap(n.left, n.right);
+        if (n.top > n.bottom) std::swap(n.top, n.bottom);
+        if (p.x < n.left || p.x > n.right || p.y < n.top || p.y > n.bottom) b.pointer_state = 0;
+    }
+    g.jig->set_holding(0);
+    const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
+    Rect r;
+    if (b.pointer_state != 2) r = select(g, d);
+    if (g.jig->holding) {
+        show_desk_rect(g, r);
+    } else if ((keys & MK_LBUTTON) && !(keys & MK_RBUTTON)) {
+        if (b.pointer_state == 2) {
+            b.pointer_state = 3;
+            b.down = b.last = p;
+            band_select(g, &b.band, 0, 0);
+        } else {
+            b.pointer_state = 1;
+            b.band = Rect{p.x, p.y, p.x, p.y};
+        }
+    } else {
+        b.pointer_state = 1;
+        b.band = Rect{p.x, p.y, p.x, p.y};
+    }
+    g.jig->reset_piece_tour();
+}
+
+// IDM_DRAW: the held piece follows the pointer.
+static void on_draw(Game& g, Point p) {
+    trace_line(kMod, "IDM_DRAW\n");
+    g.session.saved = 0;
+    BoardState& b = g.board;
+    const int dxdy = g.settings.click_dxdy;
+    if (std::abs(p.x - b.down.x) > dxdy || std::abs(p.y - b.down.y) > dxdy) b.moved = 1;
+    const Rect c = g.win->client_rect();
+    if (p.x < kEdge || p.y < kEdge || p.x > c.right - kEdge || p.y > c.bottom - kEdge) {
+        edge_scroll(g, p);
+        moveto(g, Point{p.x + g.desk.view.x, p.y + g.desk.view.y}, true);
+        g.win->repaint_now();
+        return;
+    }
+    const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
+    Rect r;
+    if (g.settings.mmove && g.ctrl_flag)
+        r = mmoveto(g, d);
+    else
+        r = moveto(g, d, true);
+    show_desk_rect(g, r);
+}
+
+// IDM_MOVE_SCREEN: the desk follows the pointer while the right button is held.
+static void on_move_screen(Game& g, Point p) {
+    trace_line(kMod, "IDM_MOVE_SCREEN\n");
+    BoardState& b = g.board;
+    g.desk.drag = Point{b.down.x - p.x, b.down.y - p.y};
+    // The dragged view stays on the desk too.
+    const Point view = g.desk.view;
+    g.desk.view.x += g.desk.drag.x;
+    g.desk.view.y += g.desk.drag.y;
+    clamp_view(g);
+    g.desk.drag = Point{g.desk.view.x - view.x, g.desk.view.y - view.y};
+    g.desk.view = view;
+    g.win->repaint_now();
+    g.jig->reset_piece_tour();
+}
+
+// One step of moving the marked pieces with the pointer.
+static void marked_move_step(Game& g, Point p) {
+    BoardState& b = g.board;
+    const Rect c = g.win->client_rect();
+    int dx = p.x - b.down.x, dy = p.y - b.down.y;
+    Point q = p;
+    const bool near_edge = p.x < kEdge || p.y < kEdge || p.x > c.right - kEdge || p.y > c.bottom - kEdge;
+    if (near_edge) {
+        const Point moved = edge_scroll(g, q);
+        if (p.x < kEdge || p.x > c.right - kEdge) dx = moved.x;
+        if (p.y < kEdge || p.y > c.bottom - kEdge) dy = moved.y;
+    }
+    band_select(g, nullptr, dx, dy);
+    b.down = p;
+    g.win->invalidate();
+}
+
+void board_button_down(Game& g, Button btn, const PointerEvent& e) {
+    if (!g.in_play()) return;
+    trace_line(kMod, btn == Button::left ? "IDM_LBUTTONDOWN\n" : "IDM_RBUTTONDOWN\n");
+    BoardState& b = g.board;
+    if (!b.captured) {
+        g.win->capture_mouse();
+        b.captured = 1;
+    }
+    if (b.button_state == 0) {
+        b.button_state = 1;
+        b.press_time = e.time;
+        b.down = b.last = e.p;
+        on_select(g, e.keys, e.p);
+    } else {
+        b.button_state = 2;
+        g.jig->set_both_buttons(1);
+    }
+}
+
+void board_button_up(Game& g, Button btn, const PointerEvent& e) {
+    if (!g.in_play()) return;
+    trace_line(kMod, btn == Button::left ? "IDM_LBUTTONUP\n" : "IDM_RBUTTONUP\n");
+    BoardState& b = g.board;
+    b.last = e.p;
+    if (e.keys & (MK_LBUTTON | MK_RBUTTON)) return;
+    b.looping_sound = 0;
+    if (b.captured) {
+        g.win->release_mouse();
+        b.captured = 0;
+    }
+    Jig& j = *g.jig;
+    if (e.time - b.press_time < uint32_t(g.settings.click_time) && j.holding && b.moved == 0) {
+        Rect r;
+        if (b.button_state == 1)
+            r = kaiten(g, btn == Button::left ? +1 : -1, b.last);
+        else if (b.button_state == 2)
+            r = hanten(g, b.last);
+        show_desk_rect(g, r);
+    }
+    if (j.holding) {
+        trace_line(kMod, "IDM_SELECT_END\n");
+        b.moved = 0;
+        show_desk_rect(g, selectend(g, b.last));
+    } else {
+        b.pointer_state = b.pointer_state == 1 ? 2 : 0;
+        g.win->invalidate();
+    }
+    b.button_state = 0;
+    g.desk.view.x += g.desk.drag.x;
+    g.desk.view.y += g.desk.drag.y;
+    g.desk.drag = Point{0, 0};
+    if (g.jig) g.jig->set_both_buttons(0);
+}
+
+void board_mouse_move(Game& g, const PointerEvent& e) {
+    if (!g.in_play()) return;
+    trace_line(kMod, "IDM_MOUSEMOVE\n");
+    BoardState& b = g.board;
+    b.last = e.p;
+    if (g.jig->holding) {
+        on_draw(g, e.p);
+    } else if (e.keys & MK_RBUTTON) {
+        on_move_screen(g, e.p);
+    } else if (e.keys & MK_LBUTTON) {
+        if (b.pointer_state == 1) {
+            b.band.right = e.p.x;
+            b.band.bottom = e.p.y;
+            g.win->invalidate();
+        } else if (b.pointer_state == 3) {
+            marked_move_step(g, e.p);
+        }
+    }
+}
+
+void board_timer(Game& g, int id) {
+    if (!g.in_play()) return;
+    if (id == IDT_CLOCK) windowtitle(g, 1);
+}
+
+void board_drop_file(Game& g, std::string name) {
+    if (!name.empty() && name[0] == '"') name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
+    static const char* const kEndings[] = {".bmp", ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG"};
+    bool ok = false;
+    for (const char* end : kEndings) {
+        const size_t n = std::char_traits<char>::length(end);
+        if (name.size() >= n && name.compare(name.size() - n, n, end) == 0) ok = true;
+    }
+    if (!ok) {
+        host().message_box(nullptr, "扱えない形式の画像です。", "pelto 通知", MB_OK);
+        return;
+    }
+    destroy_puzzle(g);
+    if (g.settings.view_collect) collect_picture(g, name);
+    g.picture_path = name;
+    start_new_puzzle(g, true);
+    g.win->invalidate();
+    g.win->bring_to_front();
+}

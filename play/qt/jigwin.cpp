@@ -1,0 +1,181 @@
+#include "play/qt/jigwin.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+#include <QUrl>
+
+#include "play/board.h"
+#include "play/messages.h"
+#include "shell/base/trace.h"
+
+namespace {
+unsigned key_flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    unsigned k = 0;
+    if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+    if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+    return k;
+}
+PointerEvent pointer(const QMouseEvent* e) {
+    PointerEvent p;
+    const QPoint pos = e->position().toPoint();
+    p.p = Point{pos.x(), pos.y()};
+    p.time = uint32_t(e->timestamp());
+    p.keys = key_flags(e->buttons(), e->modifiers());
+    return p;
+}
+}  // namespace
+
+JigWin::JigWin(Game& g, QMainWindow* frame, QWidget* parent) : QWidget(parent), g_(g), frame_(frame) {
+    setObjectName("JigWin");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    g_.win = this;
+}
+
+JigWin::~JigWin() {
+    while (cursor_depth_ > 0) pop_cursor();
+    if (g_.win == this) g_.win = nullptr;
+}
+
+void JigWin::create_board() {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    board_create(g_, screen.width(), screen.height());
+}
+
+Rect JigWin::client_rect() const { return Rect{0, 0, width(), height()}; }
+
+void JigWin::show_now(const Rect& r) {
+    QRect q(r.left, r.top, r.width(), r.height());
+    q = q.intersected(rect());
+    if (!q.isEmpty()) repaint(q);
+}
+
+void JigWin::repaint_now() { repaint(); }
+void JigWin::invalidate() { update(); }
+
+void JigWin::post(int msg) {
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(msg)));
+}
+
+void JigWin::set_timer(int id, int ms) {
+    kill_timer(id);
+    timers_[id] = startTimer(ms);
+}
+
+void JigWin::kill_timer(int id) {
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    killTimer(it->second);
+    timers_.erase(it);
+}
+
+void JigWin::set_title(const std::string& text) {
+    if (frame_) frame_->setWindowTitle(QString::fromStdString(text));
+}
+
+void JigWin::push_wait_cursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++cursor_depth_;
+}
+
+void JigWin::push_arrow_cursor() {
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    ++cursor_depth_;
+}
+
+void JigWin::pop_cursor() {
+    // The bottom cursor (the arrow pushed at creation) stays.
+    if (cursor_depth_ <= 1) return;
+    QApplication::restoreOverrideCursor();
+    --cursor_depth_;
+}
+
+void JigWin::bring_to_front() {
+    window()->raise();
+    window()->activateWindow();
+}
+
+bool JigWin::event(QEvent* e) {
+    const int type = int(e->type());
+    if (type >= 0xF400 && type <= 0xFFFF) {
+        if (type == IDM_RESIZE_BOARD && parentWidget())
+            setGeometry(0, 0, parentWidget()->width() + 1, parentWidget()->height() + 1);
+        board_posted(g_, type);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void JigWin::paintEvent(QPaintEvent* e) {
+    trace_line("jig", "WM_PAINT\n");
+    QPainter p(this);
+    const QRect dirty = e->rect();
+    const Desk& d = g_.desk;
+    const int ox = d.view.x + d.drag.x, oy = d.view.y + d.drag.y;
+    // What lies beyond the desk's bitmap shows the background colour.
+    const uint32_t bc = g_.settings.back_color;
+    p.fillRect(dirty, QColor(int(bc & 0xFF), int((bc >> 8) & 0xFF), int((bc >> 16) & 0xFF)));
+    if (d.image && d.image->has_picture()) {
+        // The desk image's rows are shown straight from its memory.
+        QImage img(reinterpret_cast<const uchar*>(d.image->row(0)), d.image->width(), d.image->height(),
+                   qsizetype(d.image->stride()) * 4, QImage::Format_RGB32);
+        const QRect src = dirty.translated(ox, oy).intersected(img.rect());
+        if (!src.isEmpty()) p.drawImage(src.topLeft() - QPoint(ox, oy), img, src);
+    }
+    const BoardState& b = g_.board;
+    if (g_.jig && (b.pointer_state == 1 || b.pointer_state == 2)) {
+        // The selection band: a dotted black outline through the corners as the pointer gave them.
+        QPen pen(Qt::black);
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.drawLine(b.band.left, b.band.top, b.band.left, b.band.bottom);
+        p.drawLine(b.band.left, b.band.bottom, b.band.right, b.band.bottom);
+        p.drawLine(b.band.right, b.band.bottom, b.band.right, b.band.top);
+        p.drawLine(b.band.right, b.band.top, b.band.left, b.band.top);
+    }
+}
+
+void JigWin::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) board_button_down(g_, Button::left, pointer(e));
+    else if (e->button() == Qt::RightButton) board_button_down(g_, Button::right, pointer(e));
+}
+
+void JigWin::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) board_button_up(g_, Button::left, pointer(e));
+    else if (e->button() == Qt::RightButton) board_button_up(g_, Button::right, pointer(e));
+}
+
+void JigWin::mouseMoveEvent(QMouseEvent* e) { board_mouse_move(g_, pointer(e)); }
+
+void JigWin::timerEvent(QTimerEvent* e) {
+    for (const auto& [id, qt_id] : timers_)
+        if (qt_id == e->timerId()) {
+            board_timer(g_, id);
+            return;
+        }
+}
+
+void JigWin::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void JigWin::dropEvent(QDropEvent* e) {
+    for (const QUrl& url : e->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        e->acceptProposedAction();
+        board_drop_file(g_, url.toLocalFile().toStdString());
+        return;
+    }
+}

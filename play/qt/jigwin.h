@@ -1,0 +1,51 @@
+// JigWin: the board window. A thin Qt widget over the board's game play: it turns pointer,
+// timer, drop and posted events into board calls and paints the visible part of the desk.
+#pragma once
+#include <QWidget>
+#include <map>
+
+#include "play/game.h"
+
+class QMainWindow;
+
+class JigWin : public QWidget, public BoardWindow {
+    Q_OBJECT
+public:
+    JigWin(Game& g, QMainWindow* frame, QWidget* parent);
+    ~JigWin() override;
+
+    // Board creation: builds the desk and starts the command-line picture's puzzle.
+    void create_board();
+
+    // BoardWindow
+    Rect client_rect() const override;
+    void show_now(const Rect& client) override;
+    void repaint_now() override;
+    void invalidate() override;
+    void post(int msg) override;
+    void set_timer(int id, int ms) override;
+    void kill_timer(int id) override;
+    void capture_mouse() override {}
+    void release_mouse() override {}
+    void set_title(const std::string& text) override;
+    void push_wait_cursor() override;
+    void push_arrow_cursor() override;
+    void pop_cursor() override;
+    void bring_to_front() override;
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    Game& g_;
+    QMainWindow* frame_;
+    std::map<int, int> timers_;  // timer id of the game -> Qt timer id
+    int cursor_depth_ = 0;
+};

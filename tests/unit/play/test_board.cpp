@@ -1,0 +1,286 @@
+// Pointer input on the board: clicks that turn and flip, the click limits, edge scrolling,
+// desk drag, band selection and marked moves, the Ctrl sweep, the cutting phase and drops.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "fake_board_window.h"
+#include "graphics/bitmap.h"
+#include "play/board.h"
+#include "play/messages.h"
+#include "play/turning.h"
+#include "shell/base/host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+struct RecordingHost : Host {
+    std::vector<std::string> texts;
+    int message_box(WindowId, std::string_view t, std::string_view, unsigned) override {
+        texts.emplace_back(t);
+        return IDOK;
+    }
+};
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/pelto-board-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        picture_ = dir_ + "/pic.bmp";
+        // A 400 x 300 picture with detail everywhere: 20 pieces of 80 x 75.
+        BitMap pic(0, 400, 300, "test", __LINE__);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) pic.row(y)[x] = uint32_t((x * 5) & 0xFF) << 16 | uint32_t((y * 3) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+        ASSERT_TRUE(bmpsave(picture_, pic, 0, 0, 0, 0));
+        s_.piece_num = 20;
+        s_.stretch_size = 0;
+        s_.view_collect = 0;
+        s_.desk_w = 1600;
+        s_.desk_h = 1200;
+        s_.back_type = 243;
+        prev_ = set_host(&host_);
+    }
+    void TearDown() override {
+        set_host(prev_);
+        fs::remove_all(dir_);
+    }
+
+    // Builds the game with the picture and runs every cutting step.
+    Game& start(int kaiten = 236) {
+        s_.kaiten = kaiten;
+        path_ = picture_;
+        g_ = std::make_unique<Game>(s_, path_);
+        g_->seed = 7;
+        g_->win = &win_;
+        board_create(*g_, 1600, 1200);
+        run_posted();
+        EXPECT_TRUE(g_->in_play());
+        return *g_;
+    }
+    void run_posted() {
+        while (!win_.posted.empty()) {
+            int m = win_.posted.front();
+            win_.posted.erase(win_.posted.begin());
+            board_posted(*g_, m);
+        }
+    }
+    // Client point on the centre of the piece in entry i.
+    Point centre_of(int i) {
+        const Piece& p = *g_->jig->pg[size_t(i)].p;
+        return Point{p.cen.x - g_->desk.view.x, p.cen.y - g_->desk.view.y};
+    }
+    // The entry whose piece has centre c (desk), or -1.
+    int entry_at(Point desk_c) {
+        for (int i = 0; i < g_->jig->pmax; ++i)
+            if (g_->jig->pg[size_t(i)].p->cen == desk_c) return i;
+        return -1;
+    }
+    // An entry whose centre is inside the client area, away from the edges and from others.
+    int lonely_piece(int from = 0) {
+        Jig& j = *g_->jig;
+        for (int i = from; i < j.pmax; ++i) {
+            Point c = centre_of(i);
+            if (c.x < 100 || c.y < 100 || c.x > 700 || c.y > 500) continue;
+            // The centre pixel must belong to this piece (topmost there).
+            bool covered = false;
+            for (int k = i + 1; k < j.pmax; ++k)
+                if (j.pg[size_t(k)].p->hit(j.pg[size_t(i)].p->cen)) covered = true;
+            if (!covered && j.pg[size_t(i)].p->hit(j.pg[size_t(i)].p->cen)) return i;
+        }
+        return -1;
+    }
+    PointerEvent ev(Point p, uint32_t t, unsigned keys) { return PointerEvent{p, t, keys}; }
+
+    std::string dir_, picture_, path_;
+    Settings s_;
+    FakeBoardWindow win_;
+    std::unique_ptr<Game> g_;
+    RecordingHost host_;
+    Host* prev_ = nullptr;
+};
+}  // namespace
+
+TEST_F(BoardTest, ShortClicksTurnOrFlipAndPutDown) {
+    struct Case {
+        const char* name;
+        unsigned hold_ms;
+        int move_px;
+        bool both;
+        bool right;
+        int kaiten, hanten;
+        int turn;       // expected quarter turn: +1, -1 or 0
+        bool flipped;
+    } cases[] = {
+        {"left click turns +90", 100, 0, false, false, 236, 1, +1, false},
+        {"right click turns -90", 100, 0, false, true, 236, 1, -1, false},
+        {"299 ms still a click", 299, 0, false, false, 236, 1, +1, false},
+        {"300 ms is no click", 300, 0, false, false, 236, 1, 0, false},
+        {"moved 3 px is no click", 100, 3, false, false, 236, 1, 0, false},
+        {"moved 2 px is a click", 100, 2, false, false, 236, 1, +1, false},
+        {"no rotation setting", 100, 0, false, false, 235, 1, 0, false},
+        {"both buttons flip", 100, 0, true, false, 236, 1, 0, true},
+        {"flip not allowed", 100, 0, true, false, 236, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_.hanten = c.hanten;
+        Game& g = start(c.kaiten);
+        int i = lonely_piece();
+        ASSERT_GE(i, 0);
+        Point p = centre_of(i);
+        const Piece& before = *g.jig->pg[size_t(i)].p;
+        const double ang0 = before.ang;
+        const int rev0 = before.rev_flg;
+        const Point cen0 = before.cen;
+        const Button b = c.right ? Button::right : Button::left;
+        const unsigned bk = c.right ? MK_RBUTTON : MK_LBUTTON;
+        board_button_down(g, b, ev(p, 1000, bk));
+        ASSERT_EQ(g.jig->holding, 1);
+        if (c.both) board_button_down(g, Button::right, ev(p, 1010, MK_LBUTTON | MK_RBUTTON));
+        if (c.move_px) board_mouse_move(g, ev(Point{p.x + c.move_px, p.y}, 1020, bk | (c.both ? MK_RBUTTON : 0)));
+        if (c.both) board_button_up(g, Button::right, ev(p, 1000 + c.hold_ms - 1, MK_LBUTTON));
+        board_button_up(g, b, ev(Point{p.x + c.move_px, p.y}, 1000 + c.hold_ms, 0));
+        EXPECT_EQ(g.jig->holding, 0);
+        EXPECT_EQ(win_.captured, 0);
+        // The piece was put on top; find it there unless it joined.
+        const Piece& after = *g.jig->pg[size_t(g.jig->pmax - 1)].p;
+        double expected = ang0;
+        if (c.turn) expected = quarter_turn_degrees(ang0, c.turn) * kPi / 180;
+        if (c.flipped) expected = 2 * kPi - ang0;
+        EXPECT_NEAR(std::remainder(after.ang - expected, 2 * kPi), 0.0, 1e-9);
+        EXPECT_EQ(after.rev_flg, c.flipped ? 1 - rev0 : rev0);
+        (void)cen0;
+    }
+}
+
+TEST_F(BoardTest, CuttingPhaseIgnoresThePointer) {
+    path_ = picture_;
+    g_ = std::make_unique<Game>(s_, path_);
+    g_->seed = 7;
+    g_->win = &win_;
+    board_create(*g_, 1600, 1200);
+    ASSERT_FALSE(win_.posted.empty());
+    board_posted(*g_, win_.posted.front());  // one piece cut
+    ASSERT_EQ(g_->jig->cut_count, 1);
+    Point p = centre_of(0);
+    board_button_down(*g_, Button::left, ev(p, 10, MK_LBUTTON));
+    EXPECT_EQ(g_->jig->holding, 0);
+    EXPECT_EQ(g_->board.button_state, 0);
+    // The title shows the progress.
+    EXPECT_NE(win_.title.find("20ﾋﾟｰｽ(5×4) 1ﾋﾟｰｽ"), std::string::npos) << win_.title;
+}
+
+TEST_F(BoardTest, DraggingAgainstTheRightEdgeScrollsTheDesk) {
+    Game& g = start();
+    int i = lonely_piece();
+    ASSERT_GE(i, 0);
+    Point p = centre_of(i);
+    board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
+    const int view0 = g.desk.view.x;
+    board_mouse_move(g, ev(Point{800 - 20 + 30, p.y}, 500, MK_LBUTTON));
+    EXPECT_EQ(g.desk.view.x, view0 + 30);
+    const Piece& held = *g.jig->pg[size_t(g.jig->pmax - 1)].p;
+    EXPECT_EQ(held.cur.x - g.desk.view.x, 780);  // stays at the margin under the pointer
+    // The view never leaves the desk, however far the pointer pulls.
+    for (int k = 0; k < 100; ++k) board_mouse_move(g, ev(Point{900, p.y}, 600 + k, MK_LBUTTON));
+    EXPECT_EQ(g.desk.view.x, 1600 - 800);
+    EXPECT_LT(held.cen.x, 1600);
+    board_button_up(g, Button::left, ev(Point{900, p.y}, 800, 0));
+}
+
+TEST_F(BoardTest, RightDragMovesTheDeskAndKeepsItOnRelease) {
+    Game& g = start();
+    Point empty{5, 590};  // bottom-left corner: no piece there with this seed?
+    ASSERT_EQ(select(g, Point{empty.x + g.desk.view.x, empty.y + g.desk.view.y}).empty(), true);
+    board_button_down(g, Button::right, ev(empty, 0, MK_RBUTTON));
+    board_mouse_move(g, ev(Point{empty.x - 100, empty.y - 50}, 10, MK_RBUTTON));
+    EXPECT_EQ(g.desk.drag, (Point{100, 50}));
+    board_button_up(g, Button::right, ev(Point{empty.x - 100, empty.y - 50}, 20, 0));
+    EXPECT_EQ(g.desk.view, (Point{100, 50}));
+    EXPECT_EQ(g.desk.drag, (Point{0, 0}));
+}
+
+TEST_F(BoardTest, BandMarksPiecesAndMovesThemTogether) {
+    Game& g = start();
+    Jig& j = *g.jig;
+    // A band over the whole client area from an empty corner.
+    Point from{3, 3};
+    board_button_down(g, Button::left, ev(from, 0, MK_LBUTTON));
+    if (j.holding) GTEST_SKIP() << "a piece lies in the corner";
+    EXPECT_EQ(g.board.pointer_state, 1);
+    board_mouse_move(g, ev(Point{797, 597}, 10, MK_LBUTTON));
+    board_button_up(g, Button::left, ev(Point{797, 597}, 20, 0));
+    EXPECT_EQ(g.board.pointer_state, 2);
+    std::vector<Point> before;
+    for (int i = 0; i < j.pmax; ++i) before.push_back(j.pg[size_t(i)].p->cen);
+    // Press inside: marks the pieces whose centres lie inside; move them by (10, 7).
+    board_button_down(g, Button::left, ev(Point{400, 300}, 30, MK_LBUTTON));
+    EXPECT_EQ(g.board.pointer_state, 3);
+    EXPECT_EQ(j.holding, 0);
+    board_mouse_move(g, ev(Point{410, 307}, 40, MK_LBUTTON));
+    int moved = 0;
+    for (int i = 0; i < j.pmax; ++i) {
+        const Point c = j.pg[size_t(i)].p->cen;
+        if (j.pg[size_t(i)].marked) {
+            EXPECT_EQ(c, (Point{before[size_t(i)].x + 10, before[size_t(i)].y + 7}));
+            ++moved;
+        } else {
+            EXPECT_EQ(c, before[size_t(i)]);
+        }
+    }
+    EXPECT_GT(moved, 0);
+    board_button_up(g, Button::left, ev(Point{410, 307}, 50, 0));
+    EXPECT_EQ(g.board.pointer_state, 0);
+}
+
+TEST_F(BoardTest, CtrlSweepMovesNearbyPiecesByCompoundingFactors) {
+    Game& g = start();
+    Jig& j = *g.jig;
+    int i = lonely_piece(2);
+    ASSERT_GE(i, 2);
+    // Put the two lowest pieces close to it (within the 50-pixel reach), beneath it.
+    const Point c = j.pg[size_t(i)].p->cen;
+    // Nobody else within reach.
+    for (int k = 2; k < j.pmax; ++k) {
+        Piece& o = *j.pg[size_t(k)].p;
+        if (k != i && std::abs(o.cen.x - c.x) < 60 && std::abs(o.cen.y - c.y) < 60) o.set_cen(o.cen.x, c.y + 300);
+    }
+    j.pg[0].p->set_cen(c.x + 10, c.y);
+    j.pg[1].p->set_cen(c.x, c.y + 10);
+    g.ctrl_flag = 1;
+    Point p = centre_of(i);
+    board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
+    ASSERT_EQ(j.holding, 1);
+    ASSERT_EQ(j.pg[size_t(j.pmax - 1)].p->cen, c);
+    board_mouse_move(g, ev(Point{p.x + 100, p.y}, 500, MK_LBUTTON));
+    // The higher of the two is swept first and moves 0.7 of the pointer's motion, the other 0.49.
+    EXPECT_EQ(j.pg[1].p->cen, (Point{c.x + 70, c.y + 10}));
+    EXPECT_EQ(j.pg[0].p->cen, (Point{c.x + 10 + 49, c.y}));
+    EXPECT_EQ(j.pg[size_t(j.pmax - 1)].p->cen, (Point{c.x + 100, c.y}));
+    board_button_up(g, Button::left, ev(Point{p.x + 100, p.y}, 900, 0));
+}
+
+TEST_F(BoardTest, DroppedFilesNeedAnExactPictureEnding) {
+    Game& g = start();
+    std::string jpeg = dir_ + "/pic.JPEG";
+    fs::copy_file(picture_, dir_ + "/real.bmp");
+    board_drop_file(g, dir_ + "/real.Jpg");
+    ASSERT_EQ(host_.texts.size(), 1u);
+    EXPECT_EQ(host_.texts[0], "扱えない形式の画像です。");
+    EXPECT_TRUE(g.jig != nullptr);  // the game goes on
+
+    win_.posted.clear();
+    board_drop_file(g, "\"" + dir_ + "/real.bmp\"");
+    EXPECT_EQ(g.picture_path, dir_ + "/real.bmp");
+    ASSERT_TRUE(g.jig != nullptr);
+    EXPECT_EQ(g.jig->cut_count, 0);
+    EXPECT_EQ(win_.posted, std::vector<int>{IDM_INIT_DISP});
+    // A picture that cannot be loaded leaves no puzzle.
+    board_drop_file(g, dir_ + "/missing.bmp");
+    EXPECT_TRUE(g.jig == nullptr);
+}
