@@ -16,7 +16,7 @@ constexpr uint32_t K = 0x000000, W = 0xFFFFFF, R = 0xFF0000, G = 0x00FF00, B = 0
 
 struct GoodCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     int width, height;
     std::vector<uint32_t> top_down;  // expected pixels, top row first
 };
@@ -77,7 +77,7 @@ std::vector<GoodCase> good_cases() {
 TEST(PictureBmp, DecodesEveryAcceptedVariant) {
     for (const GoodCase& c : good_cases()) {
         SCOPED_TRACE(c.name);
-        const Bytes file = make_bmp(c.spec);
+        const Bytes file = make_bmp(c.layout);
         DecodedPicture pic;
         ASSERT_TRUE(decode_bmp(file.data(), file.size(), pic));
         EXPECT_EQ(pic.width, c.width);

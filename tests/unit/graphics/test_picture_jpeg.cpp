@@ -53,7 +53,7 @@ Bytes rgb_jpeg(bool progressive = false) {
 TEST(PictureJpeg, DecodesEveryColourModelAsRgb) {
     struct Case {
         const char* name;
-        JpegSpec spec;
+        JpegParams layout;
         int components;
         std::vector<Bytes> samples;
         std::vector<uint32_t> want;
@@ -74,7 +74,7 @@ TEST(PictureJpeg, DecodesEveryColourModelAsRgb) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = make_jpeg(c.spec, quadrants(kSize, kSize, c.components, c.samples));
+        const Bytes file = make_jpeg(c.layout, quadrants(kSize, kSize, c.components, c.samples));
         DecodedPicture pic;
         ASSERT_EQ(decode_jpeg_memory(file.data(), file.size(), pic), JpegStatus::ok);
         EXPECT_EQ(pic.width, kSize);

@@ -93,7 +93,7 @@ inline void put32(Bytes& b, uint32_t v) {
 
 // A BMP file laid out the usual way: file header, info header (with the masks inside when it is
 // 52 bytes or more, after it when it is 40 bytes), palette, pixel data as given.
-struct BmpSpec {
+struct BmpLayout {
     uint32_t header = 40;             // 12, 40, 52, 56, 108 or 124
     int32_t width = 1;
     int32_t height = 1;
@@ -105,7 +105,7 @@ struct BmpSpec {
     Bytes data;
 };
 
-inline Bytes make_bmp(const BmpSpec& s) {
+inline Bytes make_bmp(const BmpLayout& s) {
     const uint32_t entry = s.header == 12 ? 3 : 4;
     const uint32_t masks_after = s.header == 40 ? uint32_t(s.masks.size()) * 4 : 0;
     const uint32_t offset = 14 + s.header + masks_after + uint32_t(s.palette.size()) * entry;
@@ -152,7 +152,7 @@ inline Bytes make_bmp(const BmpSpec& s) {
 
 // A JPEG made by the library's compressor from samples of in_space (1, 3 or 4 bytes per pixel,
 // top row first).
-struct JpegSpec {
+struct JpegParams {
     int width = 16;
     int height = 16;
     J_COLOR_SPACE in_space = JCS_RGB;
@@ -163,7 +163,7 @@ struct JpegSpec {
     int scan_count = 0;
 };
 
-inline Bytes make_jpeg(const JpegSpec& s, const Bytes& samples) {
+inline Bytes make_jpeg(const JpegParams& s, const Bytes& samples) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
