@@ -16,6 +16,14 @@ struct PlayClock {
 // kind 0: play begins (clock restarted, base 0); 1: clock tick; 2: resumed game (clock
 // restarted, base kept); 3: cutting progress (no clock action).
 void windowtitle(Game& g, int kind);
+// The same with the tick count given (milliseconds, wrapping at 2^32), so the clock can be
+// driven without waiting; windowtitle(g, kind) passes tick_count().
+void windowtitle(Game& g, int kind, uint32_t now);
+
+// Total seconds played: whole seconds between the start and now ticks, taken modulo 2^32 so a
+// wrap of the tick counter between them does not matter, plus the base. A base so large that
+// the sum leaves the 32-bit range gives the largest (smallest) 32-bit value.
+int32_t clock_elapsed(const PlayClock& c);
 
 // The title texts themselves.
 std::string progress_title(const std::string& path, int width, int height, int w_num, int h_num,

@@ -1,0 +1,140 @@
+// Desk composition on a 1920 x 1080 desk with a 999-piece puzzle (piece_num 1000 on a picture
+// scaled to 1000 x 750): the full redraw (background copied in, every piece drawn with white
+// left out), one drag step of the held piece (desk restored beneath its old place, saved beneath
+// the new one, piece drawn), and one piece drawn by the one-pass copy against the two-pass mask
+// method.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "construction/cutline.h"
+#include "graphics/bitmap.h"
+#include "play/game.h"
+#include "play/jig.h"
+#include "presentation/background.h"
+#include "presentation/desk.h"
+
+namespace {
+
+struct QuietBoard : BoardWindow {
+    Rect client_rect() const override { return Rect{0, 0, 1920, 1080}; }
+    void show_now(const Rect&) override {}
+    void repaint_now() override {}
+    void invalidate() override {}
+    void post(int) override {}
+    void set_timer(int, int) override {}
+    void kill_timer(int) override {}
+    void capture_mouse() override {}
+    void release_mouse() override {}
+    void set_title(const std::string&) override {}
+    void push_wait_cursor() override {}
+    void push_arrow_cursor() override {}
+    void pop_cursor() override {}
+    void bring_to_front() override {}
+};
+
+struct Setup {
+    Settings s;
+    std::string path;
+    QuietBoard win;
+    Game g{s, path};
+
+    Setup() {
+        s.piece_num = 1000;
+        s.stretch_size = 1000;
+        s.back_type = 243;
+        line_const_init(g.lines, s);
+        g.win = &win;
+        g.desk.client = win.client_rect();
+        init_window(g, 1920, 1080);
+
+        BitMap pic(0, 1600, 1200, "BENCH", __LINE__);
+        for (int y = 0; y < 1200; ++y)
+            for (int x = 0; x < 1600; ++x)
+                pic.row(y)[x] = uint32_t((x * 7 + y * 3) % 253 + 1) << 16 | uint32_t((x * 13 + y * 29) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+        const std::string file = (std::filesystem::temp_directory_path() / "bench_desk_picture.bmp").string();
+        bmpsave(file, pic, 0, 0, 0, 0);
+        std::string p = file;
+        g.jig = std::make_unique<Jig>(g.jig_context(), p, 777u);
+        while (g.jig->cutting()) g.jig->cut_next();
+        std::filesystem::remove(file);
+        render_background(g, true);
+    }
+};
+
+Setup& setup() {
+    static Setup* s = new Setup;  // kept for the whole run
+    return *s;
+}
+
+void BM_DeskFullRedraw(benchmark::State& state) {
+    Game& g = setup().g;
+    for (auto _ : state) {
+        g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, "BENCH", __LINE__);
+        jig_disp(g, nullptr);
+        benchmark::DoNotOptimize(g.desk.image->row(0));
+    }
+    state.counters["pieces"] = g.jig->pmax;
+}
+BENCHMARK(BM_DeskFullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_DragStep(benchmark::State& state) {
+    Game& g = setup().g;
+    Jig& j = *g.jig;
+    Piece& held = *j.pg[size_t(j.pmax - 1)].p;
+    held.set_cen(900, 500);
+    held.cur = held.cen;
+    // Picking it up: the desk beneath it without it, saved, then the piece on top.
+    const Rect r = held.R;
+    erase_under(g, r);
+    for (int i = 0; i < j.pmax - 1; ++i) piece_disp(g, *j.pg[size_t(i)].p, &r);
+    save_under(g);
+    piece_disp(g, held, nullptr);
+
+    int step = 0;
+    for (auto _ : state) {
+        const Rect old = held.R;
+        // To and fro over a few pixels, as a pointer moves.
+        const int dx = (step++ & 8) ? -3 : 3;
+        held.move(Point{held.cur.x + dx, held.cur.y + 1 - (step & 2)});
+        restore_under(g, old);
+        save_under(g);
+        piece_disp(g, held, nullptr);
+        benchmark::DoNotOptimize(g.desk.image->row(0));
+    }
+    state.counters["piece_w"] = held.width;
+    state.counters["piece_h"] = held.height;
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+const Piece& sample_piece() { return *setup().g.jig->pg[500].p; }
+
+void BM_PieceOnePass(benchmark::State& state) {
+    Game& g = setup().g;
+    const Piece& p = sample_piece();
+    for (auto _ : state) {
+        mask_blt(g.desk, 700, 400, p.rot->width(), p.rot->height(), *p.rot, 0, 0);
+        benchmark::DoNotOptimize(g.desk.image->row(400));
+    }
+}
+BENCHMARK(BM_PieceOnePass)->Unit(benchmark::kMicrosecond);
+
+// The two-pass method with its two temporary pictures, for comparison.
+void BM_PieceMaskMethod(benchmark::State& state) {
+    Game& g = setup().g;
+    const BitMap& s = *sample_piece().rot;
+    for (auto _ : state) {
+        BitMap c(0, s.width(), s.height(), "BENCH", __LINE__);
+        c.bit_blt(0, 0, s.width(), s.height(), s, 0, 0, SRCCOPY, "BENCH", __LINE__);
+        BitMap m(1, s.width(), s.height(), "BENCH", __LINE__);
+        m.bit_blt(0, 0, s.width(), s.height(), c, 0, 0, NOTSRCCOPY, "BENCH", __LINE__);
+        g.desk.image->bit_blt(700, 400, s.width(), s.height(), m, 0, 0, SRCPAINT, "BENCH", __LINE__);
+        g.desk.image->bit_blt(700, 400, s.width(), s.height(), c, 0, 0, SRCAND, "BENCH", __LINE__);
+        benchmark::DoNotOptimize(g.desk.image->row(400));
+    }
+}
+BENCHMARK(BM_PieceMaskMethod)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

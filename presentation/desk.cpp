@@ -1,0 +1,222 @@
+// The desk: its two bitmaps, the near-black and near-white probe, composing pieces into the desk
+// image (with pure white left out), the copy of the desk beneath the held piece, and what the
+// board paints where.
+#include "presentation/desk.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/glapi.h"
+#include "play/game.h"
+#include "presentation/background.h"
+#include "shell/base/trace.h"
+
+namespace {
+
+constexpr const char* kTrace = "desk";
+constexpr const char* kMod = "desk";
+constexpr uint32_t kRgbMask = 0xFFFFFFu;
+constexpr uint32_t kSeeThrough = 0xFFFFFFu;  // pure white: outside the piece
+
+// The darkest grey that the desk image keeps apart from pure black: grey levels are written to
+// pixel (0, 0) from 0 upwards until one reads back as something other than black.
+COLORREF probe_near_black(BitMap& bm) {
+    COLORREF last = 0;
+    for (uint32_t g = 0; g < 255; ++g) {
+        bm.set_pixel(0, 0, rgb(g, g, g));
+        last = bm.get_pixel(0, 0);
+        if (last != 0) break;
+    }
+    return last;
+}
+
+// The brightest grey that the desk image keeps apart from pure white, probed downwards.
+COLORREF probe_near_white(BitMap& bm) {
+    const COLORREF white = rgb(255, 255, 255);
+    COLORREF last = white;
+    for (int g = 255; g >= 0; --g) {
+        bm.set_pixel(0, 0, rgb(uint32_t(g), uint32_t(g), uint32_t(g)));
+        last = bm.get_pixel(0, 0);
+        if (last != white) break;
+    }
+    return last;
+}
+
+// One axis of a block transfer clipped to both pictures, as BitMap::bit_blt clips: the span
+// [pos, pos + len) of the destination (0 .. dst_limit) reads [spos, spos + len) of the source
+// (0 .. src_limit). Gives the clipped start in both and the remaining length (0: nothing).
+struct Span {
+    int64_t dst = 0, src = 0, len = 0;
+};
+Span clip_axis(int64_t pos, int64_t spos, int64_t len, int64_t dst_limit, int64_t src_limit) {
+    const int64_t skip = std::max({int64_t(0), -pos, -spos});
+    Span s{pos + skip, spos + skip, 0};
+    const int64_t end = std::min({pos + len, dst_limit, s.dst + (src_limit - s.src)});
+    s.len = std::max<int64_t>(0, end - s.dst);
+    return s;
+}
+
+// Copies rectangle r of src into the desk image at the same place.
+void copy_rect(BitMap& dst, const BitMap& src, const Rect& r, int line) {
+    dst.bit_blt(r.left, r.top, r.width(), r.height(), src, r.left, r.top, SRCCOPY, kMod, line);
+}
+
+// The held piece: the top entry of the piece table while a puzzle holds one.
+Piece* top_piece(Game& g) {
+    if (!g.jig) return nullptr;
+    const int32_t pmax = g.jig->pmax;
+    if (pmax < 1 || pmax > kMaxPieces) return nullptr;
+    return g.jig->pg[size_t(pmax - 1)].p.get();
+}
+
+}  // namespace
+
+Size2 desk_size(const Settings& s, int screen_w, int screen_h) {
+    int64_t w = screen_w, h = screen_h;
+    // Only desk_w decides whether the settings count; a size that would leave no desk at all
+    // counts as not set.
+    if (s.desk_w != 0 && s.desk_w >= 1 && s.desk_h >= 1) {
+        w = s.desk_w;
+        h = s.desk_h;
+    }
+    return Size2{int32_t(std::clamp<int64_t>(w, 1, kMaxDeskSide)),
+                 int32_t(std::clamp<int64_t>(h, 1, kMaxDeskSide))};
+}
+
+void init_window(Game& g, int screen_w, int screen_h) {
+    trace_line(kTrace, "init_window start\n");
+    Desk& d = g.desk;
+    const Size2 size = desk_size(g.settings, screen_w, screen_h);
+    d.desk_w = size.w;
+    d.desk_h = size.h;
+    d.view = Point{0, 0};
+    d.image = std::make_unique<BitMap>(0, d.desk_w, d.desk_h, kMod, __LINE__);
+    d.back = std::make_unique<BitMap>(0, d.desk_w, d.desk_h, kMod, __LINE__);
+
+    // The picture's pure black and pure white become these greys before cutting; they are read
+    // from the desk itself so that they are the greys the desk really keeps apart.
+    d.near_black = probe_near_black(*d.image);
+    d.near_white = probe_near_white(*d.image);
+
+    render_background(g, false);
+    trace_line(kTrace, "init_window end\n");
+}
+
+void finish_window(Game& g) {
+    trace_line(kTrace, "finish_window start\n");
+    g.desk.image.reset();
+    g.desk.back.reset();
+    trace_line(kTrace, "finish_window end\n");
+}
+
+// Every source pixel that is not pure white replaces the desk pixel; pure white leaves the desk
+// as it was. This is the result of the classic two-pass method (desk OR an inverted mask of the
+// source's white, then desk AND the source), done in one pass over the rows.
+void mask_blt(Desk& d, int x, int y, int w, int h, const BitMap& s, int sx, int sy) {
+    if (!d.image || w <= 0 || h <= 0) return;
+    BitMap& dst = *d.image;
+    const Span cx = clip_axis(x, sx, w, dst.width(), s.width());
+    const Span cy = clip_axis(y, sy, h, dst.height(), s.height());
+    if (cx.len <= 0 || cy.len <= 0) return;
+    const int n = int(cx.len);
+
+    // A source that is the desk image itself is read from a copy, so no row is read after it
+    // was written.
+    std::vector<uint32_t> copy;
+    if (&s == &dst) {
+        copy.resize(size_t(n) * size_t(cy.len));
+        for (int64_t j = 0; j < cy.len; ++j)
+            std::copy_n(s.row(int(cy.src + j)) + cx.src, n, copy.data() + size_t(j) * size_t(n));
+    }
+    for (int64_t j = 0; j < cy.len; ++j) {
+        const uint32_t* src = copy.empty() ? s.row(int(cy.src + j)) + cx.src : copy.data() + size_t(j) * size_t(n);
+        uint32_t* out = dst.row(int(cy.dst + j)) + cx.dst;
+        for (int i = 0; i < n; ++i) {
+            const uint32_t p = src[i] & kRgbMask;
+            out[i] = p == kSeeThrough ? out[i] : p;
+        }
+    }
+}
+
+Rect piece_disp(Game& g, const Piece& p, const Rect* k) {
+    if (!p.rot) glapi_error("PIECE", __LINE__, "Piece::disp pointer of rot is NULL", 0);
+    const BitMap& rot = *p.rot;
+    if (!k) {
+        mask_blt(g.desk, p.R.left, p.R.top, rot.width(), rot.height(), rot, 0, 0);
+        return Rect{};
+    }
+    const Rect i = rect_and(p.R, *k);
+    if (!i.empty())
+        mask_blt(g.desk, i.left, i.top, i.width(), i.height(), rot, i.left - p.R.left, i.top - p.R.top);
+    return i;
+}
+
+// Pieces are drawn in table order, so later entries cover earlier ones: the table order is the
+// stacking order. Entries not cut yet hold no piece and are passed over, so a redraw during the
+// cutting phase shows the pieces cut so far.
+void jig_disp(Game& g, const Rect* r) {
+    trace_line(kTrace, "Jig::disp start\n");
+    Desk& d = g.desk;
+    if (d.image && d.back) {
+        if (r) copy_rect(*d.image, *d.back, *r, __LINE__);
+        if (g.jig) {
+            const int32_t n = std::clamp(g.jig->pmax, 0, kMaxPieces);
+            for (int32_t i = 0; i < n; ++i) {
+                const Piece* p = g.jig->pg[size_t(i)].p.get();
+                if (p) piece_disp(g, *p, r);
+            }
+        }
+    }
+    trace_line(kTrace, "Jig::disp end\n");
+}
+
+void erase_under(Game& g, const Rect& r) {
+    if (g.desk.image && g.desk.back) copy_rect(*g.desk.image, *g.desk.back, r, __LINE__);
+}
+
+void save_under(Game& g) {
+    Piece* p = top_piece(g);
+    if (!p || !g.desk.image) return;
+    const Rect r = p->R;
+    std::unique_ptr<BitMap>& under = g.jig->under;
+    // A drag saves on every pointer move; the bitmap is only made anew when the piece's size
+    // changed (a turn). Parts of it beyond the desk are never copied back, so what they hold
+    // does not matter.
+    if (!under || under->width() != r.width() || under->height() != r.height())
+        under = std::make_unique<BitMap>(0, r.width(), r.height(), kMod, __LINE__);
+    under->bit_blt(0, 0, r.width(), r.height(), *g.desk.image, r.left, r.top, SRCCOPY, kMod, __LINE__);
+}
+
+void restore_under(Game& g, const Rect& r) {
+    if (!g.jig || !g.jig->under || !g.desk.image) return;
+    g.desk.image->bit_blt(r.left, r.top, r.width(), r.height(), *g.jig->under, 0, 0, SRCCOPY, kMod, __LINE__);
+}
+
+DeskPaint desk_paint_plan(const Game& g, const Rect& invalid) {
+    DeskPaint out;
+    out.fill = g.settings.back_color;
+    if (invalid.left >= invalid.right || invalid.top >= invalid.bottom) return out;
+    const Desk& d = g.desk;
+    const int64_t ox = int64_t(d.view.x) + d.drag.x, oy = int64_t(d.view.y) + d.drag.y;
+    const int64_t dw = d.image ? d.image->width() : 0, dh = d.image ? d.image->height() : 0;
+    // The desk image in client coordinates, cut to the invalid rectangle.
+    const int64_t il = std::max<int64_t>(invalid.left, -ox), ir = std::min<int64_t>(invalid.right, dw - ox);
+    const int64_t it = std::max<int64_t>(invalid.top, -oy), ib = std::min<int64_t>(invalid.bottom, dh - oy);
+    if (il >= ir || it >= ib) {
+        out.outside[out.n_outside++] = invalid;
+        return out;
+    }
+    out.dst = Point{int32_t(il), int32_t(it)};
+    out.src = Rect{int32_t(il + ox), int32_t(it + oy), int32_t(ir + ox), int32_t(ib + oy)};
+    // Bands above and below the desk take the invalid rectangle's whole width; the bands left
+    // and right of it take only the rows the desk covers, so no client pixel is painted twice.
+    auto add = [&out](int64_t l, int64_t t, int64_t r, int64_t b) {
+        if (l < r && t < b) out.outside[out.n_outside++] = Rect{int32_t(l), int32_t(t), int32_t(r), int32_t(b)};
+    };
+    add(invalid.left, invalid.top, invalid.right, it);
+    add(invalid.left, ib, invalid.right, invalid.bottom);
+    add(invalid.left, it, il, ib);
+    add(ir, it, invalid.right, ib);
+    return out;
+}
