@@ -21,6 +21,7 @@ namespace {
 
 constexpr uint32_t kRgbMask = 0xFFFFFFu;
 constexpr uint32_t kWhite = 0xFFFFFFu;
+constexpr int kMaxPenWidth = 4096;
 
 // A colour reference as the pixel word stored in a bitmap of the given bit type: masks hold
 // only white (pure white) and black (everything else).
@@ -232,8 +233,9 @@ bool ellipse_span(int64_t l, int64_t t, int64_t r, int64_t b, int64_t y, int64_t
 
 int BitMap::set_pen(COLORREF colour, int width, const char*, int) {
     pen_colour_ = colour & kRgbMask;
-    // A width of 0 or less draws one pixel wide, like a width of 1.
-    pen_width_ = width < 1 ? 1 : width;
+    // A width of 0 or less draws one pixel wide, like a width of 1; widths beyond any picture
+    // are capped so the pen's dot stays cheap to compute.
+    pen_width_ = std::clamp(width, 1, kMaxPenWidth);
     return 1;
 }
 
@@ -253,16 +255,18 @@ void BitMap::plot_pen(int x, int y) {
     }
     // Offsets lo .. lo + w - 1 on both axes; a pixel belongs to the dot when its centre lies
     // within w/2 of the dot's centre (doubled coordinates keep this integer).
-    const int lo = -(w / 2), hi = lo + w - 1;
+    const int64_t lo = -(w / 2), hi = lo + w - 1;
     const int64_t c2 = lo + hi;
-    for (int dy = lo; dy <= hi; ++dy) {
-        const int64_t yy = int64_t(y) + dy;
-        if (yy < 0 || yy >= height_) continue;
+    // Only the part of the dot inside the picture is visited.
+    const int64_t dy0 = std::max<int64_t>(lo, -int64_t(y));
+    const int64_t dy1 = std::min<int64_t>(hi, int64_t(height_) - 1 - y);
+    const int64_t dx0 = std::max<int64_t>(lo, -int64_t(x));
+    const int64_t dx1 = std::min<int64_t>(hi, int64_t(width_) - 1 - x);
+    for (int64_t dy = dy0; dy <= dy1; ++dy) {
         const int64_t ey = 2 * dy - c2;
-        uint32_t* r = row(int(yy));
-        for (int dx = lo; dx <= hi; ++dx) {
+        uint32_t* r = row(int(y + dy));
+        for (int64_t dx = dx0; dx <= dx1; ++dx) {
             const int64_t xx = int64_t(x) + dx;
-            if (xx < 0 || xx >= width_) continue;
             const int64_t ex = 2 * dx - c2;
             if (ex * ex + ey * ey <= int64_t(w) * w) r[xx] = word;
         }

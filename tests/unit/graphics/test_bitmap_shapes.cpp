@@ -90,6 +90,11 @@ TEST(Polyline, WidePenDrawsARoundDotAlongTheLine) {
     const Point corner[] = {{0, 0}, {1, 0}};
     dot.polyline(corner, 2, "T", 1);
     EXPECT_EQ(art(dot), rows({"KKRRW", "KRRRR", "RRRRR", "RRRRR", "WRRRW"}));
+    // An absurd width is capped and still only visits the picture.
+    dot.set_pen(rgb(0, 0, 255), INT32_MAX, "T", 1);
+    EXPECT_EQ(dot.pen_width(), 4096);
+    dot.polyline(corner, 2, "T", 1);
+    EXPECT_EQ(art(dot), rows({"BBBBB", "BBBBB", "BBBBB", "BBBBB", "BBBBB"}));
 }
 
 TEST(FrameRect, OutlinesAllFourSides) {
@@ -141,17 +146,32 @@ TEST(PolyBezier, CurvesAreEightConnectedAndSkipOnlyTheChainsLastPixel) {
         PixelSet with_end = drawn;
         with_end.insert({pts[6].x, pts[6].y});
         EXPECT_TRUE(eight_connected(with_end));
-        // Every drawn pixel of a curve lies close to the control polygon's hull.
-        int minx = 1 << 30, maxx = -minx, miny = minx, maxy = -minx;
-        for (const Point& p : pts) {
-            minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
-            miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
-        }
+        // The line follows the true curves: every drawn pixel lies near them and every point
+        // of them (away from the undrawn end) lies near a drawn pixel.
+        std::vector<std::pair<double, double>> curve;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i <= 600; ++i) {
+                const double t = i / 600.0, u = 1 - t;
+                const Point* q = &pts[size_t(3 * c)];
+                auto at = [&](int32_t Point::*m) {
+                    return u * u * u * (q[0].*m) + 3 * u * u * t * (q[1].*m) + 3 * u * t * t * (q[2].*m) +
+                           t * t * t * (q[3].*m);
+                };
+                curve.push_back({at(&Point::x), at(&Point::y)});
+            }
+        auto near = [](double ax, double ay, double bx, double by) {
+            return (ax - bx) * (ax - bx) + (ay - by) * (ay - by) <= 1.5 * 1.5;
+        };
         for (auto [x, y] : drawn) {
-            EXPECT_GE(x, minx);
-            EXPECT_LE(x, maxx);
-            EXPECT_GE(y, miny);
-            EXPECT_LE(y, maxy);
+            bool ok = false;
+            for (size_t i = 0; i < curve.size() && !ok; ++i) ok = near(x, y, curve[i].first, curve[i].second);
+            EXPECT_TRUE(ok) << "stray pixel " << x << "," << y;
+        }
+        for (auto [cx2, cy2] : curve) {
+            if (near(cx2, cy2, pts[6].x, pts[6].y)) continue;
+            bool ok = false;
+            for (auto it = drawn.begin(); it != drawn.end() && !ok; ++it) ok = near(it->first, it->second, cx2, cy2);
+            EXPECT_TRUE(ok) << "curve point " << cx2 << "," << cy2 << " not drawn";
         }
     }
 }
@@ -334,17 +354,23 @@ TEST(FloodFill, LargeAreasAndLongWindingPathsNeedNoDeepRecursion) {
 // ---- ellipse ----------------------------------------------------------------------------------
 
 TEST(Ellipse, OutlineWithThePenAndInsideWithTheBrush) {
-    BitMap bm(0, 7, 7, "T", 1);
-    bm.pat_blt(0, 0, 7, 7, rgb(255, 255, 255), "T", 1);
-    bm.set_brush(rgb(255, 0, 0), "T", 1);
-    EXPECT_EQ(bm.ellipse(1, 1, 6, 6, "T", 1), 1);
-    EXPECT_EQ(art(bm), rows({"WWWWWWW",
-                             "WWKKKWW",
-                             "WKRRRKW",
-                             "WKRRRKW",
-                             "WKRRRKW",
-                             "WWKKKWW",
-                             "WWWWWWW"}));
+    struct Case {
+        int l, t, r, b;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {1, 1, 6, 6, rows({"WWWWWWWWWW", "WWKKKWWWWW", "WKRRRKWWWW", "WKRRRKWWWW", "WKRRRKWWWW",
+                           "WWKKKWWWWW", "WWWWWWWWWW"})},
+        {1, 0, 9, 6, rows({"WWWKKKKWWW", "WWKRRRRKWW", "WKRRRRRRKW", "WKRRRRRRKW", "WWKRRRRKWW",
+                           "WWWKKKKWWW", "WWWWWWWWWW"})},
+    };
+    for (const Case& c : cases) {
+        BitMap bm(0, 10, 7, "T", 1);
+        bm.pat_blt(0, 0, 10, 7, rgb(255, 255, 255), "T", 1);
+        bm.set_brush(rgb(255, 0, 0), "T", 1);
+        EXPECT_EQ(bm.ellipse(c.l, c.t, c.r, c.b, "T", 1), 1);
+        EXPECT_EQ(art(bm), c.expected);
+    }
 }
 
 TEST(Ellipse, StaysInsideTheBoxAndTouchesAllFourSides) {
