@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <functional>
 
 #include "play/board.h"
 #include "play/game.h"
@@ -49,14 +50,18 @@ MyWin::~MyWin() {
 }
 
 void MyWin::show_initial() {
-    place_frame();
-    // The board fills the client area (one pixel more each way) and starts the game.
-    board_->setGeometry(0, 0, client_->width() + 1, client_->height() + 1);
-    board_->show();
-    board_->create_board();
+    // The board is made once the frame has its size, so the first pieces are scattered over the
+    // window the player will see.
+    place_frame([this] {
+        if (!board_) return;
+        // The board fills the client area (one pixel more each way) and starts the game.
+        board_->setGeometry(0, 0, client_->width() + 1, client_->height() + 1);
+        board_->show();
+        board_->create_board();
+    });
 }
 
-void MyWin::place_frame() {
+void MyWin::place_frame(std::function<void()> then) {
     const Settings& s = app_.settings;
     if (s.win_width == 0) {
         // Sized to the screen first, so the frame fills it even where no window manager
@@ -64,13 +69,14 @@ void MyWin::place_frame() {
         showMaximized();
         // Without a window manager nobody carries the maximising out: then fill the screen
         // ourselves, and still keep the maximised state the settings remember.
-        QTimer::singleShot(200, this, [this] {
+        QTimer::singleShot(200, this, [this, then] {
             QRect avail = screen() ? screen()->availableGeometry() : QRect();
             if (isMaximized() && width() < avail.width() / 2) {
                 fill_screen_ = true;
                 setWindowState(Qt::WindowNoState);
                 setGeometry(avail);
             }
+            then();
         });
     } else if (s.win_width >= 1) {
         move(s.win_left, s.win_top);
@@ -78,11 +84,12 @@ void MyWin::place_frame() {
         show();
         // The stored size is the whole frame; once the window system has added its frame, take
         // the frame's thickness off the client size so the frame ends up where it was.
-        QTimer::singleShot(0, this, [this, w = s.win_width, h = s.win_height] {
+        QTimer::singleShot(0, this, [this, then, w = s.win_width, h = s.win_height] {
             QRect f = frameGeometry(), g = geometry();
             int dw = f.width() - g.width(), dh = f.height() - g.height();
             if (dw > 0 || dh > 0) resize(std::max(1, w - dw), std::max(1, h - dh));
             placed_ = true;
+            then();
         });
         return;
     } else {
@@ -90,6 +97,7 @@ void MyWin::place_frame() {
         QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
         resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
         show();
+        QTimer::singleShot(0, this, then);
     }
     placed_ = true;
 }

@@ -2,6 +2,7 @@
 // settings current and ends the program when it is closed.
 #pragma once
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 struct App;
@@ -34,7 +35,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void place_frame();
+    // Places and shows the frame; then runs once the frame has its size.
+    void place_frame(std::function<void()> then);
     void remember_frame();
     void on_size();
 
