@@ -164,6 +164,7 @@ bool start_new_puzzle(Game& g, bool drop_empty) {
 void board_create(Game& g, int screen_w, int screen_h) {
     trace_line(kMod, "WM_CREATE\n");
     g.win->push_arrow_cursor();
+    g.play_sound(SND_START);
     line_const_init(g.lines, g.settings);
     g.desk.client = g.win->client_rect();
     init_window(g, screen_w, screen_h);
@@ -192,6 +193,7 @@ bool board_close(Game& g) {
     }
     g.win->kill_timer(IDT_CLOCK);
     destroy_puzzle(g);
+    g.play_sound(SND_END);
     finish_window(g);
     return true;
 }
@@ -208,7 +210,10 @@ static void cutting_step(Game& g) {
     if (!g.jig) return;
     Jig& j = *g.jig;
     if (j.cut_count < j.pmax) {
-        if (j.cut_count == 0) {
+        if (j.cut_count > 0) {
+            g.play_sound(SND_GM_LOAD);
+        } else {
+            g.play_sound(SND_GM_WAIT);
             render_background(g, false);
             g.win->invalidate();
         }
@@ -227,6 +232,7 @@ static void cutting_step(Game& g) {
         g.win->invalidate();
         windowtitle(g, 0);
         g.win->pop_cursor();
+        g.play_sound(SND_GM_ST);
     }
 }
 
@@ -370,6 +376,7 @@ static void on_select(Game& g, unsigned keys, Point p) {
     Rect r;
     if (b.pointer_state != 2) r = select(g, d);
     if (g.jig->holding) {
+        g.play_sound(SND_SEL);
         show_desk_rect(g, r);
     } else if ((keys & MK_LBUTTON) && !(keys & MK_RBUTTON)) {
         if (b.pointer_state == 2) {
@@ -392,6 +399,7 @@ static void on_draw(Game& g, Point p) {
     trace_line(kMod, "IDM_DRAW\n");
     g.session.saved = 0;
     BoardState& b = g.board;
+    if (!(g.sound && g.sound->loops(SND_MOVE) && b.looping_sound)) g.play_sound(SND_MOVE);
     const int dxdy = g.settings.click_dxdy;
     if (std::abs(p.x - b.down.x) > dxdy || std::abs(p.y - b.down.y) > dxdy) b.moved = 1;
     const Rect c = g.win->client_rect();
@@ -413,6 +421,7 @@ static void on_draw(Game& g, Point p) {
 // IDM_MOVE_SCREEN: the desk follows the pointer while the right button is held.
 static void on_move_screen(Game& g, Point p) {
     trace_line(kMod, "IDM_MOVE_SCREEN\n");
+    g.play_sound(SND_GM_DRAW);
     BoardState& b = g.board;
     g.desk.drag = Point{b.down.x - p.x, b.down.y - p.y};
     // The dragged view stays on the desk too.
@@ -468,7 +477,10 @@ void board_button_up(Game& g, Button btn, const PointerEvent& e) {
     BoardState& b = g.board;
     b.last = e.p;
     if (e.keys & (MK_LBUTTON | MK_RBUTTON)) return;
-    b.looping_sound = 0;
+    if (b.looping_sound) {
+        if (g.sound) g.sound->play(-1);
+        b.looping_sound = 0;
+    }
     if (b.captured) {
         g.win->release_mouse();
         b.captured = 0;

@@ -33,6 +33,24 @@ public:
     virtual void bring_to_front() = 0;
 };
 
+// The sound effects of game events, by slot number (1..13).
+enum SoundSlot : int {
+    SND_START = 1, SND_END = 2, SND_GM_ST = 3, SND_GM_END = 4, SND_RIGHT = 5, SND_LEFT = 6,
+    SND_HANTEN = 7, SND_MOVE = 8, SND_JOINT = 9, SND_SEL = 10, SND_GM_DRAW = 11,
+    SND_GM_WAIT = 12, SND_GM_LOAD = 13,
+};
+
+// Plays the sound effects; the program installs one (Game::sound), without it the game is silent.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    // Plays the sound of a slot; -1 stops what is playing. Returns true when a looping sound
+    // was started.
+    virtual bool play(int slot) = 0;
+    // True when the slot's sound repeats until stopped.
+    virtual bool loops(int slot) const = 0;
+};
+
 // Pointer input state of the board.
 struct BoardState {
     int captured = 0;
@@ -52,6 +70,7 @@ struct Game {
     Settings& settings;
     std::string& picture_path;    // the picture of the next puzzle
     BoardWindow* win = nullptr;   // the board window while it exists
+    SoundPlayer* sound = nullptr; // sound effects, when installed
 
     LineTable lines;              // the edge-shape variants
     Desk desk;
@@ -66,6 +85,11 @@ struct Game {
 
     // Kept by the main window.
     int ctrl_flag = 0, shift_flag = 0, f1_flag = 0, quick_exit = 0;
+
+    // Every sound effect of the game goes through here.
+    void play_sound(int slot) {
+        if (sound && sound->play(slot)) board.looping_sound = 1;
+    }
 
     // A puzzle is in play once all its pieces are cut.
     bool in_play() const { return jig && jig->pmax > 0 && jig->cut_count >= jig->pmax; }
