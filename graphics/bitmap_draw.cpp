@@ -50,8 +50,8 @@ bool known_rop(uint32_t rop) {
     return rop == SRCCOPY || rop == NOTSRCCOPY || rop == SRCPAINT || rop == SRCAND;
 }
 
-// Applies the raster operation to n pixels: d[i] = rop(d[i], s[i]). When to_mask is set the
-// source is a colour picture going into a mask and is converted first. s and d do not overlap.
+// Applies the raster operation to n pixels: d[i] = rop(d[i], s[i]). With mask_src the source is
+// a colour picture going into a mask and is converted first. s and d do not overlap.
 void apply_rop(uint32_t* d, const uint32_t* s, int n, uint32_t rop, bool mask_src) {
     if (mask_src) {
         switch (rop) {
