@@ -1,0 +1,88 @@
+// Rotation and flipping of the held piece: kaiten, hanten and the drag-turn choice.
+#include "play/turning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "construction/piece.h"
+#include "play/game.h"
+#include "presentation/desk.h"
+#include "shell/base/trace.h"
+
+namespace {
+constexpr const char* kTrace = "jig";
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr int32_t kKaitenFree = 234;
+constexpr int32_t kKaitenNone = 235;
+
+// The held entry, or null when no piece is held.
+PieceEntry* held_entry(Game& g) {
+    Jig* j = g.jig.get();
+    if (!j || !j->holding || j->pmax <= 0 || j->pmax > kMaxPieces) return nullptr;
+    PieceEntry& e = j->pg[size_t(j->pmax - 1)];
+    return e.p ? &e : nullptr;
+}
+
+// The desk-image part of a turn or flip of the held piece: the desk saved beneath it goes back
+// at its old rectangle, then the piece is drawn in its new shape on top.
+void redraw_held(Game& g, const Piece& p, const Rect& old_r) {
+    if (g.jig->under) restore_under(g, old_r);
+    piece_disp(g, p, nullptr);
+}
+}  // namespace
+
+int quarter_turn_degrees(double ang, int dir) {
+    // Whole degrees, truncated; kept as a double so that no angle can overflow an integer.
+    double a = std::trunc(ang * 360.0 * (1.0 / kTwoPi));
+    if (!std::isfinite(a)) a = 0;
+    int b = int(std::trunc(std::fmod(a, 360.0)));
+    if (b < 0) b += 360;
+    if (dir > 0)
+        b = b % 90 == 0 ? b + 90 : (b / 90) * 90 + 90;
+    else
+        b = b % 90 == 0 ? b - 90 : (b / 90) * 90;
+    int e = b % 360;
+    if (e < 0) e += 360;
+    return e;
+}
+
+Rect kaiten(Game& g, int dir, [[maybe_unused]] Point client_p) {
+    if (g.settings.kaiten == kKaitenNone) return Rect{};
+    PieceEntry* e = held_entry(g);
+    if (!e) return Rect{};
+    trace_line(kTrace, "kaiten start\n");
+    g.session.saved = 0;
+    Piece& p = *e->p;
+    const int deg = quarter_turn_degrees(p.ang, dir);
+    const Rect old_r = p.R;
+    p.ang = deg * kTwoPi / 360.0;
+    p.render(p.ang, g.settings.kage != 0);
+    const Rect result{std::min(old_r.left, p.R.left), std::min(old_r.top, p.R.top),
+                      std::max(old_r.right, p.R.right), std::max(old_r.bottom, p.R.bottom)};
+    redraw_held(g, p, old_r);
+    trace_line(kTrace, "kaiten end\n");
+    return result;
+}
+
+Rect hanten(Game& g, [[maybe_unused]] Point client_p) {
+    if (!g.settings.hanten) return Rect{};
+    PieceEntry* e = held_entry(g);
+    if (!e) return Rect{};
+    trace_line(kTrace, "hanten start\n");
+    g.session.saved = 0;
+    // The offset to the picture's centre is kept mirrored for a face-down piece.
+    e->diff_x0 = g.jig->width - e->diff_x0;
+    e->diff_x1 = e->diff_x0;
+    Piece& p = *e->p;
+    p.flip(g.settings.kage != 0);
+    // The flip keeps the centre and the bounding size, so the piece covers the same rectangle.
+    const Rect n = p.R;
+    redraw_held(g, p, n);
+    trace_line(kTrace, "hanten end\n");
+    return n;
+}
+
+bool drag_turns(const Game& g) {
+    return g.settings.kaiten == kKaitenFree && !(g.jig && g.jig->both_buttons);
+}
