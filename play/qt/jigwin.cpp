@@ -45,7 +45,7 @@ JigWin::JigWin(Game& g, QMainWindow* frame, QWidget* parent) : QWidget(parent), 
 }
 
 JigWin::~JigWin() {
-    while (cursor_depth_ > 0) pop_cursor();
+    for (; cursor_depth_ > 0; --cursor_depth_) QApplication::restoreOverrideCursor();
     if (g_.win == this) g_.win = nullptr;
 }
 
