@@ -86,6 +86,11 @@ struct Game {
     // Kept by the main window.
     int ctrl_flag = 0, shift_flag = 0, f1_flag = 0, quick_exit = 0;
 
+    // The saved-game file in force: "PELTODT.TXT" unless the player picked another to resume.
+    std::string savegame_file = "PELTODT.TXT";
+    // The delete flag of the posted IDM_CONTINUE_GAME (1: remove the saved game once loaded).
+    int continue_delete = 0;
+
     // Every sound effect of the game goes through here.
     void play_sound(int slot) {
         if (sound && sound->play(slot)) board.looping_sound = 1;
