@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "fake_board_window.h"
 #include "graphics/bitmap.h"
@@ -283,4 +284,62 @@ TEST_F(BoardTest, DroppedFilesNeedAnExactPictureEnding) {
     // A picture that cannot be loaded leaves no puzzle.
     board_drop_file(g, dir_ + "/missing.bmp");
     EXPECT_TRUE(g.jig == nullptr);
+}
+
+TEST_F(BoardTest, PointerStateMachineFollowsEveryTransition) {
+    Game& g = start();
+    const int piece = lonely_piece();
+    ASSERT_GE(piece, 0);
+    const Point on_piece = centre_of(piece);
+    // An empty spot: the bottom-right part of the client area stays empty with this seed.
+    const Point empty{790, 590};
+    ASSERT_TRUE(select(g, g.desk.to_desk(empty)).empty());
+    g.jig->set_holding(0);
+    const Point band_a{600, 400}, band_b{780, 580}, inside{700, 500}, outside{620, 300};
+
+    auto press = [&](Button b, Point p) {
+        board_button_down(g, b, ev(p, 0, b == Button::left ? MK_LBUTTON : MK_RBUTTON));
+    };
+    auto release = [&](Button b, Point p) { board_button_up(g, b, ev(p, 1000, 0)); };
+    auto make_band = [&] {  // leaves state 2 with the band (band_a, band_b)
+        g.board.pointer_state = 0;
+        press(Button::left, band_a);
+        board_mouse_move(g, ev(band_b, 10, MK_LBUTTON));
+        release(Button::left, band_b);
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> setup, event;
+        int expected_state;
+        int holding;
+    } rows[] = {
+        {"0: press on a piece picks it up", [&] { g.board.pointer_state = 0; }, [&] { press(Button::left, on_piece); }, 0, 1},
+        {"0: left press on no piece starts a band", [&] { g.board.pointer_state = 0; }, [&] { press(Button::left, empty); }, 1, 0},
+        {"0: right press on no piece starts a band", [&] { g.board.pointer_state = 0; }, [&] { press(Button::right, empty); }, 1, 0},
+        {"1: left move keeps dragging the band", [&] { g.board.pointer_state = 0; press(Button::left, band_a); },
+         [&] { board_mouse_move(g, ev(band_b, 10, MK_LBUTTON)); }, 1, 0},
+        {"1: last release finishes the band", [&] { g.board.pointer_state = 0; press(Button::left, band_a); },
+         [&] { release(Button::left, band_b); }, 2, 0},
+        {"2: press outside the band acts as from 0", make_band, [&] { press(Button::left, on_piece); }, 0, 1},
+        {"2: left press inside marks the band's pieces", make_band, [&] { press(Button::left, inside); }, 3, 0},
+        {"2: right press inside starts a new band", make_band, [&] { press(Button::right, inside); }, 1, 0},
+        {"3: left move keeps moving", [&] { make_band(); press(Button::left, inside); },
+         [&] { board_mouse_move(g, ev(Point{inside.x + 5, inside.y}, 20, MK_LBUTTON)); }, 3, 0},
+        {"2: last release ends at 0", [&] { make_band(); press(Button::left, inside); }, [&] { release(Button::left, inside); }, 0, 0},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.setup();
+        r.event();
+        EXPECT_EQ(g.board.pointer_state, r.expected_state);
+        EXPECT_EQ(g.jig->holding, r.holding);
+        // Back to idle: release whatever is held.
+        if (g.board.button_state) release(Button::left, g.board.last);
+        g.board.pointer_state = 0;
+    }
+    // The band in state 1 keeps the corners as the pointer gave them.
+    press(Button::left, band_b);
+    board_mouse_move(g, ev(band_a, 10, MK_LBUTTON));
+    EXPECT_EQ(g.board.band, (Rect{band_b.x, band_b.y, band_a.x, band_a.y}));
+    release(Button::left, band_a);
 }
