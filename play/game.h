@@ -85,6 +85,8 @@ struct Game {
 
     // Kept by the main window.
     int ctrl_flag = 0, shift_flag = 0, f1_flag = 0, quick_exit = 0;
+    // Colour of the cut lines over the finished-picture backdrop (set by the R/G/B/W/Z keys).
+    COLORREF line_colour = rgb(255, 0, 0);
 
     // The saved-game file in force: "PELTODT.TXT" unless the player picked another to resume.
     std::string savegame_file = "PELTODT.TXT";
