@@ -4,6 +4,7 @@
 // Window handles are opaque to the core: a WindowId is whatever the installed host uses to
 // name a window (the Qt host stores a QWidget*). nullptr means "no owner window".
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,14 @@ public:
                             unsigned type) = 0;
     // True when message boxes reach a person (false: they are written to standard error).
     virtual bool has_gui() const { return false; }
+    // A modal colour chooser owned by owner, starting at colour_ref (a colour reference,
+    // 0x00BBGGRR). True when the user confirmed, with the chosen colour in colour_ref; false when
+    // cancelled (colour_ref unchanged). Without a window system there is no chooser: cancelled.
+    virtual bool choose_colour(WindowId owner, uint32_t& colour_ref) {
+        (void)owner;
+        (void)colour_ref;
+        return false;
+    }
 };
 
 // The installed host; never null (a standard-error host until another is installed).
