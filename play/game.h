@@ -51,6 +51,22 @@ public:
     virtual bool loops(int slot) const = 0;
 };
 
+// The guide picture window, as the game asks for it; the program installs one (Game::guide).
+// At most one guide window exists. A guide window that the player closes by hand is forgotten:
+// is_open() is false afterwards, so nothing is repainted into a window that is gone, and the
+// next puzzle (with the `image` setting TRUE) opens a new one.
+class GuideWindow {
+public:
+    virtual ~GuideWindow() = default;
+    // Closes the open guide window, if any, and opens a new one for g.picture_path. A picture
+    // that cannot be loaded leaves no guide window (the loader has shown why).
+    virtual void open() = 0;
+    virtual void close() = 0;
+    virtual bool is_open() const = 0;
+    // Paints the guide window at once, if it is open.
+    virtual void repaint() = 0;
+};
+
 // Pointer input state of the board.
 struct BoardState {
     int captured = 0;
@@ -71,6 +87,7 @@ struct Game {
     std::string& picture_path;    // the picture of the next puzzle
     BoardWindow* win = nullptr;   // the board window while it exists
     SoundPlayer* sound = nullptr; // sound effects, when installed
+    GuideWindow* guide = nullptr; // the guide picture window, when installed
 
     LineTable lines;              // the edge-shape variants
     Desk desk;
@@ -92,6 +109,11 @@ struct Game {
     std::string savegame_file = "PELTODT.TXT";
     // The delete flag of the posted IDM_CONTINUE_GAME (1: remove the saved game once loaded).
     int continue_delete = 0;
+
+    // Repaints the guide window when one is open.
+    void repaint_guide() {
+        if (guide && guide->is_open()) guide->repaint();
+    }
 
     // Every sound effect of the game goes through here.
     void play_sound(int slot) {
