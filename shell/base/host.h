@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using WindowId = void*;
 
@@ -16,6 +17,21 @@ enum : unsigned {
     MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONINFORMATION = 0x40,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// A file dialog: open (the file must exist) or save (the folder must exist; an existing file
+// is replaced without asking).
+struct FileDialogFilter {
+    std::string text;     // what the list shows
+    std::string pattern;  // patterns separated by ';', e.g. "*.jpg;*.jpeg"
+};
+struct FileDialogRequest {
+    bool save = false;
+    std::string title;
+    std::vector<FileDialogFilter> filters;
+    int initial_filter = 1;  // 1-based index into filters
+    std::string folder;      // where the dialog starts
+    bool file_must_exist = false;
+};
 
 class Host {
 public:
@@ -31,6 +47,29 @@ public:
     virtual bool choose_colour(WindowId owner, uint32_t& colour_ref) {
         (void)owner;
         (void)colour_ref;
+        return false;
+    }
+    // A modal file dialog as the request describes it. True when a file was chosen, with its
+    // full path in path; false when cancelled. Without a window system: cancelled.
+    virtual bool file_dialog(WindowId owner, const FileDialogRequest& request, std::string& path) {
+        (void)owner;
+        (void)request;
+        (void)path;
+        return false;
+    }
+    // The picture on the clipboard as top-down rows of 0x00RRGGBB words. False when the
+    // clipboard holds no picture.
+    virtual bool clipboard_image(int& width, int& height, std::vector<uint32_t>& pixels) {
+        (void)width;
+        (void)height;
+        (void)pixels;
+        return false;
+    }
+    // Opens a file or web address with the program the desktop associates with it. False when
+    // that failed.
+    virtual bool shell_open(WindowId owner, std::string_view target) {
+        (void)owner;
+        (void)target;
         return false;
     }
 };
