@@ -55,11 +55,6 @@ constexpr IntKey kBoolKeys[] = {
     {"sound", &Settings::sound},   {"skin", &Settings::skin},   {"trace", &Settings::trace},
 };
 
-template <size_t N>
-bool offered(const std::array<int32_t, N>& values, int32_t v) {
-    return std::find(values.begin(), values.end(), v) != values.end();
-}
-
 // The cut lines are built from cubic segments that share their end points, so a line has
 // 3m + 1 points; 19 is the room there is.
 bool usable_line_num(int32_t n) { return n >= 4 && n <= Settings::kPoints && (n - 1) % 3 == 0; }
@@ -162,18 +157,21 @@ void read_setting(Settings& s, RC_TEXT& rc) {
         }
 
     // line_num, piece_num and stretch_size only take values the game can use: the cut lines
-    // need 3m + 1 points, and the menus (whose check marks look the current value up) offer
-    // only the listed piece counts and sizes. Any other value is rejected and the setting keeps
-    // what it had, as other bad values do.
+    // need 3m + 1 points; a piece count must be at least 1 (the puzzle itself lowers counts
+    // above 1000 to 1000, so a hand-edited 1000-piece game works although the menus stop at
+    // 600); a scaling size is 0 (no scaling) or up to 4000 pixels, beyond which the scaled
+    // picture alone would take hundreds of megabytes. Any other value is rejected and the
+    // setting keeps what it had, as other bad values do. Values the menus do not list simply
+    // show no check mark there.
     if (key == "line_num") {
         int32_t v = rc.get_int(s.line_num);
         if (usable_line_num(v)) s.line_num = v;
     } else if (key == "piece_num") {
         int32_t v = rc.get_int(s.piece_num);
-        if (offered(kPieceNums, v)) s.piece_num = v;
+        if (v >= 1) s.piece_num = v;
     } else if (key == "stretch_size") {
         int32_t v = rc.get_int(s.stretch_size);
-        if (offered(kStretchSizes, v)) s.stretch_size = v;
+        if (v >= 0 && v <= kMaxStretchSize) s.stretch_size = v;
     } else if (key == "line") {
         read_line(s, rc);
     } else if (key == "kaiten") {

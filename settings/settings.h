@@ -59,6 +59,8 @@ struct Settings {
 // Piece counts and scaling sizes the menus offer. The reader keeps the current value when a
 // file names any other.
 inline constexpr std::array<int32_t, 13> kPieceNums = {4, 10, 20, 50, 75, 100, 150, 200, 250, 300, 400, 500, 600};
+// The largest scaling size the settings accept.
+inline constexpr int32_t kMaxStretchSize = 4000;
 inline constexpr std::array<int32_t, 10> kStretchSizes = {0, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
 
 class TextFile;

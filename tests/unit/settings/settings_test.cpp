@@ -109,7 +109,9 @@ const ReadCase kReadCases[] = {
     // The cut lines need 3m + 1 points, at most 19.
     {"LineNumUnusableKeeps", "line_num 5\nline_num 22\nline_num 1\nline_num 0\nline_num -2\n", nothing},
     {"PieceNumAndSizeOffered", "piece_num 75\nstretch_size 0\n", [](Settings& s) { s.piece_num = 75, s.stretch_size = 0; }},
-    {"PieceNumAndSizeNotOfferedKeep", "piece_num 77\npiece_num 1000\nstretch_size 250\nstretch_size -300\n", nothing},
+    {"PieceNumAndSizeBeyondTheMenus", "piece_num 77\npiece_num 1000\nstretch_size 250\nstretch_size -300\n",
+     [](Settings& s) { s.piece_num = 1000, s.stretch_size = 250; }},
+    {"PieceNumAndSizeUnusableKeep", "piece_num 0\npiece_num -4\nstretch_size 4001\n", nothing},
 
     {"BackGazouLine", "back_gazou LINE 1 2.5 -3 4 5 .5\n",
      [](Settings& s) { s.back_gazou = 1, s.back_gazou_line = 1, s.back_gazou_v = {1, 2.5, -3, 4, 5, 0.5}; }},
