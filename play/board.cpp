@@ -16,6 +16,7 @@
 #include "construction/cutline.h"
 #include "play/joining.h"
 #include "play/messages.h"
+#include "play/savegame.h"
 #include "play/turning.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
@@ -137,6 +138,7 @@ void collect_picture(Game& g, std::string& path) {
 void destroy_puzzle(Game& g) {
     if (!g.jig) return;
     if (g.win) g.win->kill_timer(IDT_CLOCK);
+    if (g.guide) g.guide->close();
     g.jig.reset();
     g.session.selected = -1;
 }
@@ -168,6 +170,14 @@ void board_create(Game& g, int screen_w, int screen_h) {
     line_const_init(g.lines, g.settings);
     g.desk.client = g.win->client_rect();
     init_window(g, screen_w, screen_h);
+    register_emergency_save(&g);
+
+    // A saved game is offered first; when the player takes it, the resume is posted and
+    // nothing else starts.
+    if (offer_saved_game(g)) {
+        g.win->repaint_now();
+        return;
+    }
 
     if (!g.picture_path.empty()) {
         destroy_puzzle(g);
@@ -192,7 +202,13 @@ bool board_close(Game& g) {
         g.board.captured = 0;
     }
     g.win->kill_timer(IDT_CLOCK);
+    // The unfinished game may be saved; Cancel (or a save that failed) keeps the board open.
+    if (g.jig && !ask_save_on_close(g)) {
+        if (g.in_play() && g.jig->pmax > 1) g.win->set_timer(IDT_CLOCK, IDT_CLOCK_MS);
+        return false;
+    }
     destroy_puzzle(g);
+    register_emergency_save(nullptr);
     g.play_sound(SND_END);
     finish_window(g);
     return true;
@@ -229,6 +245,8 @@ static void cutting_step(Game& g) {
         g.win->post(IDM_INIT_DISP);
         windowtitle(g, 3);
     } else {
+        // Play begins: the guide window shows the finished picture (a new one for this puzzle).
+        if (g.settings.image && g.guide) g.guide->open();
         g.win->invalidate();
         windowtitle(g, 0);
         g.win->pop_cursor();
@@ -243,6 +261,9 @@ void board_posted(Game& g, int msg) {
         break;
     case IDM_RESIZE_BOARD:
         board_resized(g);
+        break;
+    case IDM_CONTINUE_GAME:
+        resume_game(g, g.continue_delete != 0);
         break;
     default:
         break;
@@ -378,6 +399,7 @@ static void on_select(Game& g, unsigned keys, Point p) {
     if (g.jig->holding) {
         g.play_sound(SND_SEL);
         show_desk_rect(g, r);
+        g.repaint_guide();
     } else if ((keys & MK_LBUTTON) && !(keys & MK_RBUTTON)) {
         if (b.pointer_state == 2) {
             b.pointer_state = 3;
@@ -407,6 +429,7 @@ static void on_draw(Game& g, Point p) {
         edge_scroll(g, p);
         moveto(g, Point{p.x + g.desk.view.x, p.y + g.desk.view.y}, true);
         g.win->repaint_now();
+        if (g.f1_flag) g.repaint_guide();
         return;
     }
     const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
@@ -416,6 +439,8 @@ static void on_draw(Game& g, Point p) {
     else
         r = moveto(g, d, true);
     show_desk_rect(g, r);
+    // The position map follows the piece while F1 is held.
+    if (g.f1_flag) g.repaint_guide();
 }
 
 // IDM_MOVE_SCREEN: the desk follows the pointer while the right button is held.
@@ -432,6 +457,7 @@ static void on_move_screen(Game& g, Point p) {
     g.desk.drag = Point{g.desk.view.x - view.x, g.desk.view.y - view.y};
     g.desk.view = view;
     g.win->repaint_now();
+    if (g.f1_flag) g.repaint_guide();
     g.jig->reset_piece_tour();
 }
 
@@ -498,6 +524,7 @@ void board_button_up(Game& g, Button btn, const PointerEvent& e) {
         trace_line(kMod, "IDM_SELECT_END\n");
         b.moved = 0;
         show_desk_rect(g, selectend(g, b.last));
+        g.repaint_guide();
     } else {
         b.pointer_state = b.pointer_state == 1 ? 2 : 0;
         g.win->invalidate();
