@@ -1,0 +1,249 @@
+// DDBase: image slots with pure white keyed out, a back buffer in window coordinates with a clip
+// region, and showing it on the window.
+#include "graphics/ddbase.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "graphics/glapi.h"
+
+namespace {
+
+constexpr const char* kMod = "ddbase";
+constexpr uint32_t kRgb = 0xFFFFFFu;
+constexpr uint32_t kKey = 0xFFFFFFu;  // pure white: not drawn
+
+[[noreturn]] void fail_no(int line, const char* what, int no) {
+    char msg[160];
+    std::snprintf(msg, sizeof msg, "%s no=%d", what, no);
+    glapi_error(kMod, line, msg, 0);
+}
+
+// A destination rectangle and the source position that its top-left reads, in 64 bits so that
+// no arithmetic on far-off rectangles can overflow.
+struct Blit {
+    int64_t l = 0, t = 0, r = 0, b = 0, sx = 0, sy = 0;
+    bool empty() const { return l >= r || t >= b; }
+};
+
+Blit make_blit(const Rect* d, const Rect& screen, int sx, int sy) {
+    const Rect r = d ? *d : screen;
+    return Blit{r.left, r.top, r.right, r.bottom, sx, sy};
+}
+
+// The part of the destination that lies on the screen: a destination starting left of or above
+// the screen reads its source further in.
+void clip_to_screen(Blit& c, const Rect& screen) {
+    if (c.l < 0) {
+        c.sx -= c.l;
+        c.l = 0;
+    }
+    if (c.t < 0) {
+        c.sy -= c.t;
+        c.t = 0;
+    }
+    c.r = std::min<int64_t>(c.r, screen.right);
+    c.b = std::min<int64_t>(c.b, screen.bottom);
+}
+
+// The part that the source of w x h reaches. False when nothing is left.
+bool clip_to_source(Blit& c, int64_t w, int64_t h) {
+    if (c.sx < 0) {
+        c.l -= c.sx;
+        c.sx = 0;
+    }
+    if (c.sy < 0) {
+        c.t -= c.sy;
+        c.sy = 0;
+    }
+    if (c.empty()) return false;
+    if (c.sx + (c.r - c.l) > w) c.r = c.l + (w - c.sx);
+    if (c.sy + (c.b - c.t) > h) c.b = c.t + (h - c.sy);
+    return !c.empty();
+}
+
+// The part inside rectangle k, the source position moving along.
+bool clip_to(Blit& c, const Rect& k) {
+    if (c.l < k.left) {
+        c.sx += k.left - c.l;
+        c.l = k.left;
+    }
+    if (c.t < k.top) {
+        c.sy += k.top - c.t;
+        c.t = k.top;
+    }
+    c.r = std::min<int64_t>(c.r, k.right);
+    c.b = std::min<int64_t>(c.b, k.bottom);
+    return !c.empty();
+}
+
+void fill_rows(BitMap& bm, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t colour) {
+    if (l >= r || t >= b) return;
+    for (int64_t y = t; y < b; ++y) std::fill(bm.row(int(y)) + l, bm.row(int(y)) + r, colour);
+}
+
+// Makes pic a slot image: colour words cleaned to 0x00RRGGBB and the opaque spans of each row.
+std::shared_ptr<const DDImage> prepare(std::unique_ptr<BitMap>&& pic) {
+    auto img = std::make_shared<DDImage>();
+    const int w = pic->width(), h = pic->height();
+    img->row_runs.assign(size_t(std::max(h, 0)) + 1, 0);
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = pic->row(y);
+        int x = 0;
+        while (x < w) {
+            while (x < w && ((row[x] &= kRgb) == kKey)) ++x;
+            if (x >= w) break;
+            const int x0 = x;
+            while (x < w && ((row[x] &= kRgb) != kKey)) ++x;
+            img->runs.push_back(DDImage::Run{x0, x});
+        }
+        img->row_runs[size_t(y) + 1] = uint32_t(img->runs.size());
+    }
+    img->runs.shrink_to_fit();
+    img->pic = std::move(pic);
+    return img;
+}
+
+}  // namespace
+
+DDBase::DDBase(int capacity) : capacity_(std::max(capacity, 0)), slots_(size_t(capacity_)) {}
+
+DDBase::~DDBase() = default;
+
+void DDBase::init(int screen_w, int screen_h) {
+    screen_ = Rect{0, 0, std::max(screen_w, 0), std::max(screen_h, 0)};
+    back_ = std::make_unique<BitMap>(0, screen_.right, screen_.bottom, kMod, __LINE__);
+    clip_ = screen_;
+    for (auto& s : slots_) s.reset();
+    shared_ = 0;
+}
+
+void DDBase::release() {
+    for (auto& s : slots_) s.reset();
+    back_.reset();
+    clip_ = Rect{};
+}
+
+void DDBase::put(int no, std::unique_ptr<BitMap>&& pic) {
+    // The old image goes first, so the slot never holds two pictures at once.
+    slots_[size_t(no)].reset();
+    slots_[size_t(no)] = prepare(std::move(pic));
+}
+
+void DDBase::set_img(int no, const BitMap* bm) {
+    if (no < 0 || no >= capacity_) fail_no(__LINE__, "set_img noが不正", no);
+    if (!bm) fail_no(__LINE__, "set_img ビットマップポインタが不正(NULL)", no);
+    auto pic = std::make_unique<BitMap>(0, bm->width(), bm->height(), kMod, __LINE__);
+    for (int y = 0; y < bm->height(); ++y) std::memcpy(pic->row(y), bm->row(y), size_t(bm->width()) * 4);
+    put(no, std::move(pic));
+}
+
+void DDBase::take_img(int no, std::unique_ptr<BitMap>&& bm) {
+    if (no < 0 || no >= capacity_) fail_no(__LINE__, "set_img noが不正", no);
+    if (!bm) fail_no(__LINE__, "set_img ビットマップポインタが不正(NULL)", no);
+    if (bm->bit_type() != 0) {
+        // Other layouts are copied into the slot's own top-down picture.
+        set_img(no, bm.get());
+        bm.reset();
+        return;
+    }
+    put(no, std::move(bm));
+}
+
+void DDBase::free_img(int no) {
+    if (no < 0 || no >= capacity_) fail_no(__LINE__, "free_img noが不正", no);
+    slots_[size_t(no)].reset();
+}
+
+void DDBase::back_clear(const Rect* d, const BitMap* bm, int sx, int sy) {
+    if (!bm) glapi_error(kMod, __LINE__, "back_clear ビットマップポインタが不正(NULL)", 0);
+    if (!back_) glapi_error(kMod, __LINE__, "back_clear GetDC", 0);
+    Blit c = make_blit(d, screen_, sx, sy);
+    clip_to_screen(c, screen_);
+    if (c.empty()) {
+        clip_ = Rect{0, 0, 0, 0};
+        return;
+    }
+    // Later draws stay inside the restored area.
+    clip_ = Rect{int32_t(c.l), int32_t(c.t), int32_t(c.r), int32_t(c.b)};
+    Blit s = c;
+    if (!clip_to_source(s, bm->width(), bm->height())) {
+        fill_rows(*back_, c.l, c.t, c.r, c.b, fill_);
+        return;
+    }
+    // Where the bitmap does not reach (a background smaller than the window), the fill colour.
+    fill_rows(*back_, c.l, c.t, c.r, s.t, fill_);
+    fill_rows(*back_, c.l, s.b, c.r, c.b, fill_);
+    fill_rows(*back_, c.l, s.t, s.l, s.b, fill_);
+    fill_rows(*back_, s.r, s.t, c.r, s.b, fill_);
+    const size_t n = size_t(s.r - s.l) * 4;
+    for (int64_t y = 0; y < s.b - s.t; ++y)
+        std::memcpy(back_->row(int(s.t + y)) + s.l, bm->row(int(s.sy + y)) + s.sx, n);
+}
+
+void DDBase::draw(const Rect* d, int no, int sx, int sy) {
+    if (no < 0 || no >= capacity_) fail_no(__LINE__, "draw noが不正", no);
+    const DDImage* img = slots_[size_t(no)].get();
+    if (!img || !back_) return;
+    Blit c = make_blit(d, screen_, sx, sy);
+    clip_to_screen(c, screen_);
+    if (!clip_to_source(c, img->width(), img->height()) || !clip_to(c, clip_)) return;
+    const int64_t x0 = c.sx, x1 = c.sx + (c.r - c.l);  // source columns drawn
+    const int64_t shift = c.l - c.sx;                   // destination x of source column 0
+    for (int64_t j = 0; j < c.b - c.t; ++j) {
+        const int sy_row = int(c.sy + j);
+        const uint32_t* src = img->pic->row(sy_row);
+        uint32_t* dst = back_->row(int(c.t + j));
+        const DDImage::Run* run = img->runs.data() + img->row_runs[size_t(sy_row)];
+        const DDImage::Run* end = img->runs.data() + img->row_runs[size_t(sy_row) + 1];
+        for (; run != end; ++run) {
+            const int64_t a = std::max<int64_t>(run->x0, x0), b = std::min<int64_t>(run->x1, x1);
+            if (a < b) std::memcpy(dst + (a + shift), src + a, size_t(b - a) * 4);
+        }
+    }
+}
+
+void DDBase::flip(DDWindow& w, const Rect* k) {
+    Rect r = k ? *k : w.dd_client_rect();
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    // A rectangle larger than the screen shows the screen-sized part at its top-left.
+    if (int64_t(r.right) - r.left > screen_.right) r.right = r.left + screen_.right;
+    if (int64_t(r.bottom) - r.top > screen_.bottom) r.bottom = r.top + screen_.bottom;
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    w.dd_show(r);
+}
+
+COLORREF DDBase::get_pixel(int no, int x, int y) const {
+    if (no == -1) {
+        if (!back_) glapi_error(kMod, __LINE__, "DDbase get pixel error (GetDC)", 0);
+        return back_->get_pixel(x, y);
+    }
+    if (no < 0 || no >= capacity_) glapi_error(kMod, __LINE__, "DDbase get pixel error (GetDC)", 0);
+    const DDImage* img = slots_[size_t(no)].get();
+    return img ? img->pic->get_pixel(x, y) : CLR_INVALID;
+}
+
+void DDBase::share(const DDBase& other) {
+    shared_ = std::min(other.shared_, capacity_);
+    for (int i = 0; i < shared_ && i < other.capacity_; ++i) slots_[size_t(i)] = other.slots_[size_t(i)];
+}
+
+void DDBase::unshare() {
+    for (int i = 0; i < shared_; ++i) slots_[size_t(i)].reset();
+}
+
+const BitMap* DDBase::image(int no) const {
+    if (no < 0 || no >= capacity_ || !slots_[size_t(no)]) return nullptr;
+    return slots_[size_t(no)]->pic.get();
+}
+
+int DDBase::width(int no) const {
+    const BitMap* b = image(no);
+    return b ? b->width() : 0;
+}
+
+int DDBase::height(int no) const {
+    const BitMap* b = image(no);
+    return b ? b->height() : 0;
+}

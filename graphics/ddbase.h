@@ -1,0 +1,114 @@
+// DDBase: the presenter, the second way of putting pieces on the screen.
+//
+// Instead of composing everything in one desk-sized picture, each piece's picture is uploaded
+// once into an image slot (slots are indexed by the piece's group number), and a redraw copies
+// the background into a screen-sized back buffer, draws the slot images over it with pure white
+// left out, and shows the result on the window. The back buffer's pixel (x, y) is the window's
+// client point (x, y).
+//
+// A slot image is prepared once at upload: besides the picture, each row keeps the list of its
+// opaque spans (runs of pixels that are not pure white), so a redraw copies whole spans and
+// never tests colours pixel by pixel.
+//
+// Misuse (a slot number out of range, a missing bitmap) ends the program through glapi_error
+// with module "ddbase".
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/bitmap.h"
+#include "shell/base/rect.h"
+
+// The window a presenter shows its back buffer on. The window paints from the presenter's back
+// buffer, so showing a rectangle means painting that part of the window at once.
+class DDWindow {
+public:
+    virtual ~DDWindow() = default;
+    virtual Rect dd_client_rect() const = 0;
+    virtual void dd_show(const Rect& client) = 0;
+};
+
+// One uploaded picture: a bit-type-0 copy of the picture (colour words 0x00RRGGBB) and, for
+// each row, its opaque spans [x0, x1).
+struct DDImage {
+    struct Run {
+        int32_t x0 = 0, x1 = 0;
+    };
+    std::unique_ptr<BitMap> pic;
+    std::vector<uint32_t> row_runs;  // runs of row y are runs[row_runs[y] .. row_runs[y + 1])
+    std::vector<Run> runs;
+
+    int width() const { return pic ? pic->width() : 0; }
+    int height() const { return pic ? pic->height() : 0; }
+};
+
+class DDBase {
+public:
+    explicit DDBase(int capacity);
+    ~DDBase();
+    DDBase(const DDBase&) = delete;
+    DDBase& operator=(const DDBase&) = delete;
+
+    // Starts the presenter: a back buffer of screen_w x screen_h (the screen rectangle) cleared
+    // to black, clip region = the screen rectangle, every slot empty, shared count 0.
+    void init(int screen_w, int screen_h);
+    // Ends it: every slot forgotten (owned images freed), back buffer freed.
+    void release();
+
+    // Uploads the picture into slot no (a copy; the caller keeps bm).
+    void set_img(int no, const BitMap* bm);
+    // Uploads the picture by taking it over (the caller's pointer becomes empty); the piece's
+    // rendered picture is no longer needed once its slot holds it.
+    void take_img(int no, std::unique_ptr<BitMap>&& bm);
+    // Empties slot no.
+    void free_img(int no);
+
+    // Copies bitmap bm from (sx, sy) into rectangle d of the back buffer (the screen rectangle
+    // when d is null) and makes d, cut to the screen, the clip region of later draws. Parts of
+    // d that bm does not reach are filled with the fill colour (set_fill).
+    void back_clear(const Rect* d, const BitMap* bm, int sx, int sy);
+    // Draws slot no from (sx, sy) into rectangle d of the back buffer (the screen rectangle when
+    // d is null), pure white left out, within the clip region.
+    void draw(const Rect* d, int no, int sx, int sy);
+    // Shows rectangle k of the back buffer on the window (its whole client area when k is
+    // null); a rectangle wider or higher than the screen is cut to a screen-sized part.
+    void flip(DDWindow& w, const Rect* k);
+    // The colour at (x, y) of slot no, or of the back buffer for no = -1; CLR_INVALID outside
+    // the picture or for an empty slot.
+    COLORREF get_pixel(int no, int x, int y) const;
+
+    // Takes over the other presenter's images for the slots below its shared count (shared
+    // with it, so that either may free them later without harm to the other).
+    void share(const DDBase& other);
+    // Forgets the slots below the shared count.
+    void unshare();
+
+    int capacity() const { return capacity_; }
+    int shared() const { return shared_; }
+    void set_shared(int n) { shared_ = n < 0 ? 0 : n > capacity_ ? capacity_ : n; }
+
+    // What lies outside the background bitmap in back_clear (colour reference).
+    void set_fill(COLORREF c) { fill_ = colorref_to_pixel(c); }
+
+    // The back buffer (bit type 0, window coordinates), null before init or after release.
+    const BitMap* back() const { return back_.get(); }
+    // The picture of slot no, null when empty or out of range; the hit test reads it.
+    const BitMap* image(int no) const;
+    const Rect& screen() const { return screen_; }
+    const Rect& clip() const { return clip_; }
+    // Slot image sizes (0 when empty).
+    int width(int no) const;
+    int height(int no) const;
+
+private:
+    void put(int no, std::unique_ptr<BitMap>&& pic);
+
+    int capacity_ = 0;
+    std::unique_ptr<BitMap> back_;
+    std::vector<std::shared_ptr<const DDImage>> slots_;
+    Rect screen_;
+    Rect clip_;
+    int shared_ = 0;
+    uint32_t fill_ = 0;
+};
