@@ -9,6 +9,11 @@ public:
     int message_box(WindowId owner, std::string_view text, std::string_view caption,
                     unsigned type) override;
     bool has_gui() const override { return true; }
+    // File dialogs, the clipboard picture and the desktop's file and address opener
+    // (shell/qt/desktop.cpp).
+    bool file_dialog(WindowId owner, const FileDialogRequest& request, std::string& path) override;
+    bool clipboard_image(int& width, int& height, std::vector<uint32_t>& pixels) override;
+    bool shell_open(WindowId owner, std::string_view target) override;
 
     static WindowId id(QWidget* w) { return static_cast<WindowId>(w); }
     static QWidget* widget(WindowId id) { return static_cast<QWidget*>(id); }
