@@ -12,6 +12,7 @@
 #include "play/game.h"
 #include "play/messages.h"
 #include "play/qt/jigwin.h"
+#include "presentation/qt/imagewin.h"
 #include "shell/app.h"
 #include "shell/base/trace.h"
 
@@ -31,6 +32,8 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
 
     game_ = std::make_unique<Game>(app.settings, app.picture_path);
     board_ = new JigWin(*game_, this, client);
+    // The guide window's handle: the board opens the window when play begins.
+    game_->guide = new ImageWinHandle(*game_, board_, this);
 
     // The accelerator table: Ctrl+X ends the game.
     auto* exit_key = new QAction(this);
@@ -131,9 +134,19 @@ void MyWin::keyPressEvent(QKeyEvent* e) {
     trace_line("MAIN", "key_down %d\n", e->key());
     Game& g = *game_;
     switch (e->key()) {
-    case Qt::Key_Shift: g.shift_flag = 1; break;
+    case Qt::Key_Shift:
+        // Shift shows the held piece's place in the guide window (guide mode 2).
+        g.shift_flag = 1;
+        if (!e->isAutoRepeat()) g.repaint_guide();
+        break;
     case Qt::Key_Control: g.ctrl_flag = 1; break;
-    case Qt::Key_F1: g.f1_flag = 1; break;
+    case Qt::Key_F1:
+        // F1 shows the position map while it is held.
+        if (g.f1_flag == 0) {
+            g.f1_flag = 1;
+            g.repaint_guide();
+        }
+        break;
     case Qt::Key_Escape:
         g.quick_exit = 1;
         close();
@@ -155,9 +168,19 @@ void MyWin::keyPressEvent(QKeyEvent* e) {
 void MyWin::keyReleaseEvent(QKeyEvent* e) {
     Game& g = *game_;
     switch (e->key()) {
-    case Qt::Key_Shift: g.shift_flag = 0; break;
+    // A held key repeats as press and release pairs: only the real release ends the guide's
+    // outline or map.
+    case Qt::Key_Shift:
+        if (e->isAutoRepeat()) break;
+        g.shift_flag = 0;
+        g.repaint_guide();
+        break;
     case Qt::Key_Control: g.ctrl_flag = 0; break;
-    case Qt::Key_F1: g.f1_flag = 0; break;
+    case Qt::Key_F1:
+        if (e->isAutoRepeat()) break;
+        g.f1_flag = 0;
+        g.repaint_guide();
+        break;
     default: QMainWindow::keyReleaseEvent(e); return;
     }
 }

@@ -1,0 +1,57 @@
+// ImageWin: the guide picture window "全体". A thin Qt window over presentation/guide.h: it
+// refits the picture when the player resizes it, paints what guide_paint composes, and passes
+// Esc on to the frame. ImageWinHandle is the program's one guide window handle, the GuideWindow
+// the game asks to open, close and repaint the window.
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "play/game.h"
+#include "presentation/guide.h"
+
+class ImageWin : public QWidget {
+    Q_OBJECT
+public:
+    // A top-level window owned by board's window; the guide state comes loaded and fitted.
+    ImageWin(Game& g, std::unique_ptr<Guide> guide, QWidget* board);
+    ~ImageWin() override;
+
+    const Guide& guide() const { return *guide_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    Game& g_;
+    std::unique_ptr<Guide> guide_;
+    std::unique_ptr<BitMap> canvas_;  // what the window shows, client size
+    QWidget* board_;
+};
+
+class ImageWinHandle : public QObject, public GuideWindow {
+    Q_OBJECT
+public:
+    // board: the board window, the guide window's parent and the rectangle it is placed against.
+    ImageWinHandle(Game& g, QWidget* board, QObject* parent = nullptr);
+    ~ImageWinHandle() override;
+
+    void open() override;
+    void close() override;
+    bool is_open() const override { return !win_.isNull(); }
+    void repaint() override;
+
+    ImageWin* window() const { return win_.data(); }
+
+private:
+    // Puts the window's bottom-right corner on the board's client bottom-right corner.
+    void place();
+
+    Game& g_;
+    QPointer<QWidget> board_;
+    // Cleared by Qt when the window is destroyed, also when the player closes it by hand: the
+    // game then forgets the window (see GuideWindow).
+    QPointer<ImageWin> win_;
+};
