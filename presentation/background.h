@@ -1,13 +1,50 @@
-// The background image under the pieces.
+// The background image under the pieces: a single colour, a picture repeated as tiles or a
+// picture centred in the board, and over any of them, when the back_gazou setting asks for it,
+// the finished-picture backdrop (the puzzle's whole picture, faded, optionally with every
+// piece's cut lines).
+//
+// The background image is in desk coordinates: the routines draw it, copy it whole into the desk
+// image and, with redisplay, draw every piece over it again and repaint the board.
 #pragma once
+#include <cstdint>
+
+#include "graphics/bitmap.h"
 
 struct Game;
+struct PuzzleCore;
 
-// Renders the background image for the current settings (back_type, back_color, ...) and, with
-// redisplay, copies it into the desk image and draws every piece over it (Jig::disp without a
-// rectangle) and repaints the board.
+// back_type values: the menu commands that choose the background kind.
+enum : int32_t { BACK_RGB = 243, BACK_IMG_REN = 244, BACK_IMG_CEN = 245 };
+
+// Renders the background for back_type: the single colour (backrgb without chooser), else the
+// picture kinds (backimg).
 void render_background(Game& g, bool redisplay);
-// The single-colour background: the back_color setting fills the background image, which is
-// then copied into the desk image. With chooser the player picks the colour first (the chooser
-// is not offered yet; the flag is ignored and the setting's colour used).
-void backrgb(Game& g, bool chooser, bool redisplay);
+
+// The single-colour background. With chooser the player picks the colour first, starting at
+// back_color; cancelling returns 0 and changes nothing. Otherwise back_color fills the background
+// image, the backdrop is drawn over it when shown, and the result goes into the desk image.
+// Returns 1 when the background was rendered.
+int backrgb(Game& g, bool chooser, bool redisplay);
+
+// The picture backgrounds: back_color under everything, then back_img tiled (244) or centred in
+// the board (245), then the backdrop when shown. A picture that cannot be loaded makes the
+// background the single colour (back_type 243) after telling the player. Returns 1.
+int backimg(Game& g, bool redisplay);
+
+// The finished-picture backdrop: the puzzle's scaled picture, faded through the six back_gazou
+// numbers, with the cut lines when asked for, drawn into the background image. Nothing without a
+// puzzle picture.
+void gazou_disp(Game& g);
+
+// Jig::line_disp: draws every cell's four cut lines (left, top, right, bottom, each a Bezier
+// chain through the first n points, n made a usable line_num) onto target in picture coordinates, with a one-pixel pen of
+// the given colour. Lines shared by two cells are drawn twice.
+void jig_line_disp(const PuzzleCore& pz, BitMap& target, COLORREF colour, int n);
+
+// The frame's re-render helper, used after the backdrop setting or the line colour changed: the
+// background for back_type with redisplay, then the whole board invalidated.
+void rerender_background(Game& g);
+
+// The line-colour keys: R red, G green, B blue, W white, Z black. Sets the line colour and, when
+// the backdrop is shown with lines, renders the background again. False for any other key.
+bool line_colour_key(Game& g, char key);

@@ -13,6 +13,7 @@
 #include "play/messages.h"
 #include "play/qt/jigwin.h"
 #include "presentation/qt/imagewin.h"
+#include "presentation/background.h"
 #include "shell/app.h"
 #include "shell/base/trace.h"
 
@@ -158,6 +159,14 @@ void MyWin::keyPressEvent(QKeyEvent* e) {
             jig_disp(g, nullptr);
             board_->repaint_now();
         }
+        break;
+    case Qt::Key_R:
+    case Qt::Key_G:
+    case Qt::Key_B:
+    case Qt::Key_W:
+    case Qt::Key_Z:
+        // The colour of the cut lines over the finished-picture backdrop.
+        line_colour_key(g, char(e->key()));
         break;
     default:
         QMainWindow::keyPressEvent(e);

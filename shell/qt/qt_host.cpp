@@ -1,5 +1,7 @@
 #include "shell/qt/qt_host.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QFont>
 #include <QImage>
 #include <QMessageBox>
@@ -43,6 +45,30 @@ int QtHost::message_box(WindowId owner, std::string_view text, std::string_view 
     for (auto& [b, id] : map)
         if (box.clickedButton() == b) return id;
     return map.back().second;
+}
+
+bool QtHost::choose_colour(WindowId owner, uint32_t& colour_ref) {
+    // Without an owner the dialog belongs to the active window, so it stays above the game.
+    QWidget* parent = owner ? QtHost::widget(owner) : QApplication::activeWindow();
+    QColorDialog dialog(QColor(int(get_r(colour_ref)), int(get_g(colour_ref)), int(get_b(colour_ref))), parent);
+    dialog.setWindowTitle(QString::fromUtf8("色の設定"));
+    // Qt keeps one custom-colour list for the whole program; it is filled from ours, which
+    // starts black, and read back whatever the answer, as the player may have changed it
+    // before cancelling.
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t c = custom_colours_[i];
+        QColorDialog::setCustomColor(i, QColor(int(get_r(c)), int(get_g(c)), int(get_b(c))));
+    }
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
+        const QColor c = QColorDialog::customColor(i);
+        custom_colours_[i] = rgb(uint32_t(c.red()), uint32_t(c.green()), uint32_t(c.blue()));
+    }
+    if (!ok) return false;
+    const QColor c = dialog.selectedColor();
+    if (!c.isValid()) return false;
+    colour_ref = rgb(uint32_t(c.red()), uint32_t(c.green()), uint32_t(c.blue()));
+    return true;
 }
 
 namespace {

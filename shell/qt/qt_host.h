@@ -9,6 +9,9 @@ public:
     int message_box(WindowId owner, std::string_view text, std::string_view caption,
                     unsigned type) override;
     bool has_gui() const override { return true; }
+    // Qt's colour dialog, starting at the current colour; the custom colours the player sets
+    // in it are kept for the rest of the run.
+    bool choose_colour(WindowId owner, uint32_t& colour_ref) override;
     // File dialogs, the clipboard picture and the desktop's file and address opener
     // (shell/qt/desktop.cpp).
     bool file_dialog(WindowId owner, const FileDialogRequest& request, std::string& path) override;
@@ -17,6 +20,9 @@ public:
 
     static WindowId id(QWidget* w) { return static_cast<WindowId>(w); }
     static QWidget* widget(WindowId id) { return static_cast<QWidget*>(id); }
+
+private:
+    uint32_t custom_colours_[16] = {};  // colour references, all black at the start
 };
 
 // Installs the Qt text renderer for BitMap::text_out.
