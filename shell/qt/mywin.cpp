@@ -1,7 +1,10 @@
 #include "shell/qt/mywin.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,6 +19,7 @@
 #include "presentation/background.h"
 #include "shell/app.h"
 #include "shell/base/trace.h"
+#include "shell/qt/qt_host.h"
 
 MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     trace_line("MAIN", "WM_CREATE\n");
@@ -36,12 +40,8 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     // The guide window's handle: the board opens the window when play begins.
     game_->guide = new ImageWinHandle(*game_, board_, this);
 
-    // The accelerator table: Ctrl+X ends the game.
-    auto* exit_key = new QAction(this);
-    exit_key->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    exit_key->setShortcutContext(Qt::ApplicationShortcut);
-    connect(exit_key, &QAction::triggered, this, [this] { command(IDM_EXIT); });
-    addAction(exit_key);
+    commands_ = std::make_unique<Commands>(*game_, *this);
+    build_menu();
 }
 
 MyWin::~MyWin() {
@@ -107,14 +107,88 @@ void MyWin::place_frame(std::function<void()> then) {
 }
 
 void MyWin::command(int id) {
-    switch (id) {
-    case IDM_EXIT:
-        // The same as closing the frame: the board may still refuse.
-        close();
-        break;
-    default:
-        break;
+    commands_->run(id);
+    // A menu item that Qt checked on its own when it was chosen shows the settings again (a
+    // cancelled colour chooser, a count the skin refused).
+    show_marks(commands_->marks());
+}
+
+void MyWin::build_menu() {
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    actions_.clear();
+    // Check marks first, then the run-time items ("Web", "トレイを追加"), as the frame's
+    // creation orders them.
+    std::vector<MenuNode> items = main_menu();
+    add_items(nullptr, items);
+    std::vector<MenuNode> runtime;
+    add_runtime_items(runtime, app_.settings);
+    add_items(nullptr, runtime);
+    commands_->menu_state();
+}
+
+void MyWin::add_items(QMenu* menu, const std::vector<MenuNode>& items) {
+    for (const MenuNode& n : items) {
+        QString text = QString::fromUtf8(n.text.c_str());
+        switch (n.kind) {
+        case MenuKind::separator:
+            if (menu) menu->addSeparator();
+            break;
+        case MenuKind::popup: {
+            QMenu* sub = menu ? menu->addMenu(text) : menuBar()->addMenu(text);
+            add_items(sub, n.items);
+            break;
+        }
+        case MenuKind::command: {
+            // A web entry is shown as it is written: an '&' in an address is no mnemonic.
+            if (web_index(MessageId(n.id)) >= 0) text.replace("&", "&&");
+            QAction* a = menu ? menu->addAction(text) : menuBar()->addAction(text);
+            a->setData(n.id);
+            if (is_radio_item(n.id)) {
+                // One exclusive group per range, so the items show radio marks.
+                a->setCheckable(true);
+                for (const RadioGroup& r : kRadioGroups) {
+                    if (n.id < r.first || n.id > r.last) continue;
+                    const QString name = QString("radio-%1").arg(r.first);
+                    auto* group = findChild<QActionGroup*>(name, Qt::FindDirectChildrenOnly);
+                    if (!group) {
+                        group = new QActionGroup(this);
+                        group->setObjectName(name);
+                    }
+                    a->setActionGroup(group);
+                }
+            }
+            for (const Accelerator& k : kAccelerators) {
+                if (k.id != n.id) continue;
+                // The accelerators work wherever the game has the keyboard.
+                a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(k.key)));
+                a->setShortcutContext(Qt::ApplicationShortcut);
+            }
+            const int id = n.id;
+            connect(a, &QAction::triggered, this, [this, id] { command(id); });
+            actions_[id] = a;
+            break;
+        }
+        }
     }
+}
+
+QAction* MyWin::menu_action(int id) const {
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+WindowId MyWin::frame_id() { return QtHost::id(this); }
+WindowId MyWin::board_id() { return QtHost::id(board_); }
+
+void MyWin::show_marks(const MenuMarks& marks) {
+    for (auto& [id, a] : actions_)
+        if (a->isCheckable()) a->setChecked(marks.count(id) != 0);
+}
+
+void MyWin::close_program() {
+    // The same as closing the frame: the board may still refuse.
+    close();
 }
 
 void MyWin::closeEvent(QCloseEvent* e) {

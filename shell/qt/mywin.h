@@ -3,16 +3,19 @@
 #pragma once
 #include <QMainWindow>
 #include <functional>
+#include <map>
 #include <memory>
+
+#include "shell/commands.h"
+#include "shell/menu.h"
 
 struct App;
 struct Game;
 class JigWin;
+class QAction;
+class QMenu;
 
-// Command numbers of the menus and accelerators.
-enum : int { IDM_OPEN = 200, IDM_EXIT = 210 };
-
-class MyWin : public QMainWindow {
+class MyWin : public QMainWindow, public Frame {
     Q_OBJECT
 public:
     explicit MyWin(App& app, QWidget* parent = nullptr);
@@ -26,6 +29,15 @@ public:
 
     Game& game() { return *game_; }
     JigWin* board() { return board_; }
+    Commands& commands() { return *commands_; }
+    // The menu item of a command; nullptr when the menu has none.
+    QAction* menu_action(int id) const;
+
+    // Frame
+    WindowId frame_id() override;
+    WindowId board_id() override;
+    void show_marks(const MenuMarks& marks) override;
+    void close_program() override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -40,13 +52,16 @@ private:
     void remember_frame();
     void on_size();
 
-    // Closes the board (which may refuse) and, once it is gone, the frame.
-    void close_board_then_frame();
+    // The menu bar from the menu table, with the accelerators and the first check marks.
+    void build_menu();
+    void add_items(QMenu* menu, const std::vector<MenuNode>& items);
 
     App& app_;
     std::unique_ptr<Game> game_;
     QWidget* client_ = nullptr;
     JigWin* board_ = nullptr;
+    std::unique_ptr<Commands> commands_;
+    std::map<int, QAction*> actions_;  // command number -> menu item
     bool placed_ = false;  // true once the first show has settled the frame
     bool fill_screen_ = false;  // maximised by hand where no window manager does it
 };

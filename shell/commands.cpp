@@ -1,0 +1,326 @@
+#include "shell/commands.h"
+
+#include <cstdio>
+
+#include "graphics/bitmap.h"
+#include "play/board.h"
+#include "play/game.h"
+#include "play/messages.h"
+#include "play/savegame.h"
+#include "presentation/background.h"
+#include "shell/base/paths.h"
+#include "shell/base/trace.h"
+#include "shell/dialogs.h"
+#include "shell/export.h"
+
+namespace {
+constexpr const char* kMod = "MAIN";
+// The clipboard picture is refused beyond this many pixels a side: the bitmap copy and the BMP
+// file stay of a size the game can load back.
+constexpr int kClipMaxSide = 16384;
+constexpr int kPasteNames = 1000;
+
+const char* trace_label(int id) {
+    switch (id) {
+    case IDM_FOPEN: return "IDM_FOPEN\n";
+    case IDM_ICHIRAN: return "IDM_ICHIRAN\n";
+    case IDM_RESTART: return "IDM_RESTART\n";
+    case IDM_COMP_DATE: return "IDM_COMP_DATE\n";
+    case IDM_EXIT: return "IDM_EXIT\n";
+    case IDM_KAITEN: return "IDM_KAITEN\n";
+    case IDM_KAITEN_NASI: return "IDM_KAITEN_NASI\n";
+    case IDM_KAITEN_90: return "IDM_KAITEN_90\n";
+    case IDM_HANTEN: return "IDM_HANTEN\n";
+    case IDM_HANTEN_NASI: return "IDM_HANTEN_NASI\n";
+    case IDM_IMAGE_ON: return "IDM_IMAGE_ON\n";
+    case IDM_IMAGE_GUIDE: return "IDM_IMAGE_GUIDE\n";
+    case IDM_IMAGE_GUIDE_SHIFT: return "IDM_IMAGE_GUIDE_SHIFT\n";
+    case IDM_IMAGE_OFF: return "IDM_IMAGE_OFF\n";
+    case IDM_BACK_RGB: return "IDM_BACK_RGB\n";
+    case IDM_BACK_IMG_REN: return "IDM_BACK_IMG_REN\n";
+    case IDM_BACK_IMG_CEN: return "IDM_BACK_IMG_CEN\n";
+    case IDM_BACK_IMG_ON: return "IDM_BACK_IMG_ON\n";
+    case IDM_BACK_IMG_LINE: return "IDM_BACK_IMG_LINE\n";
+    case IDM_BACK_IMG_OFF: return "IDM_BACK_IMG_OFF\n";
+    case IDM_SOUND_ON: return "IDM_SOUND_ON\n";
+    case IDM_SOUND_OFF: return "IDM_SOUND_OFF\n";
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+std::string web_target(const std::string& entry) {
+    // An address names its scheme ("http://...", "mailto:..."); anything else is a file.
+    const size_t colon = entry.find(':');
+    if (colon != std::string::npos && colon > 1) {
+        bool scheme = true;
+        for (size_t i = 0; i < colon; ++i) {
+            const char c = entry[i];
+            scheme = scheme && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')));
+        }
+        if (scheme) return entry;
+    }
+    return resolve_path(entry);
+}
+
+std::string Commands::build_date_text() {
+    return std::string("このプログラムは\n") + __DATE__ + "  " + __TIME__ + "\nにコンパイルされました。";
+}
+
+void Commands::menu_state() {
+    menu_check(g_.settings, marks_);
+    f_.show_marks(marks_);
+}
+
+void Commands::run(int id) {
+    if (const char* label = trace_label(id)) trace_line(kMod, "%s", label);
+    if (auto v = piece_count_of(id)) {
+        trace_line(kMod, "IDM_%d_PIECE\n", int(*v));
+        piece_count(*v);
+        return;
+    }
+    if (auto v = stretch_of(id)) {
+        trace_line(kMod, "IDM_%d_STRETCH\n", int(*v));
+        stretch_size(*v);
+        return;
+    }
+    if (int n = web_index(MessageId(id)); n >= 0) {
+        trace_line(kMod, "IDM_WEB_%02d\n", n);
+        web_link(n);
+        return;
+    }
+    Settings& s = g_.settings;
+    switch (id) {
+    case IDM_FOPEN: open_picture(); break;
+    case IDM_ICHIRAN:
+        if (f_.browser_exists()) f_.show_browser();
+        else f_.open_browser(s.view_dir + "\\", "選択");
+        break;
+    case IDM_RESTART: restart(); break;
+    case IDM_LOAD_GAME: load_game(); break;
+    case IDM_SAVE_GAME: save_game(); break;
+    case IDM_BMP_SCREEN:
+    case IDM_BMP_DESK:
+    case IDM_BMP_PIECE:
+    case IDM_BMP_ALL:
+        bmp_export(g_, id, export_name_, f_.frame_id(), f_.board_id());
+        break;
+    case IDM_COMP_DATE:
+        host().message_box(nullptr, build_date_text(), "pelto", MB_OK);
+        break;
+    case IDM_EXIT: f_.close_program(); break;
+    case IDM_KAITEN:
+    case IDM_KAITEN_NASI:
+    case IDM_KAITEN_90:
+        s.kaiten = id;
+        menu_state();
+        break;
+    case IDM_HANTEN:
+    case IDM_HANTEN_NASI:
+        s.hanten = id == IDM_HANTEN ? 1 : 0;
+        menu_state();
+        break;
+    case IDM_IMAGE_ON:
+    case IDM_IMAGE_GUIDE:
+    case IDM_IMAGE_GUIDE_SHIFT:
+        guide_mode(id - IDM_IMAGE_ON);
+        break;
+    case IDM_IMAGE_OFF: guide_off(); break;
+    case IDM_BACK_RGB: back_colour(); break;
+    case IDM_BACK_IMG_REN:
+    case IDM_BACK_IMG_CEN:
+        back_picture(id);
+        break;
+    case IDM_BACK_IMG_ON:
+    case IDM_BACK_IMG_LINE:
+    case IDM_BACK_IMG_OFF:
+        backdrop(id);
+        break;
+    case IDM_SOUND_ON:
+    case IDM_SOUND_OFF:
+        s.sound = id == IDM_SOUND_ON ? 1 : 0;
+        menu_state();
+        break;
+    case IDM_TRAY_ADD: add_tray(); break;
+    case IDM_CLIP_START: clipboard_start(); break;
+    case IDM_CLIP_BACK: clipboard_back(); break;
+    default: break;
+    }
+}
+
+void Commands::start_puzzle() {
+    destroy_puzzle(g_);
+    // The empty desk shows at once; the new puzzle's pieces then appear one by one.
+    if (g_.win) g_.win->repaint_now();
+    start_new_puzzle(g_, false);
+    if (g_.win) g_.win->invalidate();
+}
+
+void Commands::open_picture() {
+    f_.close_browser();
+    // A cancelled dialog keeps the picture of the game in play as the current picture, so the
+    // title, the guide window, the restart command and a saved game still name the right one.
+    const std::string previous = g_.picture_path;
+    if (!file_select(g_.settings, f_.frame_id(), g_.picture_path)) {
+        g_.picture_path = previous;
+        return;
+    }
+    start_puzzle();
+}
+
+void Commands::restart() {
+    if (g_.picture_path.empty() || !g_.jig) return;
+    if (host().message_box(f_.frame_id(), "始めからやり直しますか？", "確認", MB_YESNO) != IDYES) return;
+    if (f_.browser_exists()) f_.hide_browser();
+    start_puzzle();
+}
+
+void Commands::load_game() {
+    std::string& file = g_.savegame_file;
+    if (load_file_select(g_.settings, f_.frame_id(), file)) {
+        std::string picture;
+        if (load_check(g_, file, picture)) {
+            g_.picture_path = picture;
+            f_.close_browser();
+            destroy_puzzle(g_);
+            post_continue_game(g_, false);
+            // The resume keeps this file as the saved game until the player picks another.
+            return;
+        }
+    }
+    file = kSaveGameFile;
+}
+
+void Commands::save_game() {
+    if (!g_.jig || g_.jig->pmax <= 1) return;
+    std::string& file = g_.savegame_file;
+    file.clear();
+    if (save_file_select(g_.settings, f_.frame_id(), file) && save_dt(g_, file)) g_.session.saved = 1;
+    file = kSaveGameFile;
+}
+
+void Commands::piece_count(int v) {
+    Settings& s = g_.settings;
+    if (f_.skin_set_num(v) == s.piece_num) return;
+    s.piece_num = v;
+    menu_state();
+    if (g_.jig && g_.jig->pmax > 1)
+        host().message_box(f_.frame_id(), "次回より有効となります。", "設定", MB_OK);
+}
+
+void Commands::stretch_size(int v) {
+    Settings& s = g_.settings;
+    if (f_.skin_set_sz(v) == s.stretch_size) return;
+    s.stretch_size = v;
+    menu_state();
+    if (g_.jig && g_.jig->pmax > 1)
+        host().message_box(f_.frame_id(), "次回より有効となります。", "設定", MB_OK);
+}
+
+void Commands::guide_mode(int guide) {
+    Settings& s = g_.settings;
+    s.guide = guide;
+    if (!s.image) {
+        if (g_.guide && g_.guide->is_open()) g_.guide->close();
+        if (g_.guide && !g_.picture_path.empty()) g_.guide->open();
+        s.image = 1;
+    }
+    menu_state();
+}
+
+void Commands::guide_off() {
+    Settings& s = g_.settings;
+    if (!s.image) return;
+    if (g_.guide && g_.guide->is_open()) g_.guide->close();
+    s.image = 0;
+    s.guide = 0;
+    menu_state();
+}
+
+void Commands::back_colour() {
+    if (!backrgb(g_, true, true)) return;
+    if (g_.win) g_.win->invalidate();
+    g_.settings.back_type = IDM_BACK_RGB;
+    menu_state();
+}
+
+void Commands::back_picture(int type) {
+    f_.close_browser();
+    f_.open_browser("bkimg\\", "背景選択");
+    g_.settings.back_type = type;
+    menu_state();
+}
+
+void Commands::backdrop(int id) {
+    Settings& s = g_.settings;
+    s.back_gazou = id == IDM_BACK_IMG_OFF ? 0 : 1;
+    s.back_gazou_line = id == IDM_BACK_IMG_LINE ? 1 : 0;
+    rerender_background(g_);
+    menu_state();
+}
+
+void Commands::add_tray() {
+    if (!g_.settings.ddraw) {
+        host().message_box(nullptr, "peltorc.txtのddraw行をTRUEにしてください。", "pelto", MB_OK);
+        return;
+    }
+    if (!g_.jig) {
+        host().message_box(nullptr, "ゲーム開始前はトレイを追加できません。", "pelto", MB_OK);
+        return;
+    }
+    if (!f_.add_tray())
+        host().message_box(nullptr, "これ以上のトレイは追加できません。", "pelto", MB_OK);
+}
+
+int Commands::clipboard_to_file(const std::string& folder, std::string& target) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    if (!host().clipboard_image(w, h, pixels)) return 0;
+    if (w <= 0 || h <= 0 || w > kClipMaxSide || h > kClipMaxSide || pixels.size() != size_t(w) * size_t(h))
+        return 0;
+    BitMap bm(0, 1, 1, kMod, __LINE__);
+    bm.replace_pixels(w, h, std::move(pixels));
+
+    for (int n = 0; n < kPasteNames; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "paste_%d.bmp", n);
+        std::string file = folder + "/" + name;
+        if (FILE* f = open_file(file, "rb")) {
+            std::fclose(f);
+            continue;
+        }
+        export_name_ = file;
+        // A file that could not be written is not taken as the new picture.
+        if (export_bitmap(g_, export_name_, bm, 0, 0, 0, 0)) target = file;
+        break;
+    }
+    return 1;
+}
+
+void Commands::clipboard_start() {
+    if (!clipboard_to_file(g_.settings.view_dir, g_.picture_path)) {
+        host().message_box(f_.frame_id(), "クリップボードに画像がコピーされていません。", "通知", MB_OK);
+        return;
+    }
+    f_.close_browser();
+    start_puzzle();
+}
+
+void Commands::clipboard_back() {
+    if (!clipboard_to_file("bkimg", g_.settings.back_img)) {
+        host().message_box(f_.frame_id(), "クリップボードに画像がコピーされていません。", "通知", MB_OK);
+        return;
+    }
+    f_.close_browser();
+    g_.settings.back_type = IDM_BACK_IMG_REN;
+    backimg(g_, true);
+    if (g_.win) g_.win->invalidate();
+    menu_state();
+}
+
+void Commands::web_link(int n) {
+    const std::string& entry = g_.settings.web[size_t(n)];
+    if (!host().shell_open(f_.frame_id(), web_target(entry)))
+        host().message_box(f_.frame_id(), "ファイルを開けませんでした", "pelto", MB_OK);
+}

@@ -1,0 +1,97 @@
+// The main window's menu commands, free of the window system: each command changes settings,
+// asks the player through host(), and starts, replaces or ends puzzles through the board's game
+// play. What only the frame window can do (its menu bar, closing itself, the windows it owns)
+// goes through Frame.
+#pragma once
+#include <string>
+
+#include "shell/base/host.h"
+#include "shell/menu.h"
+
+struct Game;
+class BitMap;
+
+// What the commands need from the frame window.
+class Frame {
+public:
+    virtual ~Frame() = default;
+    virtual WindowId frame_id() = 0;  // owner of dialogs and most messages
+    virtual WindowId board_id() = 0;  // owner of the board's messages
+    // Shows these check marks in the menu bar.
+    virtual void show_marks(const MenuMarks& marks) = 0;
+    // Closes the board (which may refuse, keeping the program running) and, once it is gone,
+    // the frame: the end of the program.
+    virtual void close_program() = 0;
+
+    // The picture browser. Until it exists as a window these do nothing.
+    virtual bool browser_exists() { return false; }
+    virtual void show_browser() {}
+    virtual void hide_browser() {}
+    virtual void close_browser() {}
+    // Opens the browser on folder; mode "選択" picks a puzzle picture, "背景選択" a background.
+    virtual void open_browser(const std::string& folder, const std::string& mode) {
+        (void)folder;
+        (void)mode;
+    }
+    // The skin's answer to a piece count or stretch size: the value itself when the skin offers
+    // it (or skin mode is off), else the value the skin shows.
+    virtual int skin_set_num(int v) { return v; }
+    virtual int skin_set_sz(int v) { return v; }
+    // Opens a new piece tray. False when all ten trays are open.
+    virtual bool add_tray() { return true; }
+};
+
+// The main window's command state and handlers.
+class Commands {
+public:
+    Commands(Game& g, Frame& f) : g_(g), f_(f) {}
+
+    // Carries out a menu or accelerator command; unknown numbers do nothing.
+    void run(int id);
+
+    // The check marks from the settings, shown in the menu bar (menu_check).
+    void menu_state();
+    const MenuMarks& marks() const { return marks_; }
+
+    // The file the BMP export and the clipboard picture were last written to.
+    const std::string& export_name() const { return export_name_; }
+
+    // Saves the clipboard picture as folder/paste_<n>.bmp with the first n (0..999) that names
+    // no readable file, and sets target to that name. Returns 1 when a picture was on the
+    // clipboard (target stays as it was when all 1000 names are taken or writing failed), 0
+    // when there was none.
+    int clipboard_to_file(const std::string& folder, std::string& target);
+
+    // Starting a new puzzle for the open, restart and clipboard commands: the empty desk shows
+    // at once, then the puzzle is built from the current picture and its cutting begins.
+    void start_puzzle();
+
+    // The message of the build-date command.
+    static std::string build_date_text();
+
+private:
+    void open_picture();
+    void restart();
+    void load_game();
+    void save_game();
+    void piece_count(int v);
+    void stretch_size(int v);
+    void guide_mode(int guide);
+    void guide_off();
+    void back_colour();
+    void back_picture(int type);
+    void backdrop(int id);
+    void add_tray();
+    void clipboard_start();
+    void clipboard_back();
+    void web_link(int n);
+
+    Game& g_;
+    Frame& f_;
+    MenuMarks marks_;
+    std::string export_name_;
+};
+
+// A web entry as handed to the desktop: addresses as they are, file names resolved in the game
+// folder (the current directory).
+std::string web_target(const std::string& entry);

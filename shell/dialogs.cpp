@@ -1,0 +1,96 @@
+#include "shell/dialogs.h"
+
+#include <cctype>
+
+#include "shell/base/trace.h"
+
+FileDialogRequest file_dialog_request(FileDialogKind kind, const Settings& s) {
+    FileDialogRequest r;
+    r.title = "選択";
+    r.folder = s.view_dir;
+    switch (kind) {
+    case FileDialogKind::picture:
+        r.filters = {{"ビットマップ(*.bmp)", "*.bmp"}, {"ｊｐｅｇ(*.jpg)", "*.jpg;*.jpeg"}};
+        r.initial_filter = 2;  // pictures are mostly photographs
+        r.file_must_exist = true;
+        break;
+    case FileDialogKind::bmp_export:
+        r.save = true;
+        r.filters = {{"ビットマップ(*.bmp)", "*.bmp"}};
+        break;
+    case FileDialogKind::save_game:
+        r.save = true;
+        r.filters = {{"テキスト(*.txt)", "*.txt"}};
+        break;
+    case FileDialogKind::load_game:
+        r.filters = {{"テキスト(*.txt)", "*.txt"}};
+        r.file_must_exist = true;
+        break;
+    }
+    return r;
+}
+
+std::string with_extension(std::string name, const char* ext) {
+    const std::string e = ext;
+    bool has = name.size() >= 5;
+    for (size_t i = 0; has && i < e.size(); ++i) {
+        unsigned char a = static_cast<unsigned char>(name[name.size() - e.size() + i]);
+        unsigned char b = static_cast<unsigned char>(e[i]);
+        has = std::toupper(a) == std::toupper(b);
+    }
+    if (!has) name += e;
+    return name;
+}
+
+std::string folder_of(const std::string& path) {
+    const size_t at = path.find_last_of("/\\");
+    if (at == std::string::npos) return path;
+    // A file directly in the root keeps the root as its folder.
+    return at == 0 ? path.substr(0, 1) : path.substr(0, at);
+}
+
+namespace {
+// Runs one dialog: empties the buffer, shows the dialog, and hands a chosen path to own_step.
+// Paths are texts of at most Settings::kTextMax bytes: a longer choice is refused as though the
+// dialog had been cancelled, so no later step has to cut a path short.
+template <class OwnStep>
+int run_dialog(const char* name, const FileDialogRequest& req, WindowId owner, std::string& path,
+               OwnStep own_step) {
+    trace_line("win98", "%s start\n", name);
+    path.clear();
+    std::string chosen;
+    if (host().file_dialog(owner, req, chosen) && !chosen.empty()) {
+        chosen = own_step(chosen);
+        if (chosen.size() <= Settings::kTextMax) {
+            path = chosen;
+            trace_line("win98", "%s end (TRUE)\n", name);
+            return 1;
+        }
+    }
+    trace_line("win98", "%s end (FALSE)\n", name);
+    return 0;
+}
+std::string as_is(std::string p) { return p; }
+}  // namespace
+
+int file_select(Settings& s, WindowId owner, std::string& path) {
+    int r = run_dialog("file_select", file_dialog_request(FileDialogKind::picture, s), owner, path, as_is);
+    // The browser, the next dialog and the settings file follow the player to that folder.
+    if (r) s.view_dir = folder_of(path);
+    return r;
+}
+
+int out_file_select(const Settings& s, WindowId owner, std::string& path) {
+    return run_dialog("out_file_select", file_dialog_request(FileDialogKind::bmp_export, s), owner,
+                      path, [](std::string p) { return with_extension(std::move(p), ".bmp"); });
+}
+
+int save_file_select(const Settings& s, WindowId owner, std::string& path) {
+    return run_dialog("save_file_select", file_dialog_request(FileDialogKind::save_game, s), owner,
+                      path, [](std::string p) { return with_extension(std::move(p), ".txt"); });
+}
+
+int load_file_select(const Settings& s, WindowId owner, std::string& path) {
+    return run_dialog("load_file_select", file_dialog_request(FileDialogKind::load_game, s), owner,
+                      path, as_is);
+}

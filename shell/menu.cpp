@@ -1,0 +1,158 @@
+#include "shell/menu.h"
+
+#include <algorithm>
+
+#include "play/messages.h"
+#include "shell/base/trace.h"
+
+std::optional<int32_t> piece_count_of(int id) {
+    if (id < IDM_PIECE_FIRST || id > IDM_PIECE_LAST) return std::nullopt;
+    return kPieceNums[size_t(id - IDM_PIECE_FIRST)];
+}
+
+std::optional<int32_t> stretch_of(int id) {
+    if (id < IDM_STRETCH_FIRST || id > IDM_STRETCH_LAST) return std::nullopt;
+    return kStretchSizes[size_t(id - IDM_STRETCH_FIRST)];
+}
+
+static_assert(IDM_PIECE_LAST - IDM_PIECE_FIRST + 1 == int(kPieceNums.size()));
+static_assert(IDM_STRETCH_LAST - IDM_STRETCH_FIRST + 1 == int(kStretchSizes.size()));
+
+namespace {
+MenuNode cmd(int id, const char* text) { return MenuNode{MenuKind::command, text, id, {}}; }
+MenuNode sep() { return MenuNode{MenuKind::separator, "", 0, {}}; }
+MenuNode popup(const char* text, std::vector<MenuNode> items) {
+    return MenuNode{MenuKind::popup, text, 0, std::move(items)};
+}
+
+const char* const kPieceTexts[] = {"4ﾋﾟｰｽ", "10ﾋﾟｰｽ", "20ﾋﾟｰｽ", "50ﾋﾟｰｽ", "75ﾋﾟｰｽ",
+                                   "100ﾋﾟｰｽ", "150ﾋﾟｰｽ", "200ﾋﾟｰｽ", "250ﾋﾟｰｽ", "300ﾋﾟｰｽ",
+                                   "400ﾋﾟｰｽ", "500ﾋﾟｰｽ", "600ﾋﾟｰｽ"};
+const char* const kStretchTexts[] = {"伸縮なし", "200ﾋﾟｸｾﾙ", "300ﾋﾟｸｾﾙ", "400ﾋﾟｸｾﾙ",
+                                     "500ﾋﾟｸｾﾙ", "600ﾋﾟｸｾﾙ", "700ﾋﾟｸｾﾙ", "800ﾋﾟｸｾﾙ",
+                                     "900ﾋﾟｸｾﾙ", "1000ﾋﾟｸｾﾙ"};
+}  // namespace
+
+std::vector<MenuNode> main_menu() {
+    std::vector<MenuNode> pieces, stretch;
+    for (int i = 0; i <= IDM_PIECE_LAST - IDM_PIECE_FIRST; ++i)
+        pieces.push_back(cmd(IDM_PIECE_FIRST + i, kPieceTexts[i]));
+    for (int i = 0; i <= IDM_STRETCH_LAST - IDM_STRETCH_FIRST; ++i)
+        stretch.push_back(cmd(IDM_STRETCH_FIRST + i, kStretchTexts[i]));
+
+    return {
+        popup("ﾌｧｲﾙ(&F)",
+              {cmd(IDM_FOPEN, "開く...\tCtrl+O"), cmd(IDM_ICHIRAN, "一覧から選択..."),
+               cmd(IDM_CLIP_START, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの画像で始める"), sep(),
+               cmd(IDM_RESTART, "始めからやり直し"), sep(),
+               cmd(IDM_LOAD_GAME, "ゲーム途中から再開"), cmd(IDM_SAVE_GAME, "ゲーム途中を保存"), sep(),
+               popup("BMPで保存",
+                     {cmd(IDM_BMP_SCREEN, "この画面"), cmd(IDM_BMP_DESK, "全画面"),
+                      cmd(IDM_BMP_PIECE, "最終選択ピース"), cmd(IDM_BMP_ALL, "全ピース")}),
+               sep(), cmd(IDM_COMP_DATE, "ｺﾝﾊﾟｲﾙ日付"), sep(), cmd(IDM_EXIT, "終了\tCtrl+X")}),
+        popup("設定(&O)",
+              {popup("ﾋﾟｰｽ", std::move(pieces)), popup("画像伸縮", std::move(stretch)),
+               popup("回転", {cmd(IDM_KAITEN, "する"), cmd(IDM_KAITEN_NASI, "しない"),
+                              cmd(IDM_KAITEN_90, "９０度")}),
+               popup("裏返し", {cmd(IDM_HANTEN, "する"), cmd(IDM_HANTEN_NASI, "しない")}), sep(),
+               popup("ガイド表示",
+                     {cmd(IDM_IMAGE_ON, "完成画像を表示"), cmd(IDM_IMAGE_GUIDE, "位置表示"),
+                      cmd(IDM_IMAGE_GUIDE_SHIFT, "SHIFT-KEYで位置表示"),
+                      cmd(IDM_IMAGE_OFF, "表示しない")}),
+               popup("背景",
+                     {cmd(IDM_BACK_RGB, "単一色"), cmd(IDM_BACK_IMG_REN, "画像（並べる）"),
+                      cmd(IDM_BACK_IMG_CEN, "画像（中央配置）"), sep(),
+                      popup("完成画像", {cmd(IDM_BACK_IMG_ON, "表示する"),
+                                         cmd(IDM_BACK_IMG_LINE, "画像＋線"),
+                                         cmd(IDM_BACK_IMG_OFF, "表示しない")}),
+                      cmd(IDM_CLIP_BACK, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの画像を並べる")}),
+               popup("効果音", {cmd(IDM_SOUND_ON, "有り"), cmd(IDM_SOUND_OFF, "無し")})}),
+    };
+}
+
+std::vector<MenuNode> web_menu_items(const Settings& s) {
+    std::vector<MenuNode> items;
+    for (int n = 0; n < Settings::kWebs; ++n) {
+        const std::string& w = s.web[size_t(n)];
+        if (w.empty()) break;
+        if (w == "none") continue;
+        items.push_back(cmd(int(web_command(n)), w.c_str()));
+    }
+    return items;
+}
+
+void add_runtime_items(std::vector<MenuNode>& bar, const Settings& s) {
+    const size_t at = std::min<size_t>(2, bar.size());
+    bar.insert(bar.begin() + ptrdiff_t(at), popup("Web", web_menu_items(s)));
+    if (s.tray) bar.insert(bar.begin() + ptrdiff_t(at), cmd(IDM_TRAY_ADD, "トレイを追加"));
+}
+
+std::vector<MenuNode> menu_bar(const Settings& s) {
+    std::vector<MenuNode> bar = main_menu();
+    add_runtime_items(bar, s);
+    return bar;
+}
+
+const MenuNode* find_command(const std::vector<MenuNode>& bar, int id) {
+    for (const MenuNode& n : bar) {
+        if (n.kind == MenuKind::command && n.id == id) return &n;
+        if (n.kind == MenuKind::popup)
+            if (const MenuNode* f = find_command(n.items, id)) return f;
+    }
+    return nullptr;
+}
+
+bool is_radio_item(int id) {
+    for (const RadioGroup& r : kRadioGroups)
+        if (id >= r.first && id <= r.last) return true;
+    return false;
+}
+
+namespace {
+// Checks one item of a group and clears the others.
+void radio(MenuMarks& marks, int first, int last, int id) {
+    for (int i = first; i <= last; ++i) marks.erase(i);
+    marks.insert(id);
+}
+void clear(MenuMarks& marks, int first, int last) {
+    for (int i = first; i <= last; ++i) marks.erase(i);
+}
+template <size_t N>
+int position_in(const std::array<int32_t, N>& values, int32_t v) {
+    for (size_t i = 0; i < N; ++i)
+        if (values[i] == v) return int(i);
+    return -1;
+}
+}  // namespace
+
+void menu_check(const Settings& s, MenuMarks& m) {
+    trace_line("MAIN", "menu_check start\n");
+
+    int pos = position_in(kPieceNums, s.piece_num);
+    if (pos >= 0) radio(m, IDM_PIECE_FIRST, IDM_PIECE_LAST, IDM_PIECE_FIRST + pos);
+    else clear(m, IDM_PIECE_FIRST, IDM_PIECE_LAST);
+
+    pos = position_in(kStretchSizes, s.stretch_size);
+    if (pos >= 0) radio(m, IDM_STRETCH_FIRST, IDM_STRETCH_LAST, IDM_STRETCH_FIRST + pos);
+    else clear(m, IDM_STRETCH_FIRST, IDM_STRETCH_LAST);
+
+    if (s.kaiten >= IDM_KAITEN && s.kaiten <= IDM_KAITEN_90)
+        radio(m, IDM_KAITEN, IDM_KAITEN_90, s.kaiten);
+
+    radio(m, IDM_HANTEN, IDM_HANTEN_NASI, s.hanten == 1 ? IDM_HANTEN : IDM_HANTEN_NASI);
+
+    if (!s.image) radio(m, IDM_IMAGE_ON, IDM_IMAGE_OFF, IDM_IMAGE_OFF);
+    else if (s.guide >= 0 && s.guide <= 3) radio(m, IDM_IMAGE_ON, IDM_IMAGE_OFF, IDM_IMAGE_ON + s.guide);
+
+    if (s.back_type >= IDM_BACK_RGB && s.back_type <= IDM_BACK_IMG_CEN)
+        radio(m, IDM_BACK_RGB, IDM_BACK_IMG_CEN, s.back_type);
+
+    const int gazou = s.back_gazou != 1 ? IDM_BACK_IMG_OFF
+                      : s.back_gazou_line == 1 ? IDM_BACK_IMG_LINE
+                                               : IDM_BACK_IMG_ON;
+    radio(m, IDM_BACK_IMG_ON, IDM_BACK_IMG_OFF, gazou);
+
+    radio(m, IDM_SOUND_ON, IDM_SOUND_OFF, s.sound ? IDM_SOUND_ON : IDM_SOUND_OFF);
+
+    trace_line("MAIN", "menu_check end\n");
+}
