@@ -3,16 +3,20 @@
 //
 //   pelto-cut [--settings FILE] [--pieces N] [--stretch S] [--rotate TRUE|FALSE|90]
 //             [--flip TRUE|FALSE] [--rows TRUE|FALSE] [--bevel TRUE|FALSE] [--seed N]
-//             [--board WxH] PICTURE OUTDIR
+//             [--board WxH] [--save FILE] PICTURE OUTDIR
 //
 // The settings start from the built-in defaults, then the settings file, then the options. The
 // puzzle is built and cut exactly as a new game is, with the board client area (default
 // 1024 x 768) used for the scatter and the arrangement, and each piece of the piece table is
 // written as OUTDIR/PIECE_%03d.BMP (its rendered picture, as the piece export writes it). One
 // line per piece goes to standard output: index pno cen.x cen.y width height ang rev_flg.
+// With --save the cut puzzle is also written as a saved game (the picture named by its absolute
+// path, no time played), which the game resumes with "ゲーム途中から再開".
 //
 // Exit status: 0 done; 1 the picture could not be loaded or a file could not be written;
 // 2 bad arguments.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +31,7 @@
 #include "construction/cutline.h"
 #include "graphics/bitmap.h"
 #include "play/jig.h"
+#include "play/savegame.h"
 #include "settings/settings.h"
 #include "shell/base/paths.h"
 
@@ -35,7 +40,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: pelto-cut [--settings FILE] [--pieces N] [--stretch S] [--rotate TRUE|FALSE|90]\n"
     "                 [--flip TRUE|FALSE] [--rows TRUE|FALSE] [--bevel TRUE|FALSE] [--seed N]\n"
-    "                 [--board WxH] PICTURE OUTDIR\n"
+    "                 [--board WxH] [--save FILE] PICTURE OUTDIR\n"
     "\n"
     "Cuts PICTURE (.BMP, .JPG or .JPEG) into puzzle pieces as the game does and writes each\n"
     "piece as OUTDIR/PIECE_000.BMP, PIECE_001.BMP, ... in piece-table order. Prints one line\n"
@@ -49,7 +54,8 @@ constexpr const char* kUsage =
     "  --rows WORD       seiretu (arrange in rows instead of scattering)\n"
     "  --bevel WORD      kage\n"
     "  --seed N          seed of the random generator (default: the tick count)\n"
-    "  --board WxH       board client size for scattering and arranging (default 1024x768)\n";
+    "  --board WxH       board client size for scattering and arranging (default 1024x768)\n"
+    "  --save FILE       also write the cut puzzle as a saved game the game can resume\n";
 
 constexpr int32_t kMaxStretch = 10000;
 constexpr int32_t kMaxBoard = 100000;
@@ -90,6 +96,7 @@ std::optional<int32_t> parse_bool(std::string_view t) {
 
 struct Options {
     std::optional<std::string> settings_file;
+    std::optional<std::string> save_file;
     std::optional<int32_t> pieces, stretch, kaiten, hanten, seiretu, kage;
     std::optional<uint32_t> seed;
     int32_t board_w = 1024, board_h = 768;
@@ -117,7 +124,8 @@ int parse_args(int argc, char** argv, Options& o) {
                 has_value = true;
             }
             static constexpr std::string_view kNames[] = {"--settings", "--pieces", "--stretch", "--rotate", "--flip",
-                                                          "--rows",     "--bevel",  "--seed",    "--board"};
+                                                          "--rows",     "--bevel",  "--seed",    "--board",
+                                                          "--save"};
             bool known = false;
             for (auto n : kNames) known = known || n == name;
             if (!known) return usage_error("unknown option", a);
@@ -128,6 +136,9 @@ int parse_args(int argc, char** argv, Options& o) {
             if (name == "--settings") {
                 if (value.empty()) return usage_error("empty settings file name");
                 o.settings_file = std::string(value);
+            } else if (name == "--save") {
+                if (value.empty()) return usage_error("empty saved-game file name");
+                o.save_file = std::string(value);
             } else if (name == "--pieces") {
                 auto v = parse_int(value, 1, INT32_MAX);
                 if (!v) return usage_error("--pieces needs a whole number of at least 1", value);
@@ -242,6 +253,17 @@ int main(int argc, char** argv) {
         }
         std::printf("%d %d %d %d %d %d %.17g %d\n", i, e.pno, p.cen.x, p.cen.y, p.width, p.height, p.ang,
                     p.rev_flg == 1 ? 1 : 0);
+    }
+    if (o.save_file) {
+        // The game runs in its own folder, so the picture is named by its absolute path.
+        char cwd[4096];
+        const std::string here = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+        const std::string text = saved_game_text(*jig, make_absolute(path, here), session.sv_piece_num,
+                                                 session.sv_stretch_sz, 0, Point{0, 0}, s.line_num);
+        if (!write_file_atomic(*o.save_file, text)) {
+            std::fprintf(stderr, "pelto-cut: cannot write %s\n", o.save_file->c_str());
+            return 1;
+        }
     }
     if (std::fflush(stdout) != 0) return 1;
     return 0;

@@ -1,0 +1,120 @@
+// Saving and resuming a game of about 1000 pieces: writing the saved-game file, and the whole
+// resume (the puzzle built from the picture, the file read and checked, every piece's picture
+// cut or merged anew and rendered, the desk drawn).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "construction/cutline.h"
+#include "graphics/bitmap.h"
+#include "play/board.h"
+#include "play/game.h"
+#include "play/joining.h"
+#include "play/savegame.h"
+#include "presentation/desk.h"
+#include "presentation/title.h"
+#include "settings/settings.h"
+
+namespace {
+
+struct NullWindow : BoardWindow {
+    Rect client_rect() const override { return Rect{0, 0, 1280, 960}; }
+    void show_now(const Rect&) override {}
+    void repaint_now() override {}
+    void invalidate() override {}
+    void post(int) override {}
+    void set_timer(int, int) override {}
+    void kill_timer(int) override {}
+    void capture_mouse() override {}
+    void release_mouse() override {}
+    void set_title(const std::string&) override {}
+    void push_wait_cursor() override {}
+    void push_arrow_cursor() override {}
+    void pop_cursor() override {}
+    void bring_to_front() override {}
+};
+
+// A 1200 x 900 picture cut into 37 x 27 = 999 pieces, every piece cut, with some joins made
+// (every fourth cell of the first rows joined to its left neighbour) so merged pictures are
+// rebuilt too.
+struct BigGame {
+    std::string dir, picture, file;
+    Settings s;
+    std::string path;
+    NullWindow win;
+    std::unique_ptr<Game> g;
+
+    BigGame() {
+        dir = std::filesystem::temp_directory_path().string() + "/pelto_bench_save_" + std::to_string(::getpid());
+        std::filesystem::create_directories(dir);
+        picture = dir + "/big.bmp";
+        file = dir + "/PELTODT.TXT";
+        BitMap bm(0, 1200, 900, "bench", __LINE__);
+        for (int y = 0; y < 900; ++y)
+            for (int x = 0; x < 1200; ++x)
+                bm.row(y)[x] = uint32_t((x * 3 + y) & 0xFF) << 16 | uint32_t((y * 5) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+        bmpsave(picture, bm, 0, 0, 0, 0);
+        s.piece_num = 1000;
+        s.stretch_size = 0;
+        s.back_type = 243;
+        s.desk_w = 2400;
+        s.desk_h = 1800;
+        path = picture;
+        g = std::make_unique<Game>(s, path);
+        g->win = &win;
+        g->seed = 3;
+        g->savegame_file = file;
+        line_const_init(g->lines, s);
+        g->desk.client = win.client_rect();
+        init_window(*g, 2400, 1800);
+        std::string p = picture;
+        g->jig = std::make_unique<Jig>(g->jig_context(), p, g->seed);
+        while (g->jig->cutting()) g->jig->cut_next();
+        Jig& j = *g->jig;
+        for (int k = 1; k < 37 * 8; k += 4) {
+            int held = -1, target = -1;
+            for (int i = 0; i < j.pmax; ++i) {
+                if (j.pg[size_t(i)].pno == j.pi[size_t(k)].pno) held = i;
+                if (j.pg[size_t(i)].pno == j.pi[size_t(k - 1)].pno) target = i;
+            }
+            if (held < 0 || target < 0 || held == target) continue;
+            std::swap(j.pg[size_t(held)], j.pg[size_t(j.pmax - 1)]);
+            joint(*g, j.pi[size_t(k - 1)].pno);
+        }
+        windowtitle(*g, 0);
+    }
+    ~BigGame() {
+        g->jig.reset();
+        finish_window(*g);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+BigGame& big() {
+    static BigGame b;
+    return b;
+}
+
+void BM_SaveGame(benchmark::State& state) {
+    BigGame& b = big();
+    for (auto _ : state) benchmark::DoNotOptimize(save_dt(*b.g, b.file));
+    state.counters["pieces"] = b.g->jig->pmax;
+}
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ResumeGame(benchmark::State& state) {
+    BigGame& b = big();
+    save_dt(*b.g, b.file);
+    for (auto _ : state) {
+        b.g->picture_path = b.picture;
+        resume_game(*b.g, false);
+        if (!b.g->jig || b.g->jig->cut_count != b.g->jig->pmax) state.SkipWithError("resume failed");
+    }
+    state.counters["pieces"] = b.g->jig ? b.g->jig->pmax : 0;
+}
+BENCHMARK(BM_ResumeGame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
