@@ -136,6 +136,9 @@ void MyWin::add_items(QMenu* menu, const std::vector<MenuNode>& items) {
             break;
         case MenuKind::popup: {
             QMenu* sub = menu ? menu->addMenu(text) : menuBar()->addMenu(text);
+            // Settings also change outside the menu (a resumed game restores its piece count and
+            // scaling), so the marks are brought up to date whenever a menu opens.
+            if (!menu) connect(sub, &QMenu::aboutToShow, this, [this] { commands_->menu_state(); });
             add_items(sub, n.items);
             break;
         }

@@ -16,6 +16,7 @@ private slots:
     void bar_and_runtime_items();
     void marks_follow_commands();
     void refused_choice_keeps_the_old_mark();
+    void marks_refresh_when_a_menu_opens();
 };
 
 void TestMenus::bar_and_runtime_items() {
@@ -70,6 +71,19 @@ void TestMenus::refused_choice_keeps_the_old_mark() {
     QCOMPARE(app.settings.back_type, int(IDM_BACK_IMG_REN));
     QVERIFY(!w.menu_action(IDM_BACK_RGB)->isChecked());
     QVERIFY(w.menu_action(IDM_BACK_IMG_REN)->isChecked());
+}
+
+void TestMenus::marks_refresh_when_a_menu_opens() {
+    App app;
+    app.settings.piece_num = 20;
+    MyWin w(app);
+    // Changed behind the menu's back, as resuming a saved game does.
+    app.settings.piece_num = 300;
+    QMenu* settings = w.menuBar()->actions()[1]->menu();
+    QVERIFY(settings);
+    emit settings->aboutToShow();
+    QVERIFY(w.menu_action(220)->isChecked());
+    QVERIFY(!w.menu_action(213)->isChecked());
 }
 
 QTEST_MAIN(TestMenus)
