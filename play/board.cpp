@@ -156,6 +156,7 @@ bool start_new_puzzle(Game& g, bool drop_empty) {
         if (g.win) g.win->invalidate();
         return false;
     }
+    jig_dd_disp(g, nullptr);  // presenter mode: the board shows the background alone
     if (g.win) {
         g.win->push_wait_cursor();
         g.win->post(IDM_INIT_DISP);
@@ -192,7 +193,10 @@ void board_create(Game& g, int screen_w, int screen_h) {
             g.win->post(IDM_INIT_DISP);
         }
     }
-    g.win->repaint_now();
+    if (presenter(g))
+        jig_dd_disp(g, nullptr);
+    else
+        g.win->repaint_now();
 }
 
 bool board_close(Game& g) {
@@ -218,7 +222,10 @@ void board_resized(Game& g) {
     if (!g.win) return;
     g.desk.client = g.win->client_rect();
     clamp_view(g);
-    g.win->invalidate();
+    if (presenter(g))
+        jig_dd_disp(g, nullptr);
+    else
+        g.win->invalidate();
 }
 
 // One cutting step: cut the next piece and draw it, or, after the last one, start play.
@@ -231,7 +238,10 @@ static void cutting_step(Game& g) {
         } else {
             g.play_sound(SND_GM_WAIT);
             render_background(g, false);
-            g.win->invalidate();
+            if (presenter(g))
+                jig_dd_disp(g, nullptr);
+            else
+                g.win->invalidate();
         }
         g.desk.client = g.win->client_rect();
         CutStep step = j.cut_next();
@@ -273,11 +283,13 @@ void board_posted(Game& g, int msg) {
 Rect select(Game& g, Point d) {
     trace_line(kMod, "select start\n");
     Jig& j = *g.jig;
+    const DDBase* dd = presenter(g);
     int hit = -1;
     for (int i = j.pmax - 1; i >= 0; --i) {
         const PieceEntry& e = j.pg[size_t(i)];
         if (e.in_tray || !e.p) continue;
-        if (e.p->hit(d)) {
+        // In presenter mode the piece's picture is in its image slot.
+        if (e.p->hit(d, dd && !e.p->rot ? dd->image(e.pno) : nullptr)) {
             hit = i;
             break;
         }
@@ -292,6 +304,12 @@ Rect select(Game& g, Point d) {
     PieceEntry& top = j.pg[size_t(j.pmax - 1)];
     top.p->cur = d;
     const Rect r = top.p->R;
+    if (dd) {
+        jig_dd_disp(g, &r);
+        g.session.selected = j.pmax - 1;
+        trace_line(kMod, "select end\n");
+        return r;
+    }
     erase_under(g, r);
     for (int i = 0; i < j.pmax - 1; ++i)
         if (j.pg[size_t(i)].p && !j.pg[size_t(i)].in_tray) piece_disp(g, *j.pg[size_t(i)].p, &r);
@@ -313,7 +331,11 @@ Rect moveto(Game& g, Point d, bool draw) {
         p.drag_turn(d, g.settings.kage != 0);
     keep_on_desk(g, p);
     const Rect result = rect_union(old, p.R);
-    if (draw) {
+    if (draw && presenter(g)) {
+        // A drag turn rendered the piece anew: its slot takes the new picture.
+        dd_upload(g, j.pg[size_t(j.pmax - 1)]);
+        jig_dd_disp(g, &result);
+    } else if (draw) {
         restore_under(g, old);
         save_under(g);
         piece_disp(g, p, nullptr);
@@ -348,6 +370,11 @@ Rect mmoveto(Game& g, Point d) {
         keep_on_desk(g, p);
         result = rect_union(result, rect_union(before, p.R));
     }
+    if (presenter(g)) {
+        jig_disp(g, &result);
+        trace_line(kMod, "mmoveto end\n");
+        return result;
+    }
     // Redraw the swept area without the held piece, take the desk under it anew, then draw it.
     const int32_t saved_pmax = j.pmax;
     j.pmax = saved_pmax - 1;
@@ -377,6 +404,10 @@ void band_select(Game& g, const Rect* band, int dx, int dy) {
         if (!e.marked || !e.p) continue;
         e.p->move(Point{e.p->cur.x + dx, e.p->cur.y + dy});
         keep_on_desk(g, *e.p);
+    }
+    if (presenter(g)) {
+        jig_dd_disp(g, nullptr);
+        return;
     }
     g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, kMod, __LINE__);
     jig_disp(g, nullptr);
@@ -427,8 +458,11 @@ static void on_draw(Game& g, Point p) {
     const Rect c = g.win->client_rect();
     if (p.x < kEdge || p.y < kEdge || p.x > c.right - kEdge || p.y > c.bottom - kEdge) {
         edge_scroll(g, p);
-        moveto(g, Point{p.x + g.desk.view.x, p.y + g.desk.view.y}, true);
-        g.win->repaint_now();
+        moveto(g, Point{p.x + g.desk.view.x, p.y + g.desk.view.y}, !presenter(g));
+        if (presenter(g))
+            jig_dd_disp(g, nullptr);
+        else
+            g.win->repaint_now();
         if (g.f1_flag) g.repaint_guide();
         return;
     }
@@ -438,7 +472,7 @@ static void on_draw(Game& g, Point p) {
         r = mmoveto(g, d);
     else
         r = moveto(g, d, true);
-    show_desk_rect(g, r);
+    if (!presenter(g)) show_desk_rect(g, r);  // the presenter has shown it already
     // The position map follows the piece while F1 is held.
     if (g.f1_flag) g.repaint_guide();
 }
@@ -456,7 +490,10 @@ static void on_move_screen(Game& g, Point p) {
     clamp_view(g);
     g.desk.drag = Point{g.desk.view.x - view.x, g.desk.view.y - view.y};
     g.desk.view = view;
-    g.win->repaint_now();
+    if (presenter(g))
+        jig_dd_disp(g, nullptr);
+    else
+        g.win->repaint_now();
     if (g.f1_flag) g.repaint_guide();
     g.jig->reset_piece_tour();
 }

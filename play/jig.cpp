@@ -14,6 +14,8 @@ int32_t round_half_away(double v) {
     if (!std::isfinite(v)) return 0;
     return int32_t(std::clamp(std::round(v), -2147483648.0, 2147483647.0));
 }
+
+uint64_t g_next_serial = 1;
 }  // namespace
 
 JigGrid jig_grid(int32_t width, int32_t height, int32_t piece_num) {
@@ -60,7 +62,8 @@ JigGrid jig_grid(int32_t width, int32_t height, int32_t piece_num) {
     return g;
 }
 
-Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed) : ctx_(ctx) {
+Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
+    : serial(g_next_serial++), ctx_(ctx) {
     trace_line(kTrace, "Jig start\n");
     Settings& s = ctx_.settings;
     // A new puzzle starts with the view at the desk's top-left corner.
@@ -80,6 +83,14 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
     width = g.width;
     height = g.height;
     pmax = g.pmax;
+    if (s.ddraw) {
+        // One image slot per cell; the back buffer covers the screen (the desk when the screen
+        // size is not known).
+        dd = std::make_unique<DDBase>(pmax);
+        const bool screen = ctx_.screen_w > 0 && ctx_.screen_h > 0;
+        dd->init(screen ? ctx_.screen_w : ctx_.desk.desk_w, screen ? ctx_.screen_h : ctx_.desk.desk_h);
+        dd->set_shared(pmax);
+    }
     cut_count = 0;
 
     const bool lines_ok = seed ? line_init(ctx_.lines, pi, width, height, w_num, h_num, rng, *seed)
@@ -99,6 +110,11 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
 Jig::~Jig() {
     trace_line(kTrace, "~Jig start\n");
     for (int i = 0; i < kMaxPieces; ++i) pg[size_t(i)].p.reset();
+    if (dd) {
+        for (int i = 0; i < dd->capacity(); ++i) dd->free_img(i);
+        dd->release();
+        dd.reset();
+    }
     picture.reset();
     under.reset();
     ctx_.session.selected = -1;

@@ -19,6 +19,7 @@
 #include "construction/cutline.h"
 #include "construction/rng.h"
 #include "graphics/bitmap.h"
+#include "graphics/ddbase.h"
 #include "settings/settings.h"
 #include "shell/base/rect.h"
 
@@ -43,6 +44,8 @@ struct JigContext {
     // picture's pure black and pure white pixels become these.
     COLORREF near_black = rgb(1, 1, 1);
     COLORREF near_white = rgb(254, 254, 254);
+    // The screen size: the presenter's back buffer (0 x 0: the desk size is taken).
+    int32_t screen_w = 0, screen_h = 0;
 };
 
 // The grid for a scaled picture of width x height and a wanted piece count.
@@ -97,6 +100,11 @@ public:
     int32_t holding = 0;            // a piece is held by the pointer (the top entry)
     int32_t both_buttons = 0;       // both buttons went down in this press: drags only translate
     int32_t tour_reset = 0;         // the next tour step starts a new round
+
+    // The presenter when the ddraw setting was TRUE at construction: one image slot per cell, so
+    // per group number. Null in desk-image mode.
+    std::unique_ptr<DDBase> dd;
+    const uint64_t serial;  // tells puzzles apart (a new puzzle may reuse an old one's address)
 
     Rng rng;      // every random choice of this puzzle
     Arrange arr;  // the arrangement in rows

@@ -200,6 +200,8 @@ Rect joint(Game& g, int gno) {
             moved.push_back(k);
         }
 
+    // The held piece's image slot is no longer needed: its cells now belong to group gno.
+    if (DDBase* dd = presenter(g)) dd->free_img(held.pno);
     te.p = std::make_unique<Piece>();
     te.p->rev_flg = old_target->rev_flg;
     if (!joint_piece(j, g.settings.line_num, gno, ti)) {
@@ -221,7 +223,12 @@ Rect joint(Game& g, int gno) {
 
     const Rect held_r = held.p->R, target_r = old_target->R;
     const Rect result = rect_union(rect_union(held_r, target_r), pn.R);
-    redraw_join(g, held_r, target_r, result);
+    if (presenter(g)) {
+        dd_upload(g, te);
+        jig_dd_disp(g, &result);
+    } else {
+        redraw_join(g, held_r, target_r, result);
+    }
 
     // The piece picked up last now lies inside the merged piece.
     if (g.session.selected == hi) g.session.selected = ti;

@@ -27,6 +27,7 @@ PieceEntry* held_entry(Game& g) {
 // The desk-image part of a turn or flip of the held piece: the desk saved beneath it goes back
 // at its old rectangle, then the piece is drawn in its new shape on top.
 void redraw_held(Game& g, const Piece& p, const Rect& old_r) {
+    if (presenter(g)) return;  // the presenter redraws the turned piece from its slot
     if (g.jig->under) restore_under(g, old_r);
     piece_disp(g, p, nullptr);
 }
@@ -61,6 +62,10 @@ Rect kaiten(Game& g, int dir, [[maybe_unused]] Point client_p) {
     const Rect result{std::min(old_r.left, p.R.left), std::min(old_r.top, p.R.top),
                       std::max(old_r.right, p.R.right), std::max(old_r.bottom, p.R.bottom)};
     redraw_held(g, p, old_r);
+    if (presenter(g)) {
+        dd_upload(g, *e);
+        jig_dd_disp(g, &result);
+    }
     trace_line(kTrace, "kaiten end\n");
     return result;
 }
@@ -79,6 +84,10 @@ Rect hanten(Game& g, [[maybe_unused]] Point client_p) {
     // The flip keeps the centre and the bounding size, so the piece covers the same rectangle.
     const Rect n = p.R;
     redraw_held(g, p, n);
+    if (presenter(g)) {
+        dd_upload(g, *e);
+        jig_dd_disp(g, &n);
+    }
     trace_line(kTrace, "hanten end\n");
     return n;
 }

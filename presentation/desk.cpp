@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/ddbase.h"
 #include "graphics/glapi.h"
 #include "play/game.h"
 #include "presentation/background.h"
@@ -91,6 +92,7 @@ void init_window(Game& g, int screen_w, int screen_h) {
     d.desk_w = size.w;
     d.desk_h = size.h;
     d.view = Point{0, 0};
+    d.screen = Size2{std::max(screen_w, 0), std::max(screen_h, 0)};
     d.image = std::make_unique<BitMap>(0, d.desk_w, d.desk_h, kMod, __LINE__);
     d.back = std::make_unique<BitMap>(0, d.desk_w, d.desk_h, kMod, __LINE__);
 
@@ -140,6 +142,19 @@ void mask_blt(Desk& d, int x, int y, int w, int h, const BitMap& s, int sx, int 
 }
 
 Rect piece_disp(Game& g, const Piece& p, const Rect* k) {
+    if (presenter(g)) {
+        // In presenter mode the piece's picture goes to its image slot and is drawn into the
+        // back buffer; the caller shows the rectangle as it would in desk-image mode.
+        Jig& j = *g.jig;
+        for (int i = 0; i < std::clamp(j.pmax, 0, kMaxPieces); ++i) {
+            PieceEntry& e = j.pg[size_t(i)];
+            if (e.p.get() != &p) continue;
+            dd_upload(g, e);
+            dd_piece_disp(g, k, i, false);
+            break;
+        }
+        return k ? rect_and(p.R, *k) : Rect{};
+    }
     if (!p.rot) glapi_error("PIECE", __LINE__, "Piece::disp pointer of rot is NULL", 0);
     const BitMap& rot = *p.rot;
     if (!k) {
@@ -157,6 +172,11 @@ Rect piece_disp(Game& g, const Piece& p, const Rect* k) {
 // cutting phase shows the pieces cut so far.
 void jig_disp(Game& g, const Rect* r) {
     trace_line(kTrace, "Jig::disp start\n");
+    if (presenter(g)) {
+        jig_dd_disp(g, r);
+        trace_line(kTrace, "Jig::disp end\n");
+        return;
+    }
     Desk& d = g.desk;
     if (d.image && d.back) {
         if (r) copy_rect(*d.image, *d.back, *r, __LINE__);
@@ -219,4 +239,157 @@ DeskPaint desk_paint_plan(const Game& g, const Rect& invalid) {
     add(invalid.left, it, il, ib);
     add(ir, it, invalid.right, ib);
     return out;
+}
+
+// ---- presenter mode ------------------------------------------------------------------------
+
+namespace {
+
+// The board window as the presenter's window: showing a rectangle paints it from the back buffer.
+struct BoardView : DDWindow {
+    BoardWindow& w;
+    explicit BoardView(BoardWindow& win) : w(win) {}
+    Rect dd_client_rect() const override { return w.client_rect(); }
+    void dd_show(const Rect& r) override { w.show_now(r); }
+};
+
+Rect board_client(const Game& g) { return g.win ? g.win->client_rect() : g.desk.client; }
+
+Desk::BackKey background_key(const Game& g) {
+    Desk::BackKey k;
+    const Settings& s = g.settings;
+    k.puzzle = g.jig && g.jig->picture ? g.jig->serial : 0;
+    k.back_type = s.back_type;
+    k.line_num = s.line_num;
+    k.gazou = s.back_gazou;
+    k.gazou_line = s.back_gazou_line;
+    k.back_color = s.back_color;
+    k.line_colour = g.line_colour;
+    for (size_t i = 0; i < 6; ++i) k.gazou_v[i] = s.back_gazou_v[i];
+    k.back_img = s.back_img;
+    k.shift = Point{g.desk.view.x + g.desk.drag.x, g.desk.view.y + g.desk.drag.y};
+    k.client = board_client(g);
+    k.desk = Size2{g.desk.desk_w, g.desk.desk_h};
+    return k;
+}
+
+// The whole board of the back buffer from the background image.
+void restore_board(Game& g) {
+    DDBase* dd = g.jig ? g.jig->dd.get() : nullptr;
+    if (!dd || !g.desk.back) return;
+    const Rect c = board_client(g);
+    dd->set_fill(g.settings.back_color);
+    dd->back_clear(&c, g.desk.back.get(), 0, 0);
+}
+
+}  // namespace
+
+DDBase* presenter(const Game& g) { return g.jig ? g.jig->dd.get() : nullptr; }
+
+// Like the desk image in desk-image mode, the back buffer holds the background alone after a
+// rendering; the next redraw puts the pieces back.
+void note_background_rendered(Game& g) {
+    g.desk.back_key = background_key(g);
+    g.desk.back_key_valid = true;
+    restore_board(g);
+}
+
+void dd_upload(Game& g, PieceEntry& e) {
+    DDBase* dd = presenter(g);
+    if (!dd || !e.p || !e.p->rot) return;
+    dd->take_img(e.pno, std::move(e.p->rot));
+    e.p->drop_rot();
+}
+
+void dd_present(Game& g, const Rect* c) {
+    DDBase* dd = presenter(g);
+    if (!dd || !g.win) return;
+    BoardView view(*g.win);
+    dd->flip(view, c);
+}
+
+void dd_back(Game& g, const Rect* c, int sx, int sy) {
+    DDBase* dd = presenter(g);
+    Desk& d = g.desk;
+    if (!dd || !d.back) return;
+    if (c) {
+        dd->set_fill(g.settings.back_color);
+        dd->back_clear(c, d.back.get(), sx, sy);
+        return;
+    }
+    // The background follows the view in presenter mode, so a full redraw renders it for the
+    // present view. The rendering is skipped when nothing it depends on changed since the last
+    // one, which would give the same picture; a rendering restores the whole board itself.
+    auto current = [&g, &d] { return d.back_key_valid && d.back_key == background_key(g); };
+    const bool fresh = current();
+    if (!fresh) render_background(g, false);
+    // A rendering that reported itself has restored the board already.
+    if (fresh || !current()) restore_board(g);
+}
+
+void dd_piece_disp(Game& g, const Rect* r, int i, bool show) {
+    DDBase* dd = presenter(g);
+    if (!dd || i < 0 || i >= std::min(g.jig->pmax, kMaxPieces)) return;
+    PieceEntry& e = g.jig->pg[size_t(i)];
+    if (!e.p) return;
+    const Rect d = g.desk.to_client(e.p->R);
+    const Rect k = r ? g.desk.to_client(*r) : board_client(g);
+    const Rect x = rect_and(k, d);
+    if (x.empty() || e.in_tray) return;
+    const int sx = k.left > d.left ? k.left - d.left : 0;
+    const int sy = k.top > d.top ? k.top - d.top : 0;
+    // A piece whose picture was rendered but not yet handed over goes to its slot first.
+    dd_upload(g, e);
+    dd->draw(&x, e.pno, sx, sy);
+    if (show) dd_present(g, nullptr);
+}
+
+void jig_dd_disp(Game& g, const Rect* r) {
+    if (!presenter(g)) return;
+    Rect c;
+    if (r) {
+        c = g.desk.to_client(*r);
+        dd_back(g, &c, c.left, c.top);
+    } else {
+        dd_back(g, nullptr, 0, 0);
+    }
+    Jig& j = *g.jig;
+    const int n = std::clamp(j.pmax, 0, kMaxPieces);
+    for (int i = 0; i < n; ++i)
+        if (j.pg[size_t(i)].p) dd_piece_disp(g, r, i, false);
+    // Only the redrawn part of the back buffer changed, so only that part is shown again.
+    dd_present(g, r ? &c : nullptr);
+}
+
+void jig_disp_all(Game& g) {
+    Desk& d = g.desk;
+    if (!d.image || !d.back) return;
+    copy_rect(*d.image, *d.back, Rect{0, 0, d.image->width(), d.image->height()}, __LINE__);
+    if (!g.jig) return;
+    const bool dd = presenter(g) != nullptr;
+    Jig& j = *g.jig;
+    const int n = std::clamp(j.pmax, 0, kMaxPieces);
+    for (int i = 0; i < n; ++i) {
+        const PieceEntry& e = j.pg[size_t(i)];
+        if (!e.p || e.in_tray) continue;
+        Piece& p = *e.p;
+        if (!dd) {
+            if (p.rot) mask_blt(d, p.R.left, p.R.top, p.rot->width(), p.rot->height(), *p.rot, 0, 0);
+            continue;
+        }
+        // The picture lives in the presenter: rendered again for the desk image, then dropped.
+        p.render(p.ang, g.settings.kage != 0);
+        mask_blt(d, p.R.left, p.R.top, p.rot->width(), p.rot->height(), *p.rot, 0, 0);
+        p.drop_rot();
+    }
+}
+
+bool piece_export(Game& g, int i, const std::string& file) {
+    if (!g.jig || i < 0 || i >= std::min(g.jig->pmax, kMaxPieces) || !g.jig->pg[size_t(i)].p) return false;
+    Piece& p = *g.jig->pg[size_t(i)].p;
+    if (p.rot) return bmpsave(file, *p.rot, 0, 0, 0, 0);
+    p.render(p.ang, g.settings.kage != 0);
+    const bool ok = bmpsave(file, *p.rot, 0, 0, 0, 0);
+    p.drop_rot();
+    return ok;
 }

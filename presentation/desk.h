@@ -5,7 +5,9 @@
 // the desk image (background plus every piece). The board shows the desk image through the view
 // offset: desk point D appears at client point D - view - drag.
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "construction/cut.h"
 #include "graphics/bitmap.h"
@@ -14,6 +16,7 @@
 
 struct Game;
 class Piece;
+class DDBase;
 
 // The desk's geometry (client rectangle of the board, view offset, desk size) is the part the
 // cutting reads, so Desk extends CutDesk.
@@ -23,6 +26,23 @@ struct Desk : CutDesk {
     Point drag;                     // extra shift while the desk is dragged with the right button
     COLORREF near_black = rgb(1, 1, 1);
     COLORREF near_white = rgb(254, 254, 254);
+    Size2 screen;  // the screen size at init_window: the size of a presenter's back buffer
+
+    // What the background image was last rendered for (presenter mode renders it on every full
+    // redraw, which is only needed when one of these changed).
+    struct BackKey {
+        uint64_t puzzle = 0;  // serial of the puzzle whose picture the backdrop shows, 0 none
+        int32_t back_type = 0, line_num = 0, gazou = 0, gazou_line = 0;
+        COLORREF back_color = 0, line_colour = 0;
+        double gazou_v[6] = {};
+        std::string back_img;
+        Point shift;        // view offset + drag offset
+        Rect client;
+        Size2 desk;
+        bool operator==(const BackKey&) const = default;
+    };
+    BackKey back_key;
+    bool back_key_valid = false;
 
     // The desk point shown at client point c, and back.
     Point to_desk(Point c) const { return {c.x + view.x + drag.x, c.y + view.y + drag.y}; }
@@ -76,3 +96,35 @@ void mask_blt(Desk& d, int x, int y, int w, int h, const BitMap& s, int sx, int 
 void erase_under(Game& g, const Rect& r);
 void save_under(Game& g);
 void restore_under(Game& g, const Rect& r);
+
+// ---- presenter mode ------------------------------------------------------------------------
+// While the current puzzle has a presenter (the ddraw setting was TRUE when it was built), every
+// piece's picture lives in the presenter's image slot of its group number and redraws go into
+// the presenter's back buffer, which the board shows; the desk image is then not kept up to date.
+
+// The current presenter, or null (desk-image mode).
+DDBase* presenter(const Game& g);
+// Records that the background image was just rendered for the present settings and view (the
+// background routines call it after every rendering).
+void note_background_rendered(Game& g);
+// Hands the piece's rendered picture to its image slot (the entry's pno) and drops it from the
+// piece. Nothing without a presenter or a rendered picture.
+void dd_upload(Game& g, PieceEntry& e);
+// Jig::dd_disp: restores the background of desk rectangle r (all of the board when null) in the
+// back buffer, draws every piece over it and shows the result.
+void jig_dd_disp(Game& g, const Rect* r);
+// dd_piece_disp: draws entry i into the back buffer, clipped to desk rectangle r (the board when
+// null); with show, presents the whole board.
+void dd_piece_disp(Game& g, const Rect* r, int i, bool show);
+// dd_back: copies the background image from (sx, sy) into client rectangle c of the back buffer
+// and makes c the clip region; with c null the whole board, the background rendered first when
+// what it depends on changed since its last rendering.
+void dd_back(Game& g, const Rect* c, int sx, int sy);
+// Shows client rectangle c of the back buffer on the board (the whole board when null).
+void dd_present(Game& g, const Rect* c);
+// Jig::disp_all: brings the desk image up to date (background and every piece, rendered anew
+// when its picture lives in the presenter), for exporting the screen.
+void jig_disp_all(Game& g);
+// piece_export: writes entry i's picture at its current angle as a BMP file. False when there
+// is no such piece or the file cannot be written.
+bool piece_export(Game& g, int i, const std::string& file);

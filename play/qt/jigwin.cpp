@@ -15,6 +15,7 @@
 
 #include "play/board.h"
 #include "play/messages.h"
+#include "presentation/desk.h"
 #include "shell/base/trace.h"
 
 namespace {
@@ -127,7 +128,14 @@ void JigWin::paintEvent(QPaintEvent* e) {
     // What lies beyond the desk's bitmap shows the background colour.
     const uint32_t bc = g_.settings.back_color;
     p.fillRect(dirty, QColor(int(bc & 0xFF), int((bc >> 8) & 0xFF), int((bc >> 16) & 0xFF)));
-    if (d.image && d.image->has_picture()) {
+    if (const DDBase* dd = presenter(g_); dd && dd->back() && dd->back()->has_picture()) {
+        // Presenter mode: the back buffer is in window coordinates and is shown as it is.
+        const BitMap& bb = *dd->back();
+        QImage img(reinterpret_cast<const uchar*>(bb.row(0)), bb.width(), bb.height(),
+                   qsizetype(bb.stride()) * 4, QImage::Format_RGB32);
+        const QRect src = dirty.intersected(img.rect());
+        if (!src.isEmpty()) p.drawImage(src.topLeft(), img, src);
+    } else if (d.image && d.image->has_picture()) {
         // The desk image's rows are shown straight from its memory.
         QImage img(reinterpret_cast<const uchar*>(d.image->row(0)), d.image->width(), d.image->height(),
                    qsizetype(d.image->stride()) * 4, QImage::Format_RGB32);

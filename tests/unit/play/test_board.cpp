@@ -44,6 +44,7 @@ protected:
         s_.desk_w = 1600;
         s_.desk_h = 1200;
         s_.back_type = 243;
+        s_.ddraw = 0;  // these tests look at the desk image; the presenter has its own tests
         prev_ = set_host(&host_);
     }
     void TearDown() override {
@@ -143,7 +144,7 @@ TEST_F(BoardTest, ShortClicksTurnOrFlipAndPutDown) {
         board_button_down(g, b, ev(p, 1000, bk));
         ASSERT_EQ(g.jig->holding, 1);
         if (c.both) board_button_down(g, Button::right, ev(p, 1010, MK_LBUTTON | MK_RBUTTON));
-        if (c.move_px) board_mouse_move(g, ev(Point{p.x + c.move_px, p.y}, 1020, bk | (c.both ? MK_RBUTTON : 0)));
+        if (c.move_px) board_mouse_move(g, ev(Point{p.x + c.move_px, p.y}, 1020, bk | (c.both ? unsigned(MK_RBUTTON) : 0u)));
         if (c.both) board_button_up(g, Button::right, ev(p, 1000 + c.hold_ms - 1, MK_LBUTTON));
         board_button_up(g, b, ev(Point{p.x + c.move_px, p.y}, 1000 + c.hold_ms, 0));
         EXPECT_EQ(g.jig->holding, 0);
@@ -295,7 +296,7 @@ TEST_F(BoardTest, PointerStateMachineFollowsEveryTransition) {
     const Point empty{790, 590};
     ASSERT_TRUE(select(g, g.desk.to_desk(empty)).empty());
     g.jig->set_holding(0);
-    const Point band_a{600, 400}, band_b{780, 580}, inside{700, 500}, outside{620, 300};
+    const Point band_a{600, 400}, band_b{780, 580}, inside{700, 500};
 
     auto press = [&](Button b, Point p) {
         board_button_down(g, b, ev(p, 0, b == Button::left ? MK_LBUTTON : MK_RBUTTON));

@@ -38,6 +38,7 @@ protected:
         // Pieces start face-up and unturned unless a test asks otherwise.
         s_.kaiten = 235;
         s_.hanten = 0;
+        s_.ddraw = 0;  // these tests look at the desk image; the presenter has its own tests
         g_.win = &win_;
         line_const_init(g_.lines, s_);
         g_.desk.client = win_.client;

@@ -1,0 +1,384 @@
+// Presenter mode in the game: pieces live in image slots, the hit test reads the slots, and the
+// board shows the same picture as in desk-image mode through a whole game's worth of moves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_board_window.h"
+#include "graphics/bitmap.h"
+#include "graphics/ddbase.h"
+#include "play/board.h"
+#include "play/game.h"
+#include "play/joining.h"
+#include "play/messages.h"
+#include "play/savegame.h"
+#include "presentation/background.h"
+#include "presentation/desk.h"
+#include "shell/base/host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct QuietHost : Host {
+    int message_box(WindowId, std::string_view, std::string_view, unsigned) override { return IDNO; }
+};
+
+// A 400 x 300 picture with detail everywhere (20 pieces of 80 x 75) and a 37 x 23 tile.
+struct Files {
+    std::string dir, picture, tile;
+    Files() {
+        char tmpl[] = "/tmp/pelto-presenter-XXXXXX";
+        dir = mkdtemp(tmpl);
+        picture = dir + "/pic.bmp";
+        tile = dir + "/tile.bmp";
+        BitMap pic(0, 400, 300, "test", __LINE__);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                pic.row(y)[x] = uint32_t((x * 5) & 0xFF) << 16 | uint32_t((y * 3) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+        EXPECT_TRUE(bmpsave(picture, pic, 0, 0, 0, 0));
+        BitMap t(0, 37, 23, "test", __LINE__);
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) t.row(y)[x] = 0x203040u + uint32_t(x * 3) * 0x10000u + uint32_t(y * 5);
+        EXPECT_TRUE(bmpsave(tile, t, 0, 0, 0, 0));
+    }
+    ~Files() { fs::remove_all(dir); }
+};
+
+// One game on a fake board of 800 x 600, desk 1600 x 1200, cut to the end.
+struct Play {
+    Settings s;
+    std::string path;
+    FakeBoardWindow win;
+    std::unique_ptr<Game> g;
+
+    Play(const Files& f, int ddraw, int back_type, int kaiten = 236, int hanten = 1) {
+        s.piece_num = 20;
+        s.stretch_size = 0;
+        s.view_collect = 0;
+        s.dtsave = 0;
+        s.desk_w = 1600;
+        s.desk_h = 1200;
+        s.kage = 1;
+        s.kaiten = kaiten;
+        s.hanten = hanten;
+        s.back_type = back_type;
+        s.back_img = f.tile;
+        s.back_color = rgb(30, 60, 90);
+        s.ddraw = ddraw;
+        path = f.picture;
+        g = std::make_unique<Game>(s, path);
+        g->seed = 11;
+        g->win = &win;
+        board_create(*g, 1600, 1200);
+        run_posted();
+    }
+    ~Play() { register_emergency_save(nullptr); }  // board_create registered this game
+    void run_posted() {
+        while (!win.posted.empty()) {
+            const int m = win.posted.front();
+            win.posted.erase(win.posted.begin());
+            board_posted(*g, m);
+        }
+    }
+    Jig& jig() { return *g->jig; }
+
+    // What the board shows: in presenter mode the back buffer as it is, otherwise the desk image
+    // through the view and drag offsets, the background colour beyond it (as the board paints).
+    std::vector<uint32_t> visible() const {
+        const Rect c = win.client;
+        std::vector<uint32_t> out(size_t(c.width()) * size_t(c.height()), colorref_to_pixel(s.back_color));
+        const Desk& d = g->desk;
+        const DDBase* dd = presenter(*g);
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x) {
+                uint32_t& o = out[size_t(y) * size_t(c.width()) + size_t(x)];
+                if (dd) {
+                    if (x < dd->back()->width() && y < dd->back()->height()) o = dd->back()->row(y)[x];
+                } else {
+                    const int dx = x + d.view.x + d.drag.x, dy = y + d.view.y + d.drag.y;
+                    if (dx >= 0 && dy >= 0 && dx < d.image->width() && dy < d.image->height()) o = d.image->row(dy)[dx];
+                }
+            }
+        return out;
+    }
+
+    void press(Button b, Point p, uint32_t t, unsigned keys) { board_button_down(*g, b, PointerEvent{p, t, keys}); }
+    void move(Point p, uint32_t t, unsigned keys) { board_mouse_move(*g, PointerEvent{p, t, keys}); }
+    void release(Button b, Point p, uint32_t t, unsigned keys = 0) { board_button_up(*g, b, PointerEvent{p, t, keys}); }
+};
+
+// A client point that shows the top piece's picture (not white) and no piece above it, found
+// in desk-image mode where every piece still has its rendered picture.
+Point grab_point(Play& p, int entry) {
+    Jig& j = p.jig();
+    const Piece& pc = *j.pg[size_t(entry)].p;
+    for (int dy = 0; dy < pc.height / 2; ++dy)
+        for (int dx = 0; dx < pc.width / 2; ++dx) {
+            const Point d{pc.cen.x + dx, pc.cen.y + dy};
+            if (!pc.hit(d)) continue;
+            bool covered = false;
+            for (int k = entry + 1; k < j.pmax; ++k)
+                if (j.pg[size_t(k)].p->hit(d)) covered = true;
+            if (!covered) return Point{d.x - p.g->desk.view.x, d.y - p.g->desk.view.y};
+        }
+    ADD_FAILURE() << "no grab point on entry " << entry;
+    return Point{};
+}
+
+size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+class Presenter : public ::testing::Test {
+protected:
+    void SetUp() override { prev_ = set_host(&host_); }
+    void TearDown() override { set_host(prev_); }
+    Files files_;
+    QuietHost host_;
+    Host* prev_ = nullptr;
+};
+
+TEST_F(Presenter, PiecesLiveInTheirSlotsAndTheHitTestReadsThem) {
+    Play p(files_, 1, 243);
+    ASSERT_TRUE(p.g->in_play());
+    Jig& j = p.jig();
+    ASSERT_NE(j.dd, nullptr);
+    EXPECT_EQ(j.dd->capacity(), 20);
+    EXPECT_EQ(j.dd->shared(), 20);
+    EXPECT_EQ(j.dd->back()->width(), 1600);  // the screen size given to the board
+    for (int i = 0; i < j.pmax; ++i) {
+        const PieceEntry& e = j.pg[size_t(i)];
+        EXPECT_EQ(e.p->rot, nullptr) << i;  // dropped after the upload
+        EXPECT_EQ(j.dd->width(e.pno), e.p->width) << i;
+        EXPECT_EQ(j.dd->height(e.pno), e.p->height) << i;
+    }
+
+    // The same layout in desk-image mode gives a point on the top piece's picture; the slot
+    // answers the hit test there, and the press picks that piece up.
+    Play gdi(files_, 0, 243);
+    const int top = gdi.jig().pmax - 1;
+    const Point c = grab_point(gdi, top);
+    const PieceEntry& e = j.pg[size_t(top)];
+    const Point d{c.x + p.g->desk.view.x, c.y + p.g->desk.view.y};
+    EXPECT_EQ(e.p->hit(d, j.dd->image(e.pno)), 1);
+    EXPECT_EQ(e.p->hit(d), 0);  // without the slot there is no picture to hit
+    // A corner of the piece's rectangle is see-through: no hit there.
+    EXPECT_EQ(e.p->hit(Point{e.p->R.left + 1, e.p->R.top + 1}, j.dd->image(e.pno)), 0);
+
+    const int pno = e.pno;
+    p.press(Button::left, c, 1000, MK_LBUTTON);
+    EXPECT_EQ(j.holding, 1);
+    EXPECT_EQ(j.pg[size_t(j.pmax - 1)].pno, pno);
+    p.release(Button::left, c, 1500);
+    EXPECT_EQ(j.holding, 0);
+}
+
+TEST_F(Presenter, BothModesShowTheSamePictureThroughAGame) {
+    for (int back_type : {243, 244}) {
+        SCOPED_TRACE(back_type == 243 ? "single colour" : "tiled picture");
+        Play dd(files_, 1, back_type);
+        Play gdi(files_, 0, back_type);
+        ASSERT_NE(presenter(*dd.g), nullptr);
+        ASSERT_EQ(presenter(*gdi.g), nullptr);
+        // The two must be compared on the same board; the first step shows pieces at all.
+        // Each step must change the game (so the comparison covers something) and leave both
+        // games in the same state.
+        auto state = [](Play& p) {
+            std::string out = std::to_string(p.g->desk.view.x + p.g->desk.drag.x) + "," +
+                              std::to_string(p.g->desk.view.y + p.g->desk.drag.y);
+            for (int i = 0; i < p.jig().pmax; ++i) {
+                const Piece& pc = *p.jig().pg[size_t(i)].p;
+                out += " " + std::to_string(pc.cen.x) + "," + std::to_string(pc.cen.y) + "," +
+                       std::to_string(pc.ang) + "," + std::to_string(pc.rev_flg);
+            }
+            return out;
+        };
+        std::string last = state(dd);
+        auto same = [&](const char* step) {
+            SCOPED_TRACE(step);
+            const auto a = dd.visible(), b = gdi.visible();
+            EXPECT_EQ(differing(a, b), 0u);
+            EXPECT_EQ(state(dd), state(gdi));
+            EXPECT_NE(state(dd), last);
+            last = state(dd);
+        };
+        EXPECT_EQ(differing(dd.visible(), gdi.visible()), 0u) << "cut";
+        const std::vector<uint32_t> after_cut = dd.visible();
+
+        auto both = [&](auto&& f) {
+            f(dd);
+            f(gdi);
+        };
+        const Point grab = grab_point(gdi, gdi.jig().pmax - 1);
+        // Drag the top piece across the board, edge scrolling at the right edge included.
+        both([&](Play& p) {
+            p.press(Button::left, grab, 1000, MK_LBUTTON);
+            for (int k = 1; k <= 6; ++k) p.move(Point{grab.x + 60 * k, grab.y + 20 * k}, 1000 + 50 * k, MK_LBUTTON);
+            p.move(Point{795, grab.y + 120}, 1400, MK_LBUTTON);
+            p.release(Button::left, Point{795, grab.y + 120}, 1500);
+        });
+        same("piece dragged");
+        EXPECT_NE(differing(dd.visible(), after_cut), 0u);
+
+        // A short left click turns the piece under the pointer a quarter turn.
+        const Point turn = grab_point(gdi, gdi.jig().pmax - 2);
+        both([&](Play& p) {
+            p.press(Button::left, turn, 3000, MK_LBUTTON);
+            p.release(Button::left, turn, 3050);
+        });
+        same("quarter turn");
+        // Both buttons: a flip.
+        const Point flip = grab_point(gdi, gdi.jig().pmax - 1);
+        both([&](Play& p) {
+            p.press(Button::left, flip, 4000, MK_LBUTTON);
+            p.press(Button::right, flip, 4010, MK_LBUTTON | MK_RBUTTON);
+            p.release(Button::left, flip, 4040, MK_RBUTTON);
+            p.release(Button::right, flip, 4060);
+        });
+        same("flip");
+
+        // Drag the desk with the right button, then let go.
+        both([&](Play& p) {
+            p.press(Button::right, Point{700, 560}, 5000, MK_RBUTTON);
+            p.move(Point{650, 530}, 5100, MK_RBUTTON);
+        });
+        same("desk dragged");
+        both([&](Play& p) {
+            p.move(Point{600, 500}, 5200, MK_RBUTTON);
+            p.release(Button::right, Point{600, 500}, 5300);
+        });
+        same("desk dropped");
+
+        // A band around everything, then the marked pieces moved together.
+        both([&](Play& p) {
+            p.press(Button::left, Point{790, 590}, 6000, MK_LBUTTON);
+            p.move(Point{2, 2}, 6100, MK_LBUTTON);
+            p.release(Button::left, Point{2, 2}, 6200);
+            p.press(Button::left, Point{700, 560}, 7000, MK_LBUTTON);
+            p.move(Point{690, 550}, 7100, MK_LBUTTON);
+            p.move(Point{660, 545}, 7200, MK_LBUTTON);
+            p.release(Button::left, Point{660, 545}, 7300);
+        });
+        same("marked pieces moved");
+    }
+}
+
+TEST_F(Presenter, AJoinFreesTheHeldSlotAndShowsTheMergedPiece) {
+    // Unturned and face-up, so that two neighbours fit once their reference points meet.
+    Play dd(files_, 1, 243, 235, 0);
+    Play gdi(files_, 0, 243, 235, 0);
+    for (Play* p : {&dd, &gdi}) {
+        Jig& j = p->jig();
+        // Put a neighbour of the first cell's piece exactly in place beside it and drop it.
+        int a = -1, b = -1;
+        for (int i = 0; i < j.pmax; ++i) {
+            if (j.pg[size_t(i)].pno == 0) a = i;
+            if (j.pg[size_t(i)].pno == 1) b = i;
+        }
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        // b to the top, held.
+        std::rotate(j.pg.begin() + b, j.pg.begin() + b + 1, j.pg.begin() + j.pmax);
+        if (a > b) --a;
+        PieceEntry& held = j.pg[size_t(j.pmax - 1)];
+        const PieceEntry& target = j.pg[size_t(a)];
+        j.holding = 1;
+        const RefPoint rt = reference_point(target), rh = reference_point(held);
+        held.p->set_cen(held.p->cen.x + int32_t(rt.x - rh.x), held.p->cen.y + int32_t(rt.y - rh.y));
+        selectend(*p->g, Point{});
+    }
+    ASSERT_EQ(gdi.jig().pmax, 19);
+    ASSERT_EQ(dd.jig().pmax, 19);
+    EXPECT_EQ(dd.jig().dd->image(1), nullptr);
+    EXPECT_NE(dd.jig().dd->image(0), nullptr);
+    EXPECT_EQ(differing(dd.visible(), gdi.visible()), 0u);
+}
+
+TEST_F(Presenter, APieceInATrayIsNotDrawn) {
+    Play p(files_, 1, 243);
+    Jig& j = p.jig();
+    const std::vector<uint32_t> before = p.visible();
+    PieceEntry& e = j.pg[size_t(j.pmax - 1)];
+    e.in_tray = 1;
+    jig_dd_disp(*p.g, nullptr);
+    const std::vector<uint32_t> after = p.visible();
+    EXPECT_NE(differing(before, after), 0u);
+    // Where it lay, only the background or the pieces beneath it show.
+    e.in_tray = 0;
+    jig_dd_disp(*p.g, nullptr);
+    EXPECT_EQ(differing(before, p.visible()), 0u);
+}
+
+TEST_F(Presenter, FullRedrawRendersTheBackgroundOnlyWhenSomethingItShowsChanged) {
+    Play p(files_, 1, 244);
+    Desk& d = p.g->desk;
+    // A mark in the background image survives a full redraw while nothing changed: it was not
+    // rendered again.
+    d.back->row(590)[790] = 0x00ABCDEFu;
+    jig_dd_disp(*p.g, nullptr);
+    EXPECT_EQ(presenter(*p.g)->back()->row(590)[790], 0x00ABCDEFu);
+
+    struct Case {
+        const char* name;
+        std::function<void(Game&)> change;
+    };
+    const Case cases[] = {
+        {"view moved", [](Game& g) { g.desk.view.x += 5; }},
+        {"desk dragged", [](Game& g) { g.desk.drag.y = 3; }},
+        {"colour changed", [](Game& g) { g.settings.back_color = rgb(1, 2, 3); }},
+        {"kind changed", [](Game& g) { g.settings.back_type = 243; }},
+        {"backdrop shown", [](Game& g) { g.settings.back_gazou = 1; }},
+        {"line colour", [](Game& g) { g.line_colour = rgb(0, 0, 255); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.back->row(590)[790] = 0x00ABCDEFu;
+        c.change(*p.g);
+        jig_dd_disp(*p.g, nullptr);
+        EXPECT_NE(presenter(*p.g)->back()->row(590)[790], 0x00ABCDEFu);
+    }
+}
+
+TEST_F(Presenter, DeskImageModeMakesNoPresenter) {
+    Play p(files_, 0, 243);
+    EXPECT_EQ(p.jig().dd, nullptr);
+    for (int i = 0; i < p.jig().pmax; ++i) EXPECT_NE(p.jig().pg[size_t(i)].p->rot, nullptr);
+}
+
+TEST_F(Presenter, ScreenExportAndPieceExportRenderFromThePieces) {
+    Play dd(files_, 1, 243);
+    Play gdi(files_, 0, 243);
+    jig_disp_all(*dd.g);
+    // The desk image now holds what desk-image mode composes.
+    const BitMap& a = *dd.g->desk.image;
+    const BitMap& b = *gdi.g->desk.image;
+    size_t diff = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) diff += a.row(y)[x] != b.row(y)[x];
+    EXPECT_EQ(diff, 0u);
+    for (int i = 0; i < dd.jig().pmax; ++i) EXPECT_EQ(dd.jig().pg[size_t(i)].p->rot, nullptr);
+
+    const std::string file = files_.dir + "/piece.bmp";
+    ASSERT_TRUE(piece_export(*dd.g, 3, file));
+    EXPECT_EQ(dd.jig().pg[3].p->rot, nullptr);
+    BitMap loaded(0, 1, 1, "test", __LINE__);
+    std::string name = file;
+    ASSERT_EQ(loaded.load(name, "test", __LINE__), 1);
+    const BitMap& want = *gdi.jig().pg[3].p->rot;
+    ASSERT_EQ(loaded.width(), want.width());
+    ASSERT_EQ(loaded.height(), want.height());
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) ASSERT_EQ(loaded.row(y)[x] & 0xFFFFFFu, want.row(y)[x] & 0xFFFFFFu);
+    EXPECT_FALSE(piece_export(*dd.g, 20, file));
+}
+
+}  // namespace
