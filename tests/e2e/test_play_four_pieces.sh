@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A whole game with the mouse: four pieces laid out in rows, no turning or flipping; every
 # piece is dragged next to the first one, the title counts down to 残り0ﾋﾟｰｽ and the clock stops.
+# Desk-image mode (ddraw FALSE); presenter mode has its own test.
 source "$PELTO_E2E_LIB"
 start_x
 
@@ -12,6 +13,7 @@ hanten	FALSE
 seiretu	TRUE
 image	FALSE
 dtsave	FALSE
+ddraw	FALSE
 back_type	1
 back_color	{40,90,60}
 SET
