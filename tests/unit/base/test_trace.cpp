@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "shell/base/trace.h"
@@ -19,6 +18,19 @@ std::string slurp(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
+// "%7lu.%3lu " followed by one of the modules and a blank.
+bool well_formed(const std::string& l) {
+    auto number = [&](size_t from, size_t n) {
+        size_t i = from;
+        while (i < from + n - 1 && l[i] == ' ') ++i;
+        for (; i < from + n; ++i)
+            if (l[i] < '0' || l[i] > '9') return false;
+        return true;
+    };
+    if (l.size() < 13 || !number(0, 7) || l[7] != '.' || !number(8, 3) || l[11] != ' ') return false;
+    return l.compare(12, 5, "MAIN ") == 0 || l.compare(12, 4, "jig ") == 0;
+}
+
 std::vector<std::string> lines_of(const std::string& s) {
     std::vector<std::string> v;
     std::istringstream in(s);
@@ -81,8 +93,7 @@ TEST_F(TraceTest, RingOf501LinesWrapsWithoutTruncating) {
     EXPECT_EQ(after.size(), size_before);
     auto lines = lines_of(after);
     ASSERT_EQ(lines.size(), 501u);
-    std::regex fmt(R"( {0,6}\d{1,7}\. {0,2}\d{1,3} (MAIN|jig) .*)");
-    for (const auto& l : lines) EXPECT_TRUE(std::regex_match(l, fmt)) << l;
+    for (const auto& l : lines) EXPECT_TRUE(well_formed(l)) << l;
     EXPECT_EQ(lines.front(), "      1.  0 jig abcdefghi");
 
     // A shorter line leaves the tail of the longer one it overwrites.

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "graphics/bitmap.h"
 #include "graphics/glapi.h"
@@ -16,6 +15,23 @@ namespace fs = std::filesystem;
 
 namespace {
 struct Exited { int code; };
+
+// Matches text against a shape: 'A' an upper-case letter, 'a' a lower-case one, '9' a digit,
+// '_' a digit or a blank; any other character stands for itself.
+bool has_shape(const std::string& text, const std::string& shape) {
+    if (text.size() != shape.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (shape[i]) {
+        case 'A': if (c < 'A' || c > 'Z') return false; break;
+        case 'a': if (c < 'a' || c > 'z') return false; break;
+        case '9': if (c < '0' || c > '9') return false; break;
+        case '_': if (c != ' ' && (c < '0' || c > '9')) return false; break;
+        default: if (c != shape[i]) return false;
+        }
+    }
+    return true;
+}
 void throwing_exit(int code) { throw Exited{code}; }
 
 struct RecordingHost : Host {
@@ -84,10 +100,13 @@ TEST_F(GlapiTest, ReportSavesTheGameAppendsToTheTraceAndExitsWithOne) {
     std::string t = trace_text();
     EXPECT_EQ(t.rfind("earlier line\n◆", 0), 0u) << "appended after what was there";
     EXPECT_NE(t.find(expected_msg + "\n"), std::string::npos);
-    // The local time (24 characters) and the build's date and time.
-    std::regex tail("[\\s\\S]*\n[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n"
-                    "コンパイル [A-Z][a-z]{2} [ 0-9]\\d \\d{4} \\d\\d:\\d\\d:\\d\\d\n");
-    EXPECT_TRUE(std::regex_match(t, tail)) << t;
+    // The local time (24 characters) and the build's date and time end the report.
+    ASSERT_GE(t.size(), 2u);
+    const size_t last = t.rfind('\n', t.size() - 2), before = t.rfind('\n', last - 1);
+    ASSERT_NE(before, std::string::npos);
+    EXPECT_TRUE(has_shape(t.substr(before + 1, last - before - 1), "Aaa Aaa _9 99:99:99 9999"))
+        << t.substr(before + 1);
+    EXPECT_TRUE(has_shape(t.substr(last + 1), "コンパイル Aaa _9 9999 99:99:99\n")) << t.substr(last + 1);
     EXPECT_FALSE(app_trace().is_open());
 
     // The emergency save is attempted once per run, even if the report comes again.
