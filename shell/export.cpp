@@ -4,6 +4,7 @@
 
 #include "graphics/bitmap.h"
 #include "play/game.h"
+#include "presentation/desk.h"
 #include "shell/dialogs.h"
 #include "shell/menu.h"
 
@@ -12,6 +13,17 @@ std::string piece_file_name(int i) {
     std::snprintf(name, sizeof name, "PIECE_%03d.BMP", i);
     return name;
 }
+
+namespace {
+// A piece's picture at its current angle (rendered for the file when the presenter holds it).
+bool export_piece(Game& g, const std::string& export_name, int i) {
+    if (g.win) g.win->push_wait_cursor();
+    const bool ok = piece_export(g, i, export_name);
+    if (g.win) g.win->pop_cursor();
+    return ok;
+}
+bool has_piece(const Jig& j, int i) { return i >= 0 && i < j.pmax && j.pg[size_t(i)].p; }
+}  // namespace
 
 bool export_bitmap(Game& g, const std::string& export_name, const BitMap& bm, int x, int y, int w, int h) {
     if (g.win) g.win->push_wait_cursor();
@@ -27,6 +39,8 @@ void bmp_export(Game& g, int id, std::string& export_name, WindowId frame, Windo
     case IDM_BMP_SCREEN:
     case IDM_BMP_DESK: {
         if (!g.desk.image) return;
+        // The presenter draws into its own buffer: the desk image is brought up to date first.
+        if (presenter(g)) jig_disp_all(g);
         export_name.clear();
         if (!out_file_select(g.settings, frame, export_name)) return;
         if (id == IDM_BMP_DESK) {
@@ -46,21 +60,18 @@ void bmp_export(Game& g, int id, std::string& export_name, WindowId frame, Windo
             return;
         }
         // The index is the piece picked up last; joins since then may have shortened the table.
-        if (sel >= j.pmax || !j.pg[size_t(sel)].p || !j.pg[size_t(sel)].p->rot) return;
+        if (!has_piece(j, sel)) return;
         export_name.clear();
         if (!out_file_select(g.settings, frame, export_name)) return;
-        // Looked up again: nothing in the dialog changes the puzzle, but the entry is read fresh.
-        if (sel < j.pmax && j.pg[size_t(sel)].p && j.pg[size_t(sel)].p->rot)
-            export_bitmap(g, export_name, *j.pg[size_t(sel)].p->rot, 0, 0, 0, 0);
+        export_piece(g, export_name, sel);
         break;
     }
     case IDM_BMP_ALL:
         for (int i = 0; i < j.pmax; ++i) {
-            const PieceEntry& e = j.pg[size_t(i)];
             // While the puzzle is still being cut, entries past the cut ones hold no piece yet.
-            if (!e.p || !e.p->rot) continue;
+            if (!has_piece(j, i)) continue;
             export_name = piece_file_name(i);
-            export_bitmap(g, export_name, *e.p->rot, 0, 0, 0, 0);
+            export_piece(g, export_name, i);
         }
         break;
     default:

@@ -93,3 +93,38 @@ TEST_F(ExportTest, AFileThatCannotBeCreatedIsPassedOverQuietly) {
     EXPECT_FALSE(fs::exists(dir_ + "/no"));
     EXPECT_EQ(win_.cursor_depth, 1);
 }
+
+// The colour (0x00RRGGBB) of pixel (x, y), counted from the top, of a 24-bit BMP file.
+static uint32_t bmp_pixel(const std::string& file, int x, int y) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto info = read_bmp_info(file);
+    if (!info) return 0xFFFFFFFFu;
+    const size_t row = (size_t(info->w) * 3 + 3) / 4 * 4;
+    const size_t at = 54 + size_t(info->h - 1 - y) * row + size_t(x) * 3;
+    return at + 2 < b.size() ? uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 1]) << 8 | b[at] : 0xFFFFFFFFu;
+}
+
+TEST_F(ExportTest, PresenterModeRendersTheDeskAndThePiecesForTheFiles) {
+    s_.ddraw = 1;
+    start_game();
+    ASSERT_TRUE(g_->jig->dd);
+    host_.dialog_answers = {dir_ + "/desk.bmp"};
+    commands_->run(IDM_BMP_DESK);
+    // Every piece's centre shows the piece, not the grey single-colour background.
+    int on_pieces = 0;
+    for (int i = 0; i < g_->jig->pmax; ++i) {
+        const Piece& p = *g_->jig->pg[size_t(i)].p;
+        if (bmp_pixel(dir_ + "/desk.bmp", p.cen.x, p.cen.y) != 0x808080u) ++on_pieces;
+    }
+    EXPECT_EQ(on_pieces, g_->jig->pmax);
+
+    commands_->run(IDM_BMP_ALL);
+    for (int i = 0; i < g_->jig->pmax; ++i) {
+        auto info = read_bmp_info(piece_file_name(i));
+        ASSERT_TRUE(info) << i;
+        EXPECT_GT(info->w, 0);
+        // The presenter keeps the pictures: none is left behind on the pieces.
+        EXPECT_FALSE(g_->jig->pg[size_t(i)].p->rot);
+    }
+}
