@@ -45,6 +45,7 @@ struct Setup {
         s.piece_num = 1000;
         s.stretch_size = 1000;
         s.back_type = 243;
+        s.ddraw = 0;  // the desk image; the presenter has its own benchmark
         line_const_init(g.lines, s);
         g.win = &win;
         g.desk.client = win.client_rect();

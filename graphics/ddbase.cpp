@@ -83,29 +83,41 @@ void fill_rows(BitMap& bm, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t 
     for (int64_t y = t; y < b; ++y) std::fill(bm.row(int(y)) + l, bm.row(int(y)) + r, colour);
 }
 
-// Makes pic a slot image: colour words cleaned to 0x00RRGGBB and the opaque spans of each row.
-std::shared_ptr<const DDImage> prepare(std::unique_ptr<BitMap>&& pic) {
+// The slot image of a picture: the opaque spans of each row and their colour words.
+std::shared_ptr<const DDImage> prepare(const BitMap& pic) {
     auto img = std::make_shared<DDImage>();
-    const int w = pic->width(), h = pic->height();
+    const int w = pic.width(), h = pic.height();
+    img->w = w;
+    img->h = h;
     img->row_runs.assign(size_t(std::max(h, 0)) + 1, 0);
     for (int y = 0; y < h; ++y) {
-        uint32_t* row = pic->row(y);
+        const uint32_t* row = pic.row(y);
         int x = 0;
         while (x < w) {
-            while (x < w && ((row[x] &= kRgb) == kKey)) ++x;
+            while (x < w && (row[x] & kRgb) == kKey) ++x;
             if (x >= w) break;
             const int x0 = x;
-            while (x < w && ((row[x] &= kRgb) != kKey)) ++x;
-            img->runs.push_back(DDImage::Run{x0, x});
+            while (x < w && (row[x] & kRgb) != kKey) ++x;
+            img->runs.push_back(DDImage::Run{x0, x, uint32_t(img->pixels.size())});
+            for (int i = x0; i < x; ++i) img->pixels.push_back(row[i] & kRgb);
         }
         img->row_runs[size_t(y) + 1] = uint32_t(img->runs.size());
     }
     img->runs.shrink_to_fit();
-    img->pic = std::move(pic);
+    img->pixels.shrink_to_fit();
     return img;
 }
 
 }  // namespace
+
+uint32_t DDImage::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w || y >= h) return ~uint32_t(0);
+    for (uint32_t i = row_runs[size_t(y)]; i < row_runs[size_t(y) + 1]; ++i) {
+        const Run& r = runs[i];
+        if (x >= r.x0 && x < r.x1) return pixels[r.at + uint32_t(x - r.x0)];
+    }
+    return kKey;
+}
 
 DDBase::DDBase(int capacity) : capacity_(std::max(capacity, 0)), slots_(size_t(capacity_)) {}
 
@@ -125,30 +137,17 @@ void DDBase::release() {
     clip_ = Rect{};
 }
 
-void DDBase::put(int no, std::unique_ptr<BitMap>&& pic) {
-    // The old image goes first, so the slot never holds two pictures at once.
-    slots_[size_t(no)].reset();
-    slots_[size_t(no)] = prepare(std::move(pic));
-}
-
 void DDBase::set_img(int no, const BitMap* bm) {
     if (no < 0 || no >= capacity_) fail_no(__LINE__, "set_img noが不正", no);
     if (!bm) fail_no(__LINE__, "set_img ビットマップポインタが不正(NULL)", no);
-    auto pic = std::make_unique<BitMap>(0, bm->width(), bm->height(), kMod, __LINE__);
-    for (int y = 0; y < bm->height(); ++y) std::memcpy(pic->row(y), bm->row(y), size_t(bm->width()) * 4);
-    put(no, std::move(pic));
+    // The old image goes first, so the slot never holds two pictures at once.
+    slots_[size_t(no)].reset();
+    slots_[size_t(no)] = prepare(*bm);
 }
 
 void DDBase::take_img(int no, std::unique_ptr<BitMap>&& bm) {
-    if (no < 0 || no >= capacity_) fail_no(__LINE__, "set_img noが不正", no);
-    if (!bm) fail_no(__LINE__, "set_img ビットマップポインタが不正(NULL)", no);
-    if (bm->bit_type() != 0) {
-        // Other layouts are copied into the slot's own top-down picture.
-        set_img(no, bm.get());
-        bm.reset();
-        return;
-    }
-    put(no, std::move(bm));
+    set_img(no, bm.get());
+    bm.reset();
 }
 
 void DDBase::free_img(int no) {
@@ -188,18 +187,17 @@ void DDBase::draw(const Rect* d, int no, int sx, int sy) {
     if (!img || !back_) return;
     Blit c = make_blit(d, screen_, sx, sy);
     clip_to_screen(c, screen_);
-    if (!clip_to_source(c, img->width(), img->height()) || !clip_to(c, clip_)) return;
+    if (!clip_to_source(c, img->w, img->h) || !clip_to(c, clip_)) return;
     const int64_t x0 = c.sx, x1 = c.sx + (c.r - c.l);  // source columns drawn
     const int64_t shift = c.l - c.sx;                   // destination x of source column 0
     for (int64_t j = 0; j < c.b - c.t; ++j) {
         const int sy_row = int(c.sy + j);
-        const uint32_t* src = img->pic->row(sy_row);
         uint32_t* dst = back_->row(int(c.t + j));
         const DDImage::Run* run = img->runs.data() + img->row_runs[size_t(sy_row)];
         const DDImage::Run* end = img->runs.data() + img->row_runs[size_t(sy_row) + 1];
         for (; run != end; ++run) {
             const int64_t a = std::max<int64_t>(run->x0, x0), b = std::min<int64_t>(run->x1, x1);
-            if (a < b) std::memcpy(dst + (a + shift), src + a, size_t(b - a) * 4);
+            if (a < b) std::memcpy(dst + (a + shift), img->pixels.data() + run->at + (a - run->x0), size_t(b - a) * 4);
         }
     }
 }
@@ -221,7 +219,9 @@ COLORREF DDBase::get_pixel(int no, int x, int y) const {
     }
     if (no < 0 || no >= capacity_) glapi_error(kMod, __LINE__, "DDbase get pixel error (GetDC)", 0);
     const DDImage* img = slots_[size_t(no)].get();
-    return img ? img->pic->get_pixel(x, y) : CLR_INVALID;
+    if (!img) return CLR_INVALID;
+    const uint32_t p = img->at(x, y);
+    return p == ~uint32_t(0) ? CLR_INVALID : pixel_to_colorref(p);
 }
 
 void DDBase::share(const DDBase& other) {
@@ -233,17 +233,17 @@ void DDBase::unshare() {
     for (int i = 0; i < shared_; ++i) slots_[size_t(i)].reset();
 }
 
-const BitMap* DDBase::image(int no) const {
-    if (no < 0 || no >= capacity_ || !slots_[size_t(no)]) return nullptr;
-    return slots_[size_t(no)]->pic.get();
+const DDImage* DDBase::image(int no) const {
+    if (no < 0 || no >= capacity_) return nullptr;
+    return slots_[size_t(no)].get();
 }
 
 int DDBase::width(int no) const {
-    const BitMap* b = image(no);
-    return b ? b->width() : 0;
+    const DDImage* i = image(no);
+    return i ? i->w : 0;
 }
 
 int DDBase::height(int no) const {
-    const BitMap* b = image(no);
-    return b ? b->height() : 0;
+    const DDImage* i = image(no);
+    return i ? i->h : 0;
 }

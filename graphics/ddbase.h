@@ -6,9 +6,10 @@
 // left out, and shows the result on the window. The back buffer's pixel (x, y) is the window's
 // client point (x, y).
 //
-// A slot image is prepared once at upload: besides the picture, each row keeps the list of its
-// opaque spans (runs of pixels that are not pure white), so a redraw copies whole spans and
-// never tests colours pixel by pixel.
+// A slot image is prepared once at upload: each row keeps the list of its opaque spans (runs of
+// pixels that are not pure white) and only their pixels, so a redraw copies whole spans and
+// never tests colours pixel by pixel, and a slot takes little more memory than the opaque part
+// of the picture (a piece's picture is mostly see-through corners).
 //
 // Misuse (a slot number out of range, a missing bitmap) ends the program through glapi_error
 // with module "ddbase".
@@ -29,18 +30,20 @@ public:
     virtual void dd_show(const Rect& client) = 0;
 };
 
-// One uploaded picture: a bit-type-0 copy of the picture (colour words 0x00RRGGBB) and, for
-// each row, its opaque spans [x0, x1).
+// One uploaded picture of w x h: for each row its opaque spans [x0, x1), and the colour words
+// (0x00RRGGBB) of those spans one after the other; everything else is see-through white.
 struct DDImage {
     struct Run {
         int32_t x0 = 0, x1 = 0;
+        uint32_t at = 0;  // the span's first pixel in `pixels`
     };
-    std::unique_ptr<BitMap> pic;
+    int32_t w = 0, h = 0;
     std::vector<uint32_t> row_runs;  // runs of row y are runs[row_runs[y] .. row_runs[y + 1])
     std::vector<Run> runs;
+    std::vector<uint32_t> pixels;
 
-    int width() const { return pic ? pic->width() : 0; }
-    int height() const { return pic ? pic->height() : 0; }
+    // The colour word at (x, y): white where no span lies; -1 (all bits) outside the picture.
+    uint32_t at(int x, int y) const;
 };
 
 class DDBase {
@@ -58,7 +61,7 @@ public:
 
     // Uploads the picture into slot no (a copy; the caller keeps bm).
     void set_img(int no, const BitMap* bm);
-    // Uploads the picture by taking it over (the caller's pointer becomes empty); the piece's
+    // Uploads the picture and frees it (the caller's pointer becomes empty); the piece's
     // rendered picture is no longer needed once its slot holds it.
     void take_img(int no, std::unique_ptr<BitMap>&& bm);
     // Empties slot no.
@@ -93,8 +96,8 @@ public:
 
     // The back buffer (bit type 0, window coordinates), null before init or after release.
     const BitMap* back() const { return back_.get(); }
-    // The picture of slot no, null when empty or out of range; the hit test reads it.
-    const BitMap* image(int no) const;
+    // The picture of slot no, null when empty or out of range.
+    const DDImage* image(int no) const;
     const Rect& screen() const { return screen_; }
     const Rect& clip() const { return clip_; }
     // Slot image sizes (0 when empty).
@@ -102,7 +105,6 @@ public:
     int height(int no) const;
 
 private:
-    void put(int no, std::unique_ptr<BitMap>&& pic);
 
     int capacity_ = 0;
     std::unique_ptr<BitMap> back_;

@@ -289,7 +289,7 @@ Rect select(Game& g, Point d) {
         const PieceEntry& e = j.pg[size_t(i)];
         if (e.in_tray || !e.p) continue;
         // In presenter mode the piece's picture is in its image slot.
-        if (e.p->hit(d, dd && !e.p->rot ? dd->image(e.pno) : nullptr)) {
+        if (dd && !e.p->rot ? dd_hit(g, e, d) : e.p->hit(d)) {
             hit = i;
             break;
         }

@@ -301,6 +301,15 @@ void dd_upload(Game& g, PieceEntry& e) {
     e.p->drop_rot();
 }
 
+int dd_hit(const Game& g, const PieceEntry& e, Point d) {
+    const DDBase* dd = presenter(g);
+    if (!dd || !e.p) return 0;
+    const Rect& r = e.p->R;
+    if (!(r.left < d.x && d.x < r.right && r.top < d.y && d.y < r.bottom)) return 0;
+    const COLORREF c = dd->get_pixel(e.pno, d.x - r.left, d.y - r.top);
+    return c != CLR_INVALID && c != rgb(255, 255, 255) ? 1 : 0;
+}
+
 void dd_present(Game& g, const Rect* c) {
     DDBase* dd = presenter(g);
     if (!dd || !g.win) return;

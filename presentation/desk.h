@@ -110,6 +110,9 @@ void note_background_rendered(Game& g);
 // Hands the piece's rendered picture to its image slot (the entry's pno) and drops it from the
 // piece. Nothing without a presenter or a rendered picture.
 void dd_upload(Game& g, PieceEntry& e);
+// Piece::hit in presenter mode: 1 when desk point d lies strictly inside the entry's piece
+// rectangle and the piece's picture in its image slot is not pure white there.
+int dd_hit(const Game& g, const PieceEntry& e, Point d);
 // Jig::dd_disp: restores the background of desk rectangle r (all of the board when null) in the
 // back buffer, draws every piece over it and shows the result.
 void jig_dd_disp(Game& g, const Rect* r);

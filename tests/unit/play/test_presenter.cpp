@@ -169,10 +169,12 @@ TEST_F(Presenter, PiecesLiveInTheirSlotsAndTheHitTestReadsThem) {
     const Point c = grab_point(gdi, top);
     const PieceEntry& e = j.pg[size_t(top)];
     const Point d{c.x + p.g->desk.view.x, c.y + p.g->desk.view.y};
-    EXPECT_EQ(e.p->hit(d, j.dd->image(e.pno)), 1);
-    EXPECT_EQ(e.p->hit(d), 0);  // without the slot there is no picture to hit
-    // A corner of the piece's rectangle is see-through: no hit there.
-    EXPECT_EQ(e.p->hit(Point{e.p->R.left + 1, e.p->R.top + 1}, j.dd->image(e.pno)), 0);
+    EXPECT_EQ(dd_hit(*p.g, e, d), 1);
+    EXPECT_EQ(e.p->hit(d), 0);  // the piece itself no longer holds a picture to hit
+    // A corner of the piece's rectangle is see-through, and its border is not inside.
+    EXPECT_EQ(dd_hit(*p.g, e, Point{e.p->R.left + 1, e.p->R.top + 1}), 0);
+    EXPECT_EQ(dd_hit(*p.g, e, Point{e.p->R.left, d.y}), 0);
+    EXPECT_EQ(dd_hit(*p.g, e, Point{d.x, e.p->R.bottom}), 0);
 
     const int pno = e.pno;
     p.press(Button::left, c, 1000, MK_LBUTTON);

@@ -1,0 +1,179 @@
+// Presenter mode on a 1920 x 1080 screen and desk with a 999-piece puzzle (piece_num 1000 on a
+// picture scaled to 1000 x 750), cut through the board's own cutting steps so every piece lives
+// in its image slot: the full redraw (background copied into the back buffer, every piece drawn
+// from its slot with white left out), one drag step of a held piece through the board's pointer
+// handling (with its 50th and 99th percentile), and one step of dragging the desk.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "construction/cutline.h"
+#include "graphics/bitmap.h"
+#include "graphics/ddbase.h"
+#include "play/board.h"
+#include "play/game.h"
+#include "play/jig.h"
+#include "play/messages.h"
+#include "presentation/background.h"
+#include "presentation/desk.h"
+
+namespace {
+
+struct QuietBoard : BoardWindow {
+    Rect client_rect() const override { return Rect{0, 0, 1920, 1080}; }
+    void show_now(const Rect&) override {}
+    void repaint_now() override {}
+    void invalidate() override {}
+    void post(int) override {}
+    void set_timer(int, int) override {}
+    void kill_timer(int) override {}
+    void capture_mouse() override {}
+    void release_mouse() override {}
+    void set_title(const std::string&) override {}
+    void push_wait_cursor() override {}
+    void push_arrow_cursor() override {}
+    void pop_cursor() override {}
+    void bring_to_front() override {}
+};
+
+struct Setup {
+    Settings s;
+    std::string path;
+    QuietBoard win;
+    Game g{s, path};
+
+    Setup() {
+        s.piece_num = 1000;
+        s.stretch_size = 1000;
+        s.back_type = 243;
+        s.ddraw = 1;
+        s.dtsave = 0;
+        s.view_collect = 0;
+        line_const_init(g.lines, s);
+        g.win = &win;
+        g.desk.client = win.client_rect();
+        g.seed = 777u;
+        init_window(g, 1920, 1080);
+
+        BitMap pic(0, 1600, 1200, "BENCH", __LINE__);
+        for (int y = 0; y < 1200; ++y)
+            for (int x = 0; x < 1600; ++x)
+                pic.row(y)[x] = uint32_t((x * 7 + y * 3) % 253 + 1) << 16 | uint32_t((x * 13 + y * 29) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+        const std::string file = (std::filesystem::temp_directory_path() / "bench_presenter_picture.bmp").string();
+        bmpsave(file, pic, 0, 0, 0, 0);
+        path = file;
+        start_new_puzzle(g, true);
+        while (g.jig->cutting()) board_posted(g, IDM_INIT_DISP);
+        board_posted(g, IDM_INIT_DISP);  // play begins
+        std::filesystem::remove(file);
+    }
+};
+
+Setup& setup() {
+    static Setup* s = new Setup;  // kept for the whole run
+    return *s;
+}
+
+void BM_PresenterFullRedraw(benchmark::State& state) {
+    Game& g = setup().g;
+    for (auto _ : state) {
+        jig_dd_disp(g, nullptr);
+        benchmark::DoNotOptimize(presenter(g)->back()->row(0));
+    }
+    state.counters["pieces"] = g.jig->pmax;
+}
+BENCHMARK(BM_PresenterFullRedraw)->Unit(benchmark::kMillisecond);
+
+// A client point on the picture of the top piece, read from its slot.
+Point grab_point(Game& g) {
+    Jig& j = *g.jig;
+    PieceEntry& e = j.pg[size_t(j.pmax - 1)];
+    e.p->set_cen(900, 500);
+    e.p->cur = e.p->cen;
+    jig_dd_disp(g, nullptr);
+    const DDBase& dd = *presenter(g);
+    for (int y = dd.height(e.pno) / 2; y < dd.height(e.pno); ++y)
+        for (int x = dd.width(e.pno) / 2; x < dd.width(e.pno); ++x)
+            if (dd.get_pixel(e.pno, x, y) != rgb(255, 255, 255))
+                return Point{e.p->R.left + x - g.desk.view.x, e.p->R.top + y - g.desk.view.y};
+    return Point{900, 500};
+}
+
+void BM_PresenterDragStep(benchmark::State& state) {
+    Game& g = setup().g;
+    const Point p0 = grab_point(g);
+    uint32_t t = 1000;
+    board_button_down(g, Button::left, PointerEvent{p0, t, MK_LBUTTON});
+    if (!g.jig->holding) state.SkipWithError("no piece picked up");
+    std::vector<double> us;
+    us.reserve(1 << 20);
+    int step = 0;
+    Point p = p0;
+    for (auto _ : state) {
+        // To and fro over a few pixels, as a pointer moves.
+        p.x += (step & 8) ? -3 : 3;
+        p.y += (step & 2) ? -1 : 1;
+        ++step;
+        const auto a = std::chrono::steady_clock::now();
+        board_mouse_move(g, PointerEvent{p, t += 10, MK_LBUTTON});
+        const auto b = std::chrono::steady_clock::now();
+        us.push_back(std::chrono::duration<double, std::micro>(b - a).count());
+    }
+    state.counters["held"] = g.jig->holding;
+    board_button_up(g, Button::left, PointerEvent{p, t + 1000, 0});
+    if (!us.empty()) {
+        std::sort(us.begin(), us.end());
+        state.counters["p50_us"] = us[us.size() / 2];
+        state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    }
+}
+BENCHMARK(BM_PresenterDragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_PresenterDeskDragStep(benchmark::State& state) {
+    Game& g = setup().g;
+    const Point p0{1800, 1000};  // no piece there
+    uint32_t t = 50000;
+    board_button_down(g, Button::right, PointerEvent{p0, t, MK_RBUTTON});
+    int step = 0;
+    for (auto _ : state) {
+        const Point p{p0.x - (step & 15) * 4, p0.y - (step & 7) * 3};
+        ++step;
+        board_mouse_move(g, PointerEvent{p, t += 10, MK_RBUTTON});
+        benchmark::DoNotOptimize(presenter(g)->back()->row(0));
+    }
+    board_button_up(g, Button::right, PointerEvent{p0, t + 10, 0});
+    g.desk.view = Point{0, 0};
+}
+BENCHMARK(BM_PresenterDeskDragStep)->Unit(benchmark::kMillisecond);
+
+// The slots alone: one 64 x 64 picture with a see-through border drawn a thousand times.
+void BM_SlotBlits(benchmark::State& state) {
+    DDBase dd(1000);
+    dd.init(1920, 1080);
+    BitMap back(0, 1920, 1080, "BENCH", __LINE__);
+    for (int i = 0; i < 1000; ++i) {
+        auto pic = std::make_unique<BitMap>(0, 64, 64, "BENCH", __LINE__);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int dx = x - 32, dy = y - 32;
+                pic->row(y)[x] = dx * dx + dy * dy < 26 * 26 ? 0x336699u + uint32_t(i) : 0xFFFFFFu;
+            }
+        dd.take_img(i, std::move(pic));
+    }
+    for (auto _ : state) {
+        dd.back_clear(nullptr, &back, 0, 0);
+        for (int i = 0; i < 1000; ++i) {
+            const Rect d{(i * 37) % 1880, (i * 53) % 1040, (i * 37) % 1880 + 64, (i * 53) % 1040 + 64};
+            dd.draw(&d, i, 0, 0);
+        }
+        benchmark::DoNotOptimize(dd.back()->row(0));
+    }
+}
+BENCHMARK(BM_SlotBlits)->Unit(benchmark::kMillisecond);
+
+}  // namespace
