@@ -63,7 +63,6 @@ void tile_picture(BitMap& back, const BitMap& pic, Point shift) {
 void show_background(Game& g, bool redisplay) {
     Desk& d = g.desk;
     d.image->bit_blt(0, 0, d.image->width(), d.image->height(), *d.back, 0, 0, SRCCOPY, kMod, __LINE__);
-    note_background_rendered(g);  // presenter mode: the back buffer takes the new background
     if (!redisplay) return;
     // In presenter mode the redraw goes to the presenter instead: the pieces when a puzzle
     // exists, else the back buffer restored from the background.
@@ -79,11 +78,12 @@ void fade_pixels(uint32_t* px, size_t n, const std::array<double, 6>& k) {
     constexpr int kBits = 16;
     constexpr uint64_t kEmpty = ~uint64_t(0);  // no 24-bit colour has this key
     std::vector<uint64_t> memo(size_t(1) << kBits, kEmpty);
+    const Fader fade(k);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t key = px[i] & 0xFFFFFFu;
         uint64_t& slot = memo[(key * 0x9E3779B1u) >> (32 - kBits)];
         if (uint32_t(slot >> 32) != key) {
-            const COLORREF out = fade_colour(pixel_to_colorref(key), k);
+            const COLORREF out = fade(pixel_to_colorref(key));
             slot = uint64_t(key) << 32 | colorref_to_pixel(out);
         }
         px[i] = uint32_t(slot);

@@ -32,3 +32,18 @@ inline COLORREF yhc_to_rgb(const Yhc& v) { return yhc_to_rgb(v.y, v.h, v.c); }
 // The backdrop's fade: C <- C*n[0] + n[1], Y <- Y*n[2] + n[3], H <- H*n[4] + n[5], applied to one
 // colour reference (the six numbers of the back_gazou setting, in file order).
 COLORREF fade_colour(COLORREF c, const std::array<double, 6>& n);
+
+// The same fade for many colours. With the hue left as it is (n[4] = 1, n[5] = 0, the usual
+// numbers) the hue's angle is the direction of the colour difference itself, so its sine and
+// cosine come from that difference without trigonometric functions; whenever a component lies
+// so close to a whole number that the shortcut might truncate it differently, the colour is
+// worked out in full. The results are those of fade_colour.
+class Fader {
+public:
+    explicit Fader(const std::array<double, 6>& n);
+    COLORREF operator()(COLORREF c) const;
+
+private:
+    std::array<double, 6> n_;
+    bool keeps_hue_;
+};

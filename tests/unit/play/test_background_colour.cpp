@@ -83,4 +83,34 @@ TEST(BackdropColour, OutOfRangeValuesAreClamped) {
     EXPECT_EQ(yhc_to_rgb(50, inf, 50), rgb(0, 0, 0));
 }
 
+TEST(BackdropColour, FaderGivesTheFullConversionsResults) {
+    // The shortcut for an unchanged hue must truncate exactly as the full conversion does, also
+    // where components come out a hair below a whole number (the identity numbers give 254.9999
+    // for 255) and for colours on the grey axis.
+    const std::array<double, 6> sets[] = {
+        kDefaultFade,
+        {1.0, 0.0, 1.0, 0.0, 1.0, 0.0},
+        {0.3, 5.0, 0.8, 10.0, 1.0, 0.0},
+        {2.0, -10.0, 1.2, -5.0, 1.0, 0.0},
+        {0.1, 0.0, 0.5, 50.0, 0.5, 30.0},  // hue changed: always the full conversion
+    };
+    for (const auto& n : sets) {
+        const Fader fade(n);
+        size_t wrong = 0;
+        auto check = [&](COLORREF c) {
+            if (fade(c) != fade_colour(c, n) && ++wrong < 5)
+                ADD_FAILURE() << std::hex << c << " " << fade(c) << " " << fade_colour(c, n);
+        };
+        for (uint32_t v = 0; v < 256; ++v) {
+            check(rgb(v, v, v));
+            check(rgb(v, 0, 0));
+            check(rgb(0, v, 0));
+            check(rgb(0, 0, v));
+            check(rgb(255, v, 255 - v));
+        }
+        for (uint32_t i = 0; i < 200000; ++i) check((i * 2654435761u) & 0xFFFFFFu);
+        EXPECT_EQ(wrong, 0u) << n[0] << " " << n[1] << " " << n[2] << " " << n[3];
+    }
+}
+
 }  // namespace
