@@ -109,6 +109,9 @@ struct Game {
     std::string savegame_file = "PELTODT.TXT";
     // The delete flag of the posted IDM_CONTINUE_GAME (1: remove the saved game once loaded).
     int continue_delete = 0;
+    // Lives as long as the game: the emergency save registered for this game holds it weakly,
+    // so a game that is gone is never saved.
+    std::shared_ptr<Game*> emergency_token;
 
     // Repaints the guide window when one is open.
     void repaint_guide() {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "graphics/glapi.h"
@@ -78,8 +79,7 @@ public:
         line = text_.substr(pos_, end - pos_);
         pos_ = end + 1;
         ++number_;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         return true;
     }
     int number() const { return number_; }
@@ -545,7 +545,10 @@ void continue_game(Game& g) {
     Jig& j = *g.jig;
     // The background anew, then the pieces one by one in stacking order.
     render_background(g, false);
-    if (g.win) g.win->repaint_now();
+    if (presenter(g))
+        jig_dd_disp(g, nullptr);
+    else if (g.win)
+        g.win->repaint_now();
     for (int i = 0; i < j.pmax; ++i) {
         const PieceEntry& e = j.pg[size_t(i)];
         if (!e.p || !e.p->rot) continue;
@@ -555,7 +558,12 @@ void continue_game(Game& g) {
     // The guide window shows the finished picture of this puzzle.
     if (g.settings.image && g.guide) g.guide->open();
     windowtitle(g, 2);
-    if (g.win) g.win->repaint_now();
+    // The whole board once more: in presenter mode the back buffer is composed anew for the
+    // restored view.
+    if (presenter(g))
+        jig_dd_disp(g, nullptr);
+    else if (g.win)
+        g.win->repaint_now();
     trace_line(kJig, "continue_game end\n");
 }
 
@@ -638,12 +646,15 @@ void register_emergency_save(Game* g) {
         glapi_set_emergency_save({});
         return;
     }
-    glapi_set_emergency_save([g] {
-        if (!g->in_play()) return;
-        const Jig& j = *g->jig;
-        const std::string text = saved_game_text(j, g->picture_path, g->session.sv_piece_num,
-                                                 g->session.sv_stretch_sz, g->clock.elapsed, g->desk.view,
-                                                 g->settings.line_num);
+    g->emergency_token = std::make_shared<Game*>(g);
+    glapi_set_emergency_save([token = std::weak_ptr<Game*>(g->emergency_token)] {
+        const auto alive = token.lock();
+        if (!alive) return;
+        const Game& game = **alive;
+        if (!game.in_play()) return;
+        const std::string text = saved_game_text(*game.jig, game.picture_path, game.session.sv_piece_num,
+                                                 game.session.sv_stretch_sz, game.clock.elapsed, game.desk.view,
+                                                 game.settings.line_num);
         write_file_atomic(kEmergencySaveFile, text);
     });
 }

@@ -467,25 +467,17 @@ TEST_F(SaveGame, TheStartUpOffer) {
     }
 }
 
-void throw_exit(int code) { throw code; }
-
+// The report saves once per run, so it runs in a child process of its own.
 TEST_F(SaveGame, TheFatalReportSavesTheGameToTheEmergencyFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     play_some();
     char cwd[4096];
     ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
     ASSERT_EQ(::chdir(dir_.c_str()), 0);
     register_emergency_save(&g_);
-    glapi_set_exit(throw_exit);
-    int code = 0;
-    try {
-        glapi_error("test", 1, "BitBlt", 0);
-    } catch (int c) {
-        code = c;
-    }
-    glapi_set_exit(nullptr);
+    EXPECT_EXIT(glapi_error("test", 1, "BitBlt", 0), testing::ExitedWithCode(1), "");
     register_emergency_save(nullptr);
     ASSERT_EQ(::chdir(cwd), 0);
-    EXPECT_EQ(code, 1);
     const std::string t = read_all(dir_ + "/pelto_save.txt");
     SavedGame sg;
     ASSERT_TRUE(parse_saved_game(t, s_.line_num, sg));
