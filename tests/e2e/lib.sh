@@ -89,3 +89,69 @@ wait_game_end() {
 }
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Settings for a four-piece game laid out in rows without turning or flipping; $1 is the ddraw
+# word (TRUE or FALSE). Further lines can be appended by the caller.
+four_piece_settings() {
+    cat > "$GAME/PELTORC.TXT" <<SET
+piece_num	4
+stretch_size	300
+kaiten	FALSE
+hanten	FALSE
+seiretu	TRUE
+image	FALSE
+dtsave	FALSE
+ddraw	$1
+back_type	1
+back_color	{40,90,60}
+SET
+}
+
+# Waits until the window's title contains the text; prints the title, fails after the limit
+# (tenths of a second, default 100).
+wait_title() {
+    local win=$1 text=$2 tries=${3:-100} title=""
+    for _ in $(seq 1 "$tries"); do
+        title=$(xdotool getwindowname "$win")
+        case "$title" in *"$text"*) echo "$title"; return 0 ;; esac
+        sleep 0.1
+    done
+    echo "title never showed '$text': $title" >&2
+    return 1
+}
+
+# Drags with the left button from (x, y) to (tx, ty) in steps, holding longer than a click.
+drag() {
+    local x=$1 y=$2 tx=$3 ty=$4 i
+    xdotool mousemove "$x" "$y"; sleep 0.1
+    xdotool mousedown 1; sleep 0.1
+    for i in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((x + (tx - x) * i / 8)) $((y + (ty - y) * i / 8)); sleep 0.05
+    done
+    sleep 0.4
+    xdotool mouseup 1; sleep 0.3
+}
+
+# Where the pieces of the game in window $1 (picture $2) lie: the batch cutter makes the same
+# puzzle for the same board size. Fills the array PIECES with its lines
+# "index pno cen.x cen.y width height ang rev_flg".
+piece_places() {
+    local win=$1 pic=$2 WIDTH HEIGHT X Y SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    "$GAME/pelto-cut" --settings "$GAME/PELTORC.TXT" --board "$((WIDTH + 1))x$((HEIGHT + 1))" \
+        "$pic" "$E2E_TMP/pieces" > "$E2E_TMP/pieces.txt"
+    mapfile -t PIECES < "$E2E_TMP/pieces.txt"
+}
+
+# Solves the four-piece game (2 x 2 cells of 150 x 112) by dragging pieces 1..3 next to piece 0;
+# takes a screenshot named $1 after the second piece.
+solve_four_pieces() {
+    local shot=$1 k pno x y x0 y0
+    [ "${#PIECES[@]}" -eq 4 ] || fail "expected 4 pieces, got ${#PIECES[@]}"
+    read -r _ _ x0 y0 _ _ _ _ <<< "${PIECES[0]}"
+    for k in 1 2 3; do
+        read -r _ pno x y _ _ _ _ <<< "${PIECES[$k]}"
+        drag "$x" "$y" $((x0 + (pno % 2) * 150)) $((y0 + (pno / 2) * 112))
+        if [ "$k" -eq 2 ]; then import -window root "$E2E_ART/$shot"; fi
+    done
+}

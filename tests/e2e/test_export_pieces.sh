@@ -5,25 +5,10 @@
 source "$PELTO_E2E_LIB"
 start_x
 
-cat > "$GAME/PELTORC.TXT" <<'SET'
-piece_num	4
-stretch_size	300
-kaiten	FALSE
-hanten	FALSE
-seiretu	TRUE
-image	FALSE
-dtsave	FALSE
-ddraw	FALSE
-SET
+four_piece_settings FALSE
 start_game "$GAME/data/港町.bmp"
 win=$(wait_window "ｐｅｌｔｏ|pelto")
-title=""
-for _ in $(seq 1 100); do
-    title=$(xdotool getwindowname "$win")
-    case "$title" in *残り3ﾋﾟｰｽ*) break ;; esac
-    sleep 0.1
-done
-case "$title" in *残り3ﾋﾟｰｽ*) ;; *) fail "no play title: $title" ;; esac
+wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"
 
 # File menu: 開く, 一覧, ｸﾘｯﾌﾟﾎﾞｰﾄﾞ, 始めから, 再開, 保存, then "BMPで保存" (separators are skipped).
 send_keys "$win" alt+f
