@@ -1,9 +1,11 @@
 #!/bin/bash
 # pelto-cut: the same seed cuts the same pieces byte for byte; settings file and options apply in
 # that order; unloadable pictures end with status 1, bad arguments with status 2.
-# Usage: test_pelto_cut.sh PATH-TO-pelto-cut
+# The sample pictures of the game folder and greyscale, CMYK and progressive JPEGs cut too.
+# Usage: test_pelto_cut.sh PATH-TO-pelto-cut [GAME-FOLDER]
 set -u
 CUT=$1
+GAME_DIR=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -97,6 +99,30 @@ check_usage --board 0x600 pic.bmp out7
 check_usage --settings missing-rc.txt pic.bmp out7
 check_usage pic.bmp out7 --pieces
 [ -e out7 ] && fail "a refused command line created the output folder"
+
+# --- the shipped sample pictures and the JPEG variants --------------------------------------
+if [ -n "$GAME_DIR" ]; then
+    n=0
+    for pic in "$GAME_DIR"/data/*; do
+        n=$((n + 1))
+        "$CUT" --seed 1 --pieces 50 "$pic" "samples$n" > /dev/null 2> err.txt || fail "sample $pic: $(cat err.txt)"
+        [ "$(ls "samples$n" | wc -l)" -ge 40 ] || fail "sample $pic: too few pieces"
+    done
+    [ "$n" -ge 4 ] || fail "only $n sample pictures"
+fi
+if command -v convert > /dev/null; then
+    convert pic.bmp -colorspace Gray grey.jpg
+    convert pic.bmp -colorspace CMYK cmyk.jpg
+    convert pic.bmp -interlace JPEG progressive.jpg
+    for pic in grey.jpg cmyk.jpg progressive.jpg; do
+        "$CUT" --seed 2 --pieces 10 "$pic" "out-$pic" > /dev/null 2> err.txt || fail "$pic: $(cat err.txt)"
+        [ "$(ls "out-$pic" | wc -l)" -ge 8 ] || fail "$pic: too few pieces"
+    done
+    # A greyscale picture stays grey in its pieces: red, green and blue equal in a piece's middle.
+    mid=$(convert "out-grey.jpg/PIECE_000.BMP" -gravity center -crop 1x1+0+0 -depth 8 txt:- | tail -n 1)
+    case "$mid" in *"("*) r=$(sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/' <<< "$mid")
+        read -r a b c <<< "$r"; [ "$a" = "$b" ] && [ "$b" = "$c" ] || fail "grey piece is coloured: $mid" ;; esac
+fi
 
 if [ $failures -ne 0 ]; then
     echo "$failures failure(s)"
