@@ -10,6 +10,7 @@
 
 #include "construction/cutline.h"
 #include "graphics/bitmap.h"
+#include "bench/bench_util.h"
 #include "play/board.h"
 #include "play/game.h"
 #include "play/joining.h"
@@ -20,22 +21,6 @@
 
 namespace {
 
-struct NullWindow : BoardWindow {
-    Rect client_rect() const override { return Rect{0, 0, 1280, 960}; }
-    void show_now(const Rect&) override {}
-    void repaint_now() override {}
-    void invalidate() override {}
-    void post(int) override {}
-    void set_timer(int, int) override {}
-    void kill_timer(int) override {}
-    void capture_mouse() override {}
-    void release_mouse() override {}
-    void set_title(const std::string&) override {}
-    void push_wait_cursor() override {}
-    void push_arrow_cursor() override {}
-    void pop_cursor() override {}
-    void bring_to_front() override {}
-};
 
 // A 1200 x 900 picture cut into 37 x 27 = 999 pieces, every piece cut, with some joins made
 // (every fourth cell of the first rows joined to its left neighbour) so merged pictures are
@@ -44,7 +29,7 @@ struct BigGame {
     std::string dir, picture, file;
     Settings s;
     std::string path;
-    NullWindow win;
+    QuietBoard win{Rect{0, 0, 1280, 960}};
     std::unique_ptr<Game> g;
 
     BigGame() {
