@@ -8,58 +8,13 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/glapi.h"
+#include "fatal_capture.h"
 #include "shell/base/host.h"
 #include "shell/base/trace.h"
 
 namespace {
 
-struct Ended {
-    int code;
-};
-void end_by_throwing(int code) { throw Ended{code}; }
-
-struct MessageHost : Host {
-    std::string text;
-    int message_box(WindowId, std::string_view t, std::string_view, unsigned) override {
-        text = t;
-        return IDOK;
-    }
-};
-
-class BitmapFatal : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/pelto-bmfatal-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        app_trace().close();
-        app_trace().set_enabled(false);
-        app_trace().set_file_name(dir_ + "/PELTOTR.TXT");
-        prev_ = set_host(&host_);
-        glapi_set_exit(&end_by_throwing);
-    }
-    void TearDown() override {
-        glapi_set_exit(nullptr);
-        set_host(prev_);
-        app_trace().close();
-        app_trace().set_enabled(false);
-        app_trace().set_file_name("PELTOTR.TXT");
-        std::filesystem::remove_all(dir_);
-    }
-    // The report's message, or "" when the call returned normally.
-    std::string report_of(const std::function<void()>& call) {
-        host_.text.clear();
-        try {
-            call();
-        } catch (const Ended& e) {
-            EXPECT_EQ(e.code, 1);
-            return host_.text;
-        }
-        return "";
-    }
-    std::string dir_;
-    MessageHost host_;
-    Host* prev_ = nullptr;
-};
+class BitmapFatal : public FatalCapture {};
 
 TEST_F(BitmapFatal, MisusedDrawingCallsReportTheirLabel) {
     BitMap bm(0, 4, 4, "T", 1);
