@@ -267,8 +267,11 @@ Desk::BackKey background_key(const Game& g) {
     k.line_colour = g.line_colour;
     for (size_t i = 0; i < 6; ++i) k.gazou_v[i] = s.back_gazou_v[i];
     k.back_img = s.back_img;
-    k.shift = Point{g.desk.view.x + g.desk.drag.x, g.desk.view.y + g.desk.drag.y};
-    k.client = board_client(g);
+    // A single colour without the backdrop looks the same wherever the view is.
+    if (s.back_type != BACK_RGB || s.back_gazou) {
+        k.shift = Point{g.desk.view.x + g.desk.drag.x, g.desk.view.y + g.desk.drag.y};
+        k.client = board_client(g);
+    }
     k.desk = Size2{g.desk.desk_w, g.desk.desk_h};
     return k;
 }

@@ -348,6 +348,41 @@ TEST_F(Presenter, FullRedrawRendersTheBackgroundOnlyWhenSomethingItShowsChanged)
         jig_dd_disp(*p.g, nullptr);
         EXPECT_NE(presenter(*p.g)->back()->row(590)[790], 0x00ABCDEFu);
     }
+    // A single colour without the backdrop does not depend on the view.
+    p.g->settings.back_gazou = 0;
+    jig_dd_disp(*p.g, nullptr);
+    d.back->row(590)[790] = 0x00ABCDEFu;
+    p.g->desk.view.y += 7;
+    jig_dd_disp(*p.g, nullptr);
+    EXPECT_EQ(presenter(*p.g)->back()->row(590)[790], 0x00ABCDEFu);
+}
+
+TEST_F(Presenter, AResumedGameShowsTheSameInBothModes) {
+    // A single colour: a tiled background rendered with the view off the corner is placed
+    // differently by the two modes (desk-image mode fixes it to the desk, the presenter to the
+    // window), as the background routines intend.
+    Play dd(files_, 1, 243);
+    Play gdi(files_, 0, 243);
+    // Something moved and the view off the corner, then saved from one game and resumed in both.
+    const Point grab = grab_point(gdi, gdi.jig().pmax - 1);
+    for (Play* p : {&dd, &gdi}) {
+        p->press(Button::left, grab, 1000, MK_LBUTTON);
+        p->move(Point{grab.x + 150, grab.y + 90}, 1100, MK_LBUTTON);
+        p->release(Button::left, Point{grab.x + 150, grab.y + 90}, 1500);
+        p->g->desk.view = Point{40, 30};
+    }
+    const std::string file = files_.dir + "/saved.txt";
+    ASSERT_TRUE(save_dt(*gdi.g, file));
+    for (Play* p : {&dd, &gdi}) {
+        p->g->savegame_file = file;
+        resume_game(*p->g, false);
+        ASSERT_TRUE(p->g->jig);
+        ASSERT_EQ(p->jig().pmax, 20);
+    }
+    ASSERT_NE(presenter(*dd.g), nullptr);
+    EXPECT_EQ(dd.g->desk.view, (Point{40, 30}));
+    for (int i = 0; i < dd.jig().pmax; ++i) EXPECT_EQ(dd.jig().pg[size_t(i)].p->rot, nullptr) << i;
+    EXPECT_EQ(differing(dd.visible(), gdi.visible()), 0u);
 }
 
 TEST_F(Presenter, DeskImageModeMakesNoPresenter) {
