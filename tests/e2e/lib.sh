@@ -151,7 +151,11 @@ solve_four_pieces() {
     read -r _ _ x0 y0 _ _ _ _ <<< "${PIECES[0]}"
     for k in 1 2 3; do
         read -r _ pno x y _ _ _ _ <<< "${PIECES[$k]}"
-        drag "$x" "$y" $((x0 + (pno % 2) * 150)) $((y0 + (pno / 2) * 112))
+        # The batch cutter gives board (client) coordinates while xdotool takes screen ones, and
+        # the board lies below the menu bar; grabbing 30 pixels below the centre keeps the press
+        # inside the piece, away from a neighbour's tab cutting into its top edge, and moving by
+        # the same amount keeps the drop where it belongs.
+        drag "$x" $((y + 30)) $((x0 + (pno % 2) * 150)) $((y0 + (pno / 2) * 112 + 30))
         if [ "$k" -eq 2 ]; then import -window root "$E2E_ART/$shot"; fi
     done
 }
