@@ -63,6 +63,7 @@ void tile_picture(BitMap& back, const BitMap& pic, Point shift) {
 void show_background(Game& g, bool redisplay) {
     Desk& d = g.desk;
     d.image->bit_blt(0, 0, d.image->width(), d.image->height(), *d.back, 0, 0, SRCCOPY, kMod, __LINE__);
+    note_background_rendered(g);  // presenter mode: the back buffer takes the new background
     if (!redisplay) return;
     // In presenter mode the redraw goes to the presenter instead: the pieces when a puzzle
     // exists, else the back buffer restored from the background.
