@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QTimerEvent>
 #include <QUrl>
@@ -72,7 +73,8 @@ void JigWin::post(int msg) {
 
 void JigWin::set_timer(int id, int ms) {
     kill_timer(id);
-    timers_[id] = startTimer(ms);
+    // Precise: a coarse timer may fire up to 5% early, and the play clock would then lag a second.
+    timers_[id] = startTimer(ms, Qt::PreciseTimer);
 }
 
 void JigWin::kill_timer(int id) {
@@ -125,23 +127,26 @@ void JigWin::paintEvent(QPaintEvent* e) {
     const QRect dirty = e->rect();
     const Desk& d = g_.desk;
     const int ox = d.view.x + d.drag.x, oy = d.view.y + d.drag.y;
-    // What lies beyond the desk's bitmap shows the background colour.
-    const uint32_t bc = g_.settings.back_color;
-    p.fillRect(dirty, QColor(int(bc & 0xFF), int((bc >> 8) & 0xFF), int((bc >> 16) & 0xFF)));
+    QRect covered;  // the client part drawn from a bitmap
     if (const DDBase* dd = presenter(g_); dd && dd->back() && dd->back()->has_picture()) {
         // Presenter mode: the back buffer is in window coordinates and is shown as it is.
         const BitMap& bb = *dd->back();
         QImage img(reinterpret_cast<const uchar*>(bb.row(0)), bb.width(), bb.height(),
                    qsizetype(bb.stride()) * 4, QImage::Format_RGB32);
-        const QRect src = dirty.intersected(img.rect());
-        if (!src.isEmpty()) p.drawImage(src.topLeft(), img, src);
+        covered = dirty.intersected(img.rect());
+        if (!covered.isEmpty()) p.drawImage(covered.topLeft(), img, covered);
     } else if (d.image && d.image->has_picture()) {
         // The desk image's rows are shown straight from its memory.
         QImage img(reinterpret_cast<const uchar*>(d.image->row(0)), d.image->width(), d.image->height(),
                    qsizetype(d.image->stride()) * 4, QImage::Format_RGB32);
         const QRect src = dirty.translated(ox, oy).intersected(img.rect());
-        if (!src.isEmpty()) p.drawImage(src.topLeft() - QPoint(ox, oy), img, src);
+        covered = src.translated(-ox, -oy);
+        if (!src.isEmpty()) p.drawImage(covered.topLeft(), img, src);
     }
+    // What lies beyond the bitmap shows the background colour.
+    const uint32_t bc = g_.settings.back_color;
+    const QColor fill(int(bc & 0xFF), int((bc >> 8) & 0xFF), int((bc >> 16) & 0xFF));
+    for (const QRect& r : QRegion(dirty).subtracted(QRegion(covered))) p.fillRect(r, fill);
     const BoardState& b = g_.board;
     if (g_.jig && (b.pointer_state == 1 || b.pointer_state == 2)) {
         // The selection band: a dotted black outline through the corners as the pointer gave them.
