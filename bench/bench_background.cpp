@@ -12,6 +12,7 @@
 
 #include "construction/cutline.h"
 #include "graphics/bitmap.h"
+#include "bench/bench_util.h"
 #include "play/game.h"
 #include "play/jig.h"
 #include "presentation/background.h"
@@ -21,22 +22,6 @@ namespace {
 
 constexpr int kSide = 1000;
 
-struct QuietBoard : BoardWindow {
-    Rect client_rect() const override { return Rect{0, 0, 1280, 1024}; }
-    void show_now(const Rect&) override {}
-    void repaint_now() override {}
-    void invalidate() override {}
-    void post(int) override {}
-    void set_timer(int, int) override {}
-    void kill_timer(int) override {}
-    void capture_mouse() override {}
-    void release_mouse() override {}
-    void set_title(const std::string&) override {}
-    void push_wait_cursor() override {}
-    void push_arrow_cursor() override {}
-    void pop_cursor() override {}
-    void bring_to_front() override {}
-};
 
 // Photograph-like: two soft colour gradients and a small grain.
 uint32_t photo_pixel(int x, int y) {
@@ -55,7 +40,7 @@ uint32_t distinct_pixel(int x, int y) {
 struct Setup {
     Settings s;
     std::string path;
-    QuietBoard win;
+    QuietBoard win{Rect{0, 0, 1280, 1024}};
     Game g{s, path};
     size_t colours = 0;
 

@@ -15,6 +15,7 @@
 #include "construction/cutline.h"
 #include "graphics/bitmap.h"
 #include "graphics/ddbase.h"
+#include "bench/bench_util.h"
 #include "play/board.h"
 #include "play/game.h"
 #include "play/jig.h"
@@ -24,22 +25,6 @@
 
 namespace {
 
-struct QuietBoard : BoardWindow {
-    Rect client_rect() const override { return Rect{0, 0, 1920, 1080}; }
-    void show_now(const Rect&) override {}
-    void repaint_now() override {}
-    void invalidate() override {}
-    void post(int) override {}
-    void set_timer(int, int) override {}
-    void kill_timer(int) override {}
-    void capture_mouse() override {}
-    void release_mouse() override {}
-    void set_title(const std::string&) override {}
-    void push_wait_cursor() override {}
-    void push_arrow_cursor() override {}
-    void pop_cursor() override {}
-    void bring_to_front() override {}
-};
 
 struct Setup {
     Settings s;
