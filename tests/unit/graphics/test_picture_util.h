@@ -1,6 +1,7 @@
 // Helpers of the picture tests: a scratch folder, a host that records message boxes, and
 // makers of small BMP and JPEG files (the JPEGs with the library's own compressor).
 #pragma once
+#include "tests/unit/common/temp_dir.h"
 #include <stdlib.h>
 
 #include <cstdint>
@@ -19,38 +20,6 @@ namespace picture_test {
 
 using Bytes = std::vector<uint8_t>;
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/pelto-picture-XXXXXX";
-        path_ = ::mkdtemp(tmpl) ? tmpl : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-private:
-    std::string path_;
-};
-
-// Makes a folder the current one for the life of the object.
-class InFolder {
-public:
-    explicit InFolder(const std::string& dir) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~InFolder() { std::filesystem::current_path(old_); }
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-
-private:
-    std::filesystem::path old_;
-};
 
 inline void write_file(const std::string& path, const Bytes& b) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "settings/textfile.h"
-#include "temp_dir.h"
+#include "tests/unit/common/temp_dir.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "settings/utf8.h"
-#include "temp_dir.h"
+#include "tests/unit/common/temp_dir.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 class TempDir {
 public:
     TempDir() {
-        char tmpl[] = "/tmp/pelto-settings-XXXXXX";
+        char tmpl[] = "/tmp/pelto-test-XXXXXX";
         path_ = ::mkdtemp(tmpl) ? tmpl : "";
     }
     ~TempDir() {
