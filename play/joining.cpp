@@ -115,7 +115,10 @@ void redraw_join(Game& g, const Rect& held_r, const Rect& target_r, const Rect& 
 
 // The last two pieces became one: the title shows no piece left and the clock stops now rather
 // than at the next tick, so the time shown is the time the last piece was joined.
-void complete(Game& g) { windowtitle(g, 1); }
+void complete(Game& g) {
+    windowtitle(g, 1);
+    g.play_sound(SND_GM_END);
+}
 }  // namespace
 
 RefPoint reference_point(const PieceEntry& e) {
@@ -244,6 +247,7 @@ Rect selectend(Game& g, [[maybe_unused]] Point client_p) {
         j->set_holding(0);
         const int gno = joint_check(*j, j->pmax - 1);
         if (gno >= 0) {
+            g.play_sound(SND_JOINT);
             g.session.saved = 0;
             if (g.win) g.win->push_wait_cursor();
             shown = joint(g, gno);

@@ -53,6 +53,7 @@ Rect kaiten(Game& g, int dir, [[maybe_unused]] Point client_p) {
     PieceEntry* e = held_entry(g);
     if (!e) return Rect{};
     trace_line(kTrace, "kaiten start\n");
+    g.play_sound(dir > 0 ? SND_LEFT : SND_RIGHT);
     g.session.saved = 0;
     Piece& p = *e->p;
     const int deg = quarter_turn_degrees(p.ang, dir);
@@ -75,6 +76,7 @@ Rect hanten(Game& g, [[maybe_unused]] Point client_p) {
     PieceEntry* e = held_entry(g);
     if (!e) return Rect{};
     trace_line(kTrace, "hanten start\n");
+    g.play_sound(SND_HANTEN);
     g.session.saved = 0;
     // The offset to the picture's centre is kept mirrored for a face-down piece.
     e->diff_x0 = g.jig->width - e->diff_x0;

@@ -344,3 +344,30 @@ TEST_F(BoardTest, PointerStateMachineFollowsEveryTransition) {
     EXPECT_EQ(g.board.band, (Rect{band_b.x, band_b.y, band_a.x, band_a.y}));
     release(Button::left, band_a);
 }
+
+TEST_F(BoardTest, GameEventsPlayTheirSounds) {
+    struct Recorder : SoundPlayer {
+        std::vector<int> played;
+        bool play(int slot) override {
+            played.push_back(slot);
+            return false;
+        }
+        bool loops(int) const override { return false; }
+    } rec;
+    Game& g = start();
+    g.sound = &rec;
+    int i = lonely_piece();
+    ASSERT_GE(i, 0);
+    Point p = centre_of(i);
+    // A short left click picks the piece up, turns it and puts it down.
+    board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
+    board_button_up(g, Button::left, ev(p, 50, 0));
+    EXPECT_EQ(rec.played, (std::vector<int>{SND_SEL, SND_LEFT}));
+    // A right-button drag of the desk.
+    rec.played.clear();
+    board_button_down(g, Button::right, ev(Point{790, 590}, 100, MK_RBUTTON));
+    board_mouse_move(g, ev(Point{780, 580}, 110, MK_RBUTTON));
+    board_button_up(g, Button::right, ev(Point{780, 580}, 500, 0));
+    EXPECT_EQ(rec.played, (std::vector<int>{SND_GM_DRAW}));
+    g.sound = nullptr;
+}
