@@ -36,12 +36,8 @@ struct Setup {
         g.desk.client = win.client_rect();
         init_window(g, 1920, 1080);
 
-        BitMap pic(0, 1600, 1200, "BENCH", __LINE__);
-        for (int y = 0; y < 1200; ++y)
-            for (int x = 0; x < 1600; ++x)
-                pic.row(y)[x] = uint32_t((x * 7 + y * 3) % 253 + 1) << 16 | uint32_t((x * 13 + y * 29) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
         const std::string file = (std::filesystem::temp_directory_path() / "bench_desk_picture.bmp").string();
-        bmpsave(file, pic, 0, 0, 0, 0);
+        write_bench_picture(file, 1600, 1200);
         std::string p = file;
         g.jig = std::make_unique<Jig>(g.jig_context(), p, 777u);
         while (g.jig->cutting()) g.jig->cut_next();

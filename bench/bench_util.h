@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "graphics/bitmap.h"
 #include "play/game.h"
 
 struct QuietBoard : BoardWindow {
@@ -22,3 +23,13 @@ struct QuietBoard : BoardWindow {
     void pop_cursor() override {}
     void bring_to_front() override {}
 };
+
+// Writes a w x h picture with detail everywhere (and no pure black or white) as a BMP file.
+inline void write_bench_picture(const std::string& file, int w, int h) {
+    BitMap pic(0, w, h, "BENCH", __LINE__);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pic.row(y)[x] = uint32_t((x * 7 + y * 3) % 253 + 1) << 16 | uint32_t((x * 13 + y * 29) & 0xFF) << 8 |
+                            uint32_t((x ^ y) & 0xFF);
+    bmpsave(file, pic, 0, 0, 0, 0);
+}
