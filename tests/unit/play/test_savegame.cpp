@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <functional>
-#include <regex>
 
 #include "graphics/glapi.h"
 #include "play/board.h"
@@ -173,7 +173,25 @@ TEST_F(SaveGame, TheFileHoldsTheLinesInTheirFormat) {
     const std::string head = "fname=" + path_ + "\nsv_piece_num=20\nsv_stretch_sz=0\nwidth=400\nheight=300\n"
                              "w_num=5\nh_num=4\npmax=17\nelap=1234\nddx1=120\nddy1=80\npi[0].pno=0\npi[0].left=";
     EXPECT_EQ(t.substr(0, head.size()), head);
-    EXPECT_TRUE(std::regex_search(t, std::regex("\npi\\[0\\]\\.left=(\\{-?\\d+,-?\\d+\\}){10}\n")));
+    // Cell 0's left line: ten points "{x,y}" of whole numbers.
+    {
+        const std::string key = "\npi[0].left=";
+        const size_t at = t.find(key);
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = t.find('\n', at + 1);
+        const std::string line = t.substr(at + key.size(), end - at - key.size());
+        size_t pos = 0;
+        int points = 0;
+        while (pos < line.size()) {
+            long x = 0, y = 0;
+            int n = 0;
+            if (std::sscanf(line.c_str() + pos, "{%ld,%ld}%n", &x, &y, &n) != 2 || n == 0) break;
+            pos += size_t(n);
+            ++points;
+        }
+        EXPECT_EQ(pos, line.size()) << line;
+        EXPECT_EQ(points, 10);
+    }
     const int i = index_of_cell(3);
     const std::string pre = "\npg[" + std::to_string(i) + "].p->";
     EXPECT_NE(t.find(pre + "ang=1.570796\n"), std::string::npos);
@@ -197,7 +215,9 @@ TEST_F(SaveGame, MenuResumeKeepsTheFileAndAFileInShiftJisIsRead) {
     const std::string sjis_dir = dir_ + "/\x83\x65\x83\x58\x83\x67";
     t = "fname=" + sjis_dir + "/pic.bmp" + t.substr(t.find('\n'));
     // Old files also end their lines with CR LF.
-    t = std::regex_replace(t, std::regex("\n"), "\r\n");
+    std::string crlf;
+    for (char c : t) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    t = crlf;
     write_all(file_, t);
 
     Game& g = fresh_game();
