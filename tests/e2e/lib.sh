@@ -20,6 +20,10 @@ e2e_cleanup() {
         import -display "$DISPLAY" -window root "$E2E_ART/$E2E_NAME-failure.png" 2>/dev/null || true
         echo "screenshot: $E2E_ART/$E2E_NAME-failure.png" >&2
     fi
+    if [ $rc -ne 0 ] && [ -s "$E2E_TMP/stderr" ]; then
+        echo "--- the game's standard error ---" >&2
+        tail -n 30 "$E2E_TMP/stderr" >&2
+    fi
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$E2E_TMP"
