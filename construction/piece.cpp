@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "graphics/glapi.h"
 
@@ -32,13 +33,6 @@ int whole_degrees(double a) {
     if (!std::isfinite(c)) return 0;
     if (c < 0) c += 360.0L;
     return std::clamp(int(c), 0, 359);
-}
-
-// A bottom-up 32-bit copy of src, for pixel work.
-std::unique_ptr<BitMap> dib_copy(const BitMap& src, int line) {
-    auto dib = std::make_unique<BitMap>(2, src.width(), src.height(), kMod, line);
-    dib->bit_blt(0, 0, src.width(), src.height(), src, 0, 0, SRCCOPY, kMod, line);
-    return dib;
 }
 
 }  // namespace
@@ -77,11 +71,54 @@ void Piece::set_pic(const BitMap& src, int w, int h) {
 void Piece::mirror() {
     if (!pic0) return;
     const int w = pic0->width(), h = pic0->height();
-    auto tmp = dib_copy(*pic0, __LINE__);
-    uint32_t* bits = tmp->get_bits(kMod, __LINE__);
-    for (int y = 0; y < h; ++y) std::reverse(bits + size_t(y) * w, bits + size_t(y) * w + w);
-    pic0->bit_blt(0, 0, w, h, *tmp, 0, 0, SRCCOPY, kMod, __LINE__);
+    for (int y = 0; y < h; ++y) std::reverse(pic0->row(y), pic0->row(y) + w);
 }
+
+namespace {
+
+// Rounds half away from zero. Only for values that are exact, and whose magnitude plus one half
+// is exact too, so that truncating |x| + 1/2 is the rounding.
+inline long long round_exact(double x) {
+    return x < 0 ? -static_cast<long long>(0.5 - x) : static_cast<long long>(x + 0.5);
+}
+
+// Nearest-neighbour turn of src (w0 x h0, top-down) by angle a into dst (nw x nh, top-down):
+// each destination pixel looks up the source pixel it came from, white where there is none.
+// Offsets are taken from the middle with rows counted upwards, as in a bottom-up picture.
+void turn_free(const BitMap& src, BitMap& dst, double a) {
+    const int w0 = src.width(), h0 = src.height(), nw = dst.width(), nh = dst.height();
+    const float cf = static_cast<float>(std::cos(a));
+    const float sf = static_cast<float>(std::sin(a));
+    // Every product of an integer offset and a single-precision sine or cosine is exact, and so
+    // is their sum as long as the offsets stay small and neither factor is below 2^-8 (angles
+    // drawn this way are at least half a degree from a quarter turn): no value then needs more
+    // than 21 + 8 + 23 bits. The sums then equal the exact values, step by step along a row, and
+    // round exactly as the exact values would. Larger pictures take the wide arithmetic.
+    const bool narrow = nw < (1 << 20) && nh < (1 << 20) && std::fabs(cf) >= 0x1p-8f && std::fabs(sf) >= 0x1p-8f;
+    for (int j = 0; j < nh; ++j) {
+        const int t = nh / 2 - j;  // row offset from the middle, upwards
+        uint32_t* out = dst.row(nh - 1 - j);
+        const int r0 = -(nw / 2);
+        if (narrow) {
+            double u = double(r0) * cf - double(t) * sf;
+            double v = double(r0) * sf + double(t) * cf;
+            for (int i = 0; i < nw; ++i, u += cf, v += sf) {
+                const long long sc = round_exact(u) + w0 / 2;
+                const long long sr = h0 / 2 - round_exact(v);
+                out[i] = (sc >= 0 && sc < w0 && sr >= 0 && sr < h0) ? src.row(h0 - 1 - int(sr))[sc] : kWhite;
+            }
+        } else {
+            for (int i = 0; i < nw; ++i) {
+                const long double r = r0 + i;
+                const long long sc = std::llroundl(r * cf - static_cast<long double>(t) * sf) + w0 / 2;
+                const long long sr = h0 / 2 - std::llroundl(r * sf + static_cast<long double>(t) * cf);
+                out[i] = (sc >= 0 && sc < w0 && sr >= 0 && sr < h0) ? src.row(h0 - 1 - int(sr))[sc] : kWhite;
+            }
+        }
+    }
+}
+
+}  // namespace
 
 void Piece::render(double a, bool bevel) {
     if (!pic0) return;
@@ -116,50 +153,27 @@ void Piece::render(double a, bool bevel) {
     width = nw;
     height = nh;
 
+    const BitMap& s = *pic0;
+    BitMap& d = *rot;
     if (c == 0) {
-        rot->bit_blt(0, 0, w0, h0, *pic0, 0, 0, SRCCOPY, kMod, __LINE__);
-    } else {
-        // Index work happens on bottom-up arrays: a source pixel at (x, y) counted from the top
-        // sits at (h0 - 1 - y) * w0 + x.
-        auto src = dib_copy(*pic0, __LINE__);
-        uint32_t* s = src->get_bits(kMod, __LINE__);
-        if (c == 180) {
-            std::reverse(s, s + size_t(w0) * size_t(h0));
-            rot->bit_blt(0, 0, nw, nh, *src, 0, 0, SRCCOPY, kMod, __LINE__);
-        } else {
-            BitMap dst(2, nw, nh, kMod, __LINE__);
-            uint32_t* d = dst.get_bits(kMod, __LINE__);
-            if (c == 90) {
-                // (x, y) goes to (y, w0 - 1 - x): a quarter turn counter-clockwise.
-                for (int y = 0; y < h0; ++y)
-                    for (int x = 0; x < w0; ++x)
-                        d[size_t(x) * h0 + y] = s[size_t(h0 - 1 - y) * w0 + x];
-            } else if (c == 270) {
-                // (x, y) goes to (h0 - 1 - y, x): a quarter turn clockwise.
-                for (int y = 0; y < h0; ++y)
-                    for (int x = 0; x < w0; ++x)
-                        d[size_t(w0 - 1 - x) * h0 + (h0 - 1 - y)] = s[size_t(h0 - 1 - y) * w0 + x];
-            } else {
-                // Nearest neighbour: each destination pixel looks up the source pixel it came
-                // from. Rows count from the bottom.
-                const float cf = static_cast<float>(std::cos(a));
-                const float sf = static_cast<float>(std::sin(a));
-                for (int j = 0; j < nh; ++j) {
-                    const long double t = nh / 2 - j;
-                    uint32_t* out = d + size_t(j) * nw;
-                    for (int i = 0; i < nw; ++i) {
-                        const long double r = i - nw / 2;
-                        const long long u = std::llroundl(r * cf - t * sf);
-                        const long long v = std::llroundl(r * sf + t * cf);
-                        const long long sc = u + w0 / 2;
-                        const long long sr = h0 / 2 - v;
-                        out[i] = (sc >= 0 && sc < w0 && sr >= 0 && sr < h0) ? s[size_t(sr) * w0 + size_t(sc)]
-                                                                         : kWhite;
-                    }
-                }
-            }
-            rot->bit_blt(0, 0, nw, nh, dst, 0, 0, SRCCOPY, kMod, __LINE__);
+        d.bit_blt(0, 0, w0, h0, s, 0, 0, SRCCOPY, kMod, __LINE__);
+    } else if (c == 180) {
+        // A half turn: (x, y) goes to (w0 - 1 - x, h0 - 1 - y).
+        for (int y = 0; y < h0; ++y) std::reverse_copy(s.row(y), s.row(y) + w0, d.row(h0 - 1 - y));
+    } else if (c == 90) {
+        // A quarter turn counter-clockwise: (x, y) goes to (y, w0 - 1 - x).
+        for (int y = 0; y < h0; ++y) {
+            const uint32_t* in = s.row(y);
+            for (int x = 0; x < w0; ++x) d.row(w0 - 1 - x)[y] = in[x];
         }
+    } else if (c == 270) {
+        // A quarter turn clockwise: (x, y) goes to (h0 - 1 - y, x).
+        for (int y = 0; y < h0; ++y) {
+            const uint32_t* in = s.row(y);
+            for (int x = 0; x < w0; ++x) d.row(x)[h0 - 1 - y] = in[x];
+        }
+    } else {
+        turn_free(s, d, a);
     }
     set_rect();
     if (bevel) kage();
@@ -168,25 +182,35 @@ void Piece::render(double a, bool bevel) {
 void Piece::kage() {
     if (!rot) glapi_error(kMod, __LINE__, "Piece::kage pointer of rot is NULL", 0);
     const int w = rot->width(), h = rot->height();
-    // The background colour is read at column 1, row 1; a picture too small for that has no
-    // rows to bevel anyway.
+    // The background colour is read at column 1 of the second row from the bottom; a picture
+    // too small for that has no rows to bevel anyway.
     if (w < 2 || h < 3) return;
-    auto ra = dib_copy(*rot, __LINE__);
-    auto rb = dib_copy(*rot, __LINE__);
-    const uint32_t* A = ra->get_bits(kMod, __LINE__);
-    uint32_t* B = rb->get_bits(kMod, __LINE__);
-    const uint32_t g = A[size_t(w) + 1] & 0xFFFFFFu;
-    // Neighbours are taken in the flat pixel array, so at the first and last column the
-    // diagonal neighbour is the other end of the same row.
-    const size_t first = size_t(w), end = size_t(h - 1) * size_t(w);
-    for (size_t p = first; p < end; ++p) {
-        if ((A[p] & 0xFFFFFFu) == g) continue;
-        const size_t up_left = p + size_t(w) - 1;     // one row up, one column left
-        const size_t down_right = p - size_t(w) + 1;  // one row down, one column right
-        if ((A[up_left] & 0xFFFFFFu) == g) B[up_left] = kLightEdge;
-        if ((A[down_right] & 0xFFFFFFu) == g) B[down_right] = kDarkEdge;
+    // The test reads the picture as it was before any edge was drawn.
+    thread_local std::vector<uint32_t> before;
+    before.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) std::copy_n(rot->row(y), w, before.data() + size_t(y) * w);
+    auto was = [&](int x, int y) { return before[size_t(y) * w + size_t(x)] & 0xFFFFFFu; };
+    const uint32_t g = was(1, h - 2);
+    // Rows are taken from the bottom up, from the second row to the last but one, each from
+    // left to right; where a light and a dark edge meet, the later one stays. The neighbour up
+    // and left of the first column is the last pixel of the same row, the neighbour down and
+    // right of the last column the first pixel of the same row.
+    for (int y = h - 2; y >= 1; --y) {
+        uint32_t* row = rot->row(y);
+        for (int x = 0; x < w; ++x) {
+            if (was(x, y) == g) continue;
+            if (x > 0) {
+                if (was(x - 1, y - 1) == g) rot->row(y - 1)[x - 1] = kLightEdge;
+            } else if (was(w - 1, y) == g) {
+                row[w - 1] = kLightEdge;
+            }
+            if (x < w - 1) {
+                if (was(x + 1, y + 1) == g) rot->row(y + 1)[x + 1] = kDarkEdge;
+            } else if (was(0, y) == g) {
+                row[0] = kDarkEdge;
+            }
+        }
     }
-    rot->bit_blt(0, 0, w, h, *rb, 0, 0, SRCCOPY, kMod, __LINE__);
 }
 
 void Piece::flip(bool bevel) {

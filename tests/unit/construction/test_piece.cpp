@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "construction/piece.h"
 #include "graphics/glapi.h"
@@ -170,6 +171,50 @@ TEST(PieceRender, RotIsReplacedOnlyWhenItsSizeChanges) {
     EXPECT_EQ(p->rot->height(), 8);
 }
 
+// The turn worked out pixel by pixel in 64-bit-mantissa arithmetic on bottom-up rows: the
+// definition the fast row-stepping turn must match bit for bit.
+std::vector<uint32_t> reference_turn(const BitMap& src, int nw, int nh, double a) {
+    const int w0 = src.width(), h0 = src.height();
+    const float cf = float(std::cos(a)), sf = float(std::sin(a));
+    std::vector<uint32_t> out(size_t(nw) * size_t(nh));
+    for (int j = 0; j < nh; ++j) {
+        const long double t = nh / 2 - j;
+        for (int i = 0; i < nw; ++i) {
+            const long double r = i - nw / 2;
+            const long long sc = std::llroundl(r * cf - t * sf) + w0 / 2;
+            const long long sr = h0 / 2 - std::llroundl(r * sf + t * cf);
+            const bool in = sc >= 0 && sc < w0 && sr >= 0 && sr < h0;
+            // Row j counts from the bottom; out is stored top-down.
+            out[size_t(nh - 1 - j) * nw + i] = in ? src.row(h0 - 1 - int(sr))[sc] & 0xFFFFFFu : kWhite;
+        }
+    }
+    return out;
+}
+
+TEST(PieceRender, FreeAnglesMatchTheExactTurnEverywhere) {
+    const std::pair<int, int> sizes[] = {{54, 54}, {31, 17}, {160, 100}, {1, 9}};
+    for (auto [w, h] : sizes) {
+        auto p = tagged_piece(w, h);
+        // Every whole degree, a few angles near the edges of a degree's range, beyond a full
+        // turn and negative.
+        std::vector<double> degs;
+        for (int d = 0; d < 360; ++d) degs.push_back(d + 0.25);
+        for (double d : {0.5001, 1.4999, 89.4999, 90.5001, 359.4, -37.0, 725.3, 3600.7}) degs.push_back(d);
+        for (double deg : degs) {
+            const double a = deg * kPi / 180;
+            p->render(a, false);
+            const int c = int(std::lround(deg)) % 360;
+            if ((c + 360) % 90 == 0) continue;  // quarter turns have their own mappings
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(deg));
+            const std::vector<uint32_t> want = reference_turn(*p->pic0, p->width, p->height, a);
+            int wrong = 0;
+            for (int y = 0; y < p->height; ++y)
+                for (int x = 0; x < p->width; ++x) wrong += px(*p->rot, x, y) != want[size_t(y) * p->width + x];
+            ASSERT_EQ(wrong, 0);
+        }
+    }
+}
+
 // ---- bevel ----
 
 // rot is set straight to a 6 x 5 picture drawn from a map ('.' white, '#' piece), then bevelled.
@@ -210,6 +255,50 @@ TEST(PieceKage, LightEdgeUpperLeftDarkEdgeLowerRightWrappingAtRowEnds) {
                 const uint32_t want = e == '#' ? 0x336699 : e == 'L' ? 0xE6E6E6 : e == 'D' ? 0x202020 : kWhite;
                 EXPECT_EQ(px(*p.rot, x, y), want) << x << "," << y;
             }
+    }
+}
+
+// The bevel defined on the flat bottom-up pixel array: one row up is +w, so the diagonal
+// neighbours of the first and last column wrap within the row.
+std::vector<uint32_t> reference_kage(const BitMap& rot) {
+    const int w = rot.width(), h = rot.height();
+    std::vector<uint32_t> a(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) a[size_t(h - 1 - y) * w + x] = rot.row(y)[x] & 0xFFFFFFu;
+    std::vector<uint32_t> b = a;
+    const uint32_t g = a[size_t(w) + 1];
+    for (size_t p = size_t(w); p < size_t(h - 1) * size_t(w); ++p) {
+        if (a[p] == g) continue;
+        if (a[p + w - 1] == g) b[p + w - 1] = 0xE6E6E6;
+        if (a[p - w + 1] == g) b[p - w + 1] = 0x202020;
+    }
+    std::vector<uint32_t> top_down(b.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) top_down[size_t(y) * w + x] = b[size_t(h - 1 - y) * w + x];
+    return top_down;
+}
+
+// Speckled shapes of many sizes (thin ones too, where edges of both kinds land on the same pixel)
+// bevel exactly as the flat definition says.
+TEST(PieceKage, MatchesTheFlatDefinitionOnSpeckledShapes) {
+    uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (auto [w, h] : {std::pair{2, 3}, {3, 3}, {6, 5}, {17, 9}, {40, 33}}) {
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " round " + std::to_string(round));
+            Piece p;
+            p.rot = std::make_unique<BitMap>(0, w, h, "test", __LINE__);
+            p.width = w;
+            p.height = h;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) p.rot->row(y)[x] = next() % 3 == 0 ? 0x336699 : kWhite;
+            // The background sample pixel is background in half of the rounds.
+            if (round % 2) p.rot->row(h - 2)[1] = kWhite;
+            const std::vector<uint32_t> want = reference_kage(*p.rot);
+            p.kage();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) ASSERT_EQ(px(*p.rot, x, y), want[size_t(y) * w + x]) << x << "," << y;
+        }
     }
 }
 
