@@ -68,21 +68,26 @@ void MyWin::show_initial() {
 void MyWin::place_frame(std::function<void()> then) {
     const Settings& s = app_.settings;
     if (s.win_width == 0) {
-        // Sized to the screen first, so the frame fills it even where no window manager
-        // carries out the maximising.
-        showMaximized();
-        // Without a window manager nobody carries the maximising out: then fill the screen
-        // ourselves, and still keep the maximised state the settings remember.
-        QTimer::singleShot(200, this, [this, then] {
+        if (!window_manager_present()) {
+            // Nobody carries the maximising out: the frame fills the screen by our hand, and the
+            // settings still remember the maximised state.
             QRect avail = screen() ? screen()->availableGeometry() : QRect();
-            if (isMaximized() && width() < avail.width() / 2) {
-                fill_screen_ = true;
-                setWindowState(Qt::WindowNoState);
-                setGeometry(avail);
-            }
-            then();
-        });
-    } else if (s.win_width >= 1) {
+            fill_screen_ = true;
+            setGeometry(avail);
+            show();
+            placed_ = true;
+            QTimer::singleShot(0, this, then);
+            return;
+        }
+        // The window manager maximises the frame; the board follows once it has done so (the
+        // first resize to at least half the screen), or after a short while in any case.
+        showMaximized();
+        placed_ = true;
+        after_maximised_ = std::move(then);
+        QTimer::singleShot(kMaximiseWaitMs, this, [this] { run_after_maximised(); });
+        return;
+    }
+    if (s.win_width >= 1) {
         move(s.win_left, s.win_top);
         resize(s.win_width, s.win_height);
         show();
@@ -96,14 +101,20 @@ void MyWin::place_frame(std::function<void()> then) {
             then();
         });
         return;
-    } else {
-        // Placed by the window system, at a comfortable size.
-        QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-        resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
-        show();
-        QTimer::singleShot(0, this, then);
     }
+    // Placed by the window system, at a comfortable size.
+    QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
+    show();
     placed_ = true;
+    QTimer::singleShot(0, this, then);
+}
+
+void MyWin::run_after_maximised() {
+    if (!after_maximised_) return;
+    auto then = std::move(after_maximised_);
+    after_maximised_ = nullptr;
+    then();
 }
 
 void MyWin::command(int id) {
@@ -293,6 +304,8 @@ void MyWin::resizeEvent(QResizeEvent* e) {
     trace_line("MAIN", "WM_SIZE\n");
     QMainWindow::resizeEvent(e);
     on_size();
+    if (after_maximised_ && isVisible() && screen() && width() >= screen()->availableGeometry().width() / 2)
+        QTimer::singleShot(0, this, [this] { run_after_maximised(); });
     if (board_) board_->post(IDM_RESIZE_BOARD);
 }
 

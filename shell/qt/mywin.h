@@ -49,6 +49,7 @@ protected:
 private:
     // Places and shows the frame; then runs once the frame has its size.
     void place_frame(std::function<void()> then);
+    void run_after_maximised();
     void remember_frame();
     void on_size();
 
@@ -64,4 +65,7 @@ private:
     std::map<int, QAction*> actions_;  // command number -> menu item
     bool placed_ = false;  // true once the first show has settled the frame
     bool fill_screen_ = false;  // maximised by hand where no window manager does it
+    // What follows the first show of a maximised frame, once the window manager has sized it.
+    std::function<void()> after_maximised_;
+    static constexpr int kMaximiseWaitMs = 300;
 };

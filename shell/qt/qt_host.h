@@ -27,3 +27,7 @@ private:
 
 // Installs the Qt text renderer for BitMap::text_out.
 void install_qt_text_renderer();
+
+// Whether somebody maximises and decorates frames: on X11 a window manager that announces
+// itself to other clients; other platforms do it themselves.
+bool window_manager_present();
