@@ -25,7 +25,13 @@ e2e_cleanup() {
         tail -n 30 "$E2E_TMP/stderr" >&2
     fi
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    # The server is waited for: one still shutting down keeps its display's socket name while
+    # its lock file is gone already, so the next test's server could take the number and its
+    # clients would reach the dying one.
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
     rm -rf "$E2E_TMP"
     exit $rc
 }

@@ -12,6 +12,7 @@
 #include "play/board.h"
 #include "play/messages.h"
 #include "play/turning.h"
+#include "tests/unit/common/temp_dir.h"
 #include "shell/base/host.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,8 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/pelto-board-XXXXXX";
         dir_ = mkdtemp(tmpl);
+        // The game looks for its saved game in the current folder: this test's own one.
+        folder_ = std::make_unique<InFolder>(dir_);
         picture_ = dir_ + "/pic.bmp";
         // A 400 x 300 picture with detail everywhere: 20 pieces of 80 x 75.
         BitMap pic(0, 400, 300, "test", __LINE__);
@@ -49,6 +52,7 @@ protected:
     }
     void TearDown() override {
         set_host(prev_);
+        folder_.reset();
         fs::remove_all(dir_);
     }
 
@@ -99,6 +103,7 @@ protected:
     PointerEvent ev(Point p, uint32_t t, unsigned keys) { return PointerEvent{p, t, keys}; }
 
     std::string dir_, picture_, path_;
+    std::unique_ptr<InFolder> folder_;
     Settings s_;
     FakeBoardWindow win_;
     std::unique_ptr<Game> g_;
