@@ -115,8 +115,16 @@ void BM_PresenterDragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PresenterDragStep)->Unit(benchmark::kMicrosecond);
 
+// One step of dragging the desk; with argument 1 over a tiled picture background (the default
+// 128 x 128 tile size), which every step draws anew for the new view.
 void BM_PresenterDeskDragStep(benchmark::State& state) {
     Game& g = setup().g;
+    const std::string tile = (std::filesystem::temp_directory_path() / "bench_presenter_tile.bmp").string();
+    if (state.range(0) == 1) {
+        write_bench_picture(tile, 128, 128);
+        g.settings.back_img = tile;
+        g.settings.back_type = BACK_IMG_REN;
+    }
     const Point p0{1800, 1000};  // no piece there
     uint32_t t = 50000;
     board_button_down(g, Button::right, PointerEvent{p0, t, MK_RBUTTON});
@@ -129,8 +137,10 @@ void BM_PresenterDeskDragStep(benchmark::State& state) {
     }
     board_button_up(g, Button::right, PointerEvent{p0, t + 10, 0});
     g.desk.view = Point{0, 0};
+    g.settings.back_type = BACK_RGB;
+    std::filesystem::remove(tile);
 }
-BENCHMARK(BM_PresenterDeskDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresenterDeskDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The slots alone: one 64 x 64 picture with a see-through border drawn a thousand times.
 void BM_SlotBlits(benchmark::State& state) {

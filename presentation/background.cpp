@@ -2,7 +2,9 @@
 #include "presentation/background.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "presentation/colour.h"
 #include "presentation/desk.h"
 #include "shell/base/host.h"
+#include "shell/base/paths.h"
 #include "shell/base/trace.h"
 
 namespace {
@@ -91,6 +94,33 @@ void fade_pixels(uint32_t* px, size_t n, const std::array<double, 6>& k) {
     }
 }
 
+constexpr int64_t kKeptPicturePixels = int64_t(1) << 22;  // 16 MiB of pixels
+
+// The background picture named by the setting, read from its file unless the same file was read
+// before (same resolved path, size and modification time); null when it cannot be read.
+const BitMap* background_picture(Desk& d, const std::string& setting, std::unique_ptr<BitMap>& own) {
+    Desk::BackPicture& bp = d.back_pic;
+    const std::string path = resolve_path(setting);
+    std::error_code e1, e2;
+    const auto size = std::filesystem::file_size(path, e1);
+    const auto mtime = std::filesystem::last_write_time(path, e2);
+    const int64_t ns = e2 ? 0 : int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(mtime.time_since_epoch()).count());
+    if (!e1 && !e2 && bp.pic && bp.name == setting && bp.path == path && bp.size == int64_t(size) && bp.mtime == ns)
+        return bp.pic.get();
+    bp = Desk::BackPicture{};
+    auto pic = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
+    std::string name = setting;  // the loader upper-cases the extension of what it gets
+    if (!pic->load(name, kMod, __LINE__) || !pic->has_picture()) return nullptr;
+    // A picture the size of a photo is not kept: it would hold its memory for the whole game.
+    // Nor is a file that could not be recognised again. Such a picture lives in `own`.
+    if (e1 || e2 || int64_t(pic->width()) * pic->height() > kKeptPicturePixels) {
+        own = std::move(pic);
+        return own.get();
+    }
+    bp = Desk::BackPicture{setting, path, int64_t(size), ns, std::move(pic)};
+    return bp.pic.get();
+}
+
 }  // namespace
 
 void render_background(Game& g, bool redisplay) {
@@ -129,18 +159,19 @@ int backimg(Game& g, bool redisplay) {
         BitMap& back = *d.back;
         back.pat_blt(0, 0, back.width(), back.height(), s.back_color, kMod, __LINE__);
         if (s.back_type == BACK_IMG_REN || s.back_type == BACK_IMG_CEN) {
-            BitMap pic(0, 1, 1, kMod, __LINE__);
-            std::string name = s.back_img;  // the loader upper-cases the extension of what it gets
-            if (!pic.load(name, kMod, __LINE__) || !pic.has_picture()) {
+            std::unique_ptr<BitMap> own;
+            const BitMap* loaded = background_picture(d, s.back_img, own);
+            if (!loaded) {
                 // A background picture that went missing or is damaged is no reason to end the
                 // game: the single colour already lies there, and it stays the background.
                 host().message_box(nullptr, "背景画像が読み込めません。\n単一色の背景にします。", "pelto 通知", MB_OK);
                 s.back_type = BACK_RGB;
             } else if (s.back_type == BACK_IMG_REN) {
-                tile_picture(back, pic, view_shift(g));
+                tile_picture(back, *loaded, view_shift(g));
             } else {
                 const Rect c = board_client(g);
                 const Point v = view_shift(g);
+                const BitMap& pic = *loaded;
                 const int64_t x = int64_t(c.width() / 2) + v.x - pic.width() / 2;
                 const int64_t y = int64_t(c.height() / 2) + v.y - pic.height() / 2;
                 back.bit_blt(to_int(x), to_int(y), pic.width(), pic.height(), pic, 0, 0, SRCCOPY, kMod, __LINE__);

@@ -44,6 +44,15 @@ struct Desk : CutDesk {
     BackKey back_key;
     bool back_key_valid = false;
 
+    // The background picture file as last read, with what tells whether the file is still the
+    // same, so that redrawing the background (every step of a desk drag) does not read it again.
+    struct BackPicture {
+        std::string name, path;  // the setting as given, and the file it resolved to
+        int64_t size = -1, mtime = 0;
+        std::unique_ptr<BitMap> pic;
+    };
+    BackPicture back_pic;
+
     // The desk point shown at client point c, and back.
     Point to_desk(Point c) const { return {c.x + view.x + drag.x, c.y + view.y + drag.y}; }
     Rect to_client(Rect r) const {

@@ -2,6 +2,8 @@
 // finished-picture backdrop with and without cut lines, and the line-colour keys.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -178,6 +180,43 @@ TEST_F(Background, UnreadablePictureFallsBackToTheColour) {
         EXPECT_NE(pixels(*g_.desk.image), pixels(*g_.desk.back));
         EXPECT_EQ(win_.repaints, 1);
     }
+}
+
+// Redrawing the background (every step of a desk drag) takes the picture from memory while its
+// file stays the same, and reads the file again once it changed or went away.
+TEST_F(Background, PictureFileIsReadAgainOnlyWhenItChanged) {
+    make_desk(40, 40, 40, 40);
+    s_.back_type = BACK_IMG_REN;
+    s_.back_img = picture(10, 10, "tile.bmp");
+    backimg(g_, false);
+    ASSERT_EQ(back_at(3, 4), pic_pixel(3, 4));
+
+    // Another picture of the same size, with the old file's time: still the same file as far as
+    // the game can tell, so the kept picture is drawn.
+    const auto stamp = std::filesystem::last_write_time(s_.back_img);
+    auto rewrite = [&](uint32_t colour) {
+        BitMap solid(0, 10, 10, "test", __LINE__);
+        solid.pat_blt(0, 0, 10, 10, pixel_to_colorref(colour), "test", __LINE__);
+        ASSERT_TRUE(bmpsave(s_.back_img, solid, 0, 0, 0, 0));
+    };
+    rewrite(0x123456);
+    std::filesystem::last_write_time(s_.back_img, stamp);
+    backimg(g_, false);
+    EXPECT_EQ(back_at(3, 4), pic_pixel(3, 4));
+
+    // A newer file is read again.
+    std::filesystem::last_write_time(s_.back_img, stamp + std::chrono::seconds(5));
+    backimg(g_, false);
+    EXPECT_EQ(back_at(3, 4), 0x123456u);
+
+    // A file that went away is missed at once: the colour takes over, with the notice.
+    std::filesystem::remove(s_.back_img);
+    host_.texts.clear();
+    backimg(g_, false);
+    EXPECT_EQ(s_.back_type, BACK_RGB);
+    ASSERT_FALSE(host_.texts.empty());
+    EXPECT_EQ(host_.texts.back(), "背景画像が読み込めません。\n単一色の背景にします。");
+    EXPECT_EQ(back_at(3, 4), back_colour_pixel());
 }
 
 // ---- the colour chooser --------------------------------------------------------------------
