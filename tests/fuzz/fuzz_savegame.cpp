@@ -1,0 +1,129 @@
+// Feeds arbitrary bytes to the game as a saved game and resumes it on a small puzzle: the file
+// is either turned away (the game keeps no puzzle) or becomes a whole puzzle that can be drawn
+// in both modes, every piece with its rendered picture. With SEED_OUT=FOLDER in the
+// environment the target writes a few valid saved games there first, as a seed corpus.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "construction/cutline.h"
+#include "graphics/bitmap.h"
+#include "play/board.h"
+#include "play/game.h"
+#include "play/jig.h"
+#include "play/messages.h"
+#include "play/savegame.h"
+#include "presentation/desk.h"
+#include "shell/base/host.h"
+
+namespace {
+
+struct QuietBoard : BoardWindow {
+    Rect client{0, 0, 320, 240};
+    Rect client_rect() const override { return client; }
+    void show_now(const Rect&) override {}
+    void repaint_now() override {}
+    void invalidate() override {}
+    void post(int) override {}
+    void set_timer(int, int) override {}
+    void kill_timer(int) override {}
+    void capture_mouse() override {}
+    void release_mouse() override {}
+    void set_title(const std::string&) override {}
+    void push_wait_cursor() override {}
+    void push_arrow_cursor() override {}
+    void pop_cursor() override {}
+    void bring_to_front() override {}
+};
+
+// Says nothing and answers every question with its first button.
+struct SilentHost : Host {
+    int message_box(WindowId, std::string_view, std::string_view, unsigned) override { return IDOK; }
+};
+
+char g_folder[] = "/tmp/fuzz-savegame-XXXXXX";
+std::string g_picture;
+SilentHost g_host;
+
+Settings base_settings(bool presenter) {
+    Settings s;
+    s.piece_num = 12;
+    s.stretch_size = 0;
+    s.view_collect = 0;
+    s.dtsave = 0;
+    s.image = 0;
+    s.ddraw = presenter ? 1 : 0;
+    return s;
+}
+
+// Builds a game on the test picture with its desk, as the board does at creation.
+struct SmallGame {
+    Settings s;
+    std::string path = g_picture;
+    QuietBoard win;
+    Game g{s, path};
+    explicit SmallGame(bool presenter) : s(base_settings(presenter)) {
+        g.seed = 5u;
+        g.win = &win;
+        line_const_init(g.lines, s);
+        g.desk.client = win.client;
+        init_window(g, 320, 240);
+    }
+    ~SmallGame() {
+        destroy_puzzle(g);
+        finish_window(g);
+    }
+};
+
+void write_seeds(const std::string& out) {
+    for (int kaiten : {235, 234}) {
+        SmallGame sg(false);
+        sg.g.settings.kaiten = kaiten;
+        sg.g.settings.hanten = kaiten == 234;
+        start_new_puzzle(sg.g, true);
+        while (sg.g.jig && sg.g.jig->cutting()) board_posted(sg.g, IDM_INIT_DISP);
+        board_posted(sg.g, IDM_INIT_DISP);
+        const std::string file = out + "/seed" + std::to_string(kaiten) + ".txt";
+        save_dt(sg.g, file);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!mkdtemp(g_folder) || chdir(g_folder) != 0) std::abort();
+    set_host(&g_host);
+    g_picture = std::string(g_folder) + "/pic.bmp";
+    BitMap pic(0, 64, 48, "FUZZ", __LINE__);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) pic.row(y)[x] = uint32_t((x * 5 + 1) & 0xFF) << 16 | uint32_t((y * 7) & 0xFF) << 8 | 0x40;
+    if (!bmpsave(g_picture, pic, 0, 0, 0, 0)) std::abort();
+    if (const char* out = std::getenv("SEED_OUT")) write_seeds(out);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string file = std::string(g_folder) + "/PELTODT.TXT";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    for (bool presenter : {false, true}) {
+        SmallGame sg(presenter);
+        Game& g = sg.g;
+        g.savegame_file = file;
+        resume_game(g, false);
+        if (!g.jig) continue;  // turned away
+        // A resumed puzzle is whole: every entry holds a piece, and all of it can be drawn.
+        if (g.jig->cutting()) std::abort();
+        for (int i = 0; i < g.jig->pmax; ++i)
+            if (!g.jig->pg[size_t(i)].p) std::abort();
+        jig_disp(g, nullptr);
+        Rect r{-50, -50, 400, 300};
+        jig_disp(g, &r);
+    }
+    return 0;
+}
