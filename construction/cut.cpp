@@ -89,13 +89,15 @@ int stretch(PuzzleCore& pz, std::string& path, int32_t stretch_size) {
     BitmapInfo bi;
     loaded->get_object(&bi, kMod, __LINE__);
     const Size2 sz = stretched_size(bi.width, bi.height, stretch_size);
-    auto pic = std::make_unique<BitMap>(0, sz.w, sz.h, kMod, __LINE__);
-    if (sz.w == bi.width && sz.h == bi.height)
-        pic->bit_blt(0, 0, sz.w, sz.h, *loaded, 0, 0, SRCCOPY, kMod, __LINE__);
-    else
+    if (sz.w == bi.width && sz.h == bi.height) {
+        // Unscaled: the loaded picture is the puzzle's picture.
+        pz.picture = std::move(loaded);
+    } else {
+        auto pic = std::make_unique<BitMap>(0, sz.w, sz.h, kMod, __LINE__);
         pic->stretch_blt(0, 0, sz.w, sz.h, *loaded, 0, 0, bi.width, bi.height, SRCCOPY, kMod,
                          __LINE__);
-    pz.picture = std::move(pic);
+        pz.picture = std::move(pic);
+    }
     pz.width = sz.w;
     pz.height = sz.h;
     trace_line(kMod, "stretch end\n");
