@@ -3,7 +3,6 @@
 // in both modes, every piece with its rendered picture. With SEED_OUT=FOLDER in the
 // environment the target writes a few valid saved games there first, as a seed corpus.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,26 +20,9 @@
 #include "play/savegame.h"
 #include "presentation/desk.h"
 #include "shell/base/host.h"
+#include "tests/unit/play/fake_board_window.h"
 
 namespace {
-
-struct QuietBoard : BoardWindow {
-    Rect client{0, 0, 320, 240};
-    Rect client_rect() const override { return client; }
-    void show_now(const Rect&) override {}
-    void repaint_now() override {}
-    void invalidate() override {}
-    void post(int) override {}
-    void set_timer(int, int) override {}
-    void kill_timer(int) override {}
-    void capture_mouse() override {}
-    void release_mouse() override {}
-    void set_title(const std::string&) override {}
-    void push_wait_cursor() override {}
-    void push_arrow_cursor() override {}
-    void pop_cursor() override {}
-    void bring_to_front() override {}
-};
 
 // Says nothing and answers every question with its first button.
 struct SilentHost : Host {
@@ -66,9 +48,10 @@ Settings base_settings(bool presenter) {
 struct SmallGame {
     Settings s;
     std::string path = g_picture;
-    QuietBoard win;
+    FakeBoardWindow win;
     Game g{s, path};
     explicit SmallGame(bool presenter) : s(base_settings(presenter)) {
+        win.client = Rect{0, 0, 320, 240};
         g.seed = 5u;
         g.win = &win;
         line_const_init(g.lines, s);
@@ -97,7 +80,7 @@ void write_seeds(const std::string& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!mkdtemp(g_folder) || chdir(g_folder) != 0) std::abort();
+    if (!mkdtemp(g_folder)) std::abort();
     set_host(&g_host);
     g_picture = std::string(g_folder) + "/pic.bmp";
     BitMap pic(0, 64, 48, "FUZZ", __LINE__);
