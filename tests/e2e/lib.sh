@@ -99,11 +99,11 @@ wait_game_end() {
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Settings for a four-piece game laid out in rows without turning or flipping; $1 is the ddraw
-# word (TRUE or FALSE). Further lines can be appended by the caller.
-four_piece_settings() {
+# Settings for a game laid out in rows without turning or flipping; $1 is the ddraw word (TRUE
+# or FALSE), $2 the number of pieces (default 4). Further lines can be appended by the caller.
+row_settings() {
     cat > "$GAME/PELTORC.TXT" <<SET
-piece_num	4
+piece_num	${2:-4}
 stretch_size	300
 kaiten	FALSE
 hanten	FALSE

@@ -5,7 +5,7 @@
 source "$PELTO_E2E_LIB"
 start_x
 
-four_piece_settings FALSE
+row_settings FALSE
 start_game "$GAME/data/港町.bmp"
 win=$(wait_window "ｐｅｌｔｏ|pelto")
 wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"

@@ -5,7 +5,7 @@
 source "$PELTO_E2E_LIB"
 start_x
 
-four_piece_settings FALSE
+row_settings FALSE
 pic="$GAME/data/港町.bmp"
 start_game "$pic"
 win=$(wait_window "ｐｅｌｔｏ|pelto")

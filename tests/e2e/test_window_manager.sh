@@ -12,18 +12,7 @@ WM_PID=$!
 for _ in $(seq 1 50); do grep -q ready "$E2E_TMP/wm.out" 2>/dev/null && break; sleep 0.1; done
 grep -q ready "$E2E_TMP/wm.out" || fail "window manager did not start"
 
-cat > "$GAME/PELTORC.TXT" <<SET
-piece_num	20
-stretch_size	300
-kaiten	FALSE
-hanten	FALSE
-seiretu	TRUE
-image	FALSE
-dtsave	FALSE
-ddraw	FALSE
-back_type	1
-back_color	{40,90,60}
-SET
+row_settings FALSE 20
 pic="$GAME/data/港町.bmp"
 start_game "$pic"
 win=$(wait_window "ｐｅｌｔｏ|pelto")
