@@ -83,23 +83,28 @@ void MyWin::place_frame(std::function<void()> then) {
         // first resize to at least half the screen), or after a short while in any case.
         showMaximized();
         placed_ = true;
-        after_maximised_ = std::move(then);
-        QTimer::singleShot(kMaximiseWaitMs, this, [this] { run_after_maximised(); });
+        after_window_manager([this] { return screen() && width() >= screen()->availableGeometry().width() / 2; },
+                             std::move(then));
         return;
     }
     if (s.win_width >= 1) {
         move(s.win_left, s.win_top);
         resize(s.win_width, s.win_height);
         show();
-        // The stored size is the whole frame; once the window system has added its frame, take
-        // the frame's thickness off the client size so the frame ends up where it was.
-        QTimer::singleShot(0, this, [this, then, w = s.win_width, h = s.win_height] {
+        // The stored size is the whole frame; once the window manager has put its frame around
+        // the window, the frame's thickness comes off the client size so the frame ends up as
+        // it was. Without a window manager there is no frame.
+        auto fit = [this, then = std::move(then), w = s.win_width, h = s.win_height] {
             QRect f = frameGeometry(), g = geometry();
             int dw = f.width() - g.width(), dh = f.height() - g.height();
             if (dw > 0 || dh > 0) resize(std::max(1, w - dw), std::max(1, h - dh));
             placed_ = true;
             then();
-        });
+        };
+        if (window_manager_present())
+            after_window_manager([this] { return frameGeometry().size() != geometry().size(); }, std::move(fit));
+        else
+            QTimer::singleShot(0, this, std::move(fit));
         return;
     }
     // Placed by the window system, at a comfortable size.
@@ -110,10 +115,25 @@ void MyWin::place_frame(std::function<void()> then) {
     QTimer::singleShot(0, this, then);
 }
 
-void MyWin::run_after_maximised() {
-    if (!after_maximised_) return;
-    auto then = std::move(after_maximised_);
-    after_maximised_ = nullptr;
+void MyWin::after_window_manager(std::function<bool()> done, std::function<void()> then) {
+    wm_done_ = std::move(done);
+    after_wm_ = std::move(then);
+    // The frame may be in its place already (a quick window manager, a platform that places
+    // windows itself).
+    QTimer::singleShot(0, this, [this] { check_window_manager(); });
+    QTimer::singleShot(kWindowManagerWaitMs, this, [this] { run_after_window_manager(); });
+}
+
+void MyWin::check_window_manager() {
+    if (after_wm_ && isVisible() && wm_done_ && wm_done_())
+        QTimer::singleShot(0, this, [this] { run_after_window_manager(); });
+}
+
+void MyWin::run_after_window_manager() {
+    if (!after_wm_) return;
+    auto then = std::move(after_wm_);
+    after_wm_ = nullptr;
+    wm_done_ = nullptr;
     then();
 }
 
@@ -298,14 +318,14 @@ void MyWin::moveEvent(QMoveEvent* e) {
     trace_line("MAIN", "WM_MOVE\n");
     QMainWindow::moveEvent(e);
     if (!isMaximized() && !isMinimized() && !fill_screen_) remember_frame();
+    check_window_manager();
 }
 
 void MyWin::resizeEvent(QResizeEvent* e) {
     trace_line("MAIN", "WM_SIZE\n");
     QMainWindow::resizeEvent(e);
     on_size();
-    if (after_maximised_ && isVisible() && screen() && width() >= screen()->availableGeometry().width() / 2)
-        QTimer::singleShot(0, this, [this] { run_after_maximised(); });
+    check_window_manager();
     if (board_) board_->post(IDM_RESIZE_BOARD);
 }
 

@@ -49,7 +49,11 @@ protected:
 private:
     // Places and shows the frame; then runs once the frame has its size.
     void place_frame(std::function<void()> then);
-    void run_after_maximised();
+    // Runs `then` once the window manager has done its part with the first show (`done` tells
+    // from the frame, checked as it moves and resizes), or after a short while in any case.
+    void after_window_manager(std::function<bool()> done, std::function<void()> then);
+    void check_window_manager();
+    void run_after_window_manager();
     void remember_frame();
     void on_size();
 
@@ -65,7 +69,7 @@ private:
     std::map<int, QAction*> actions_;  // command number -> menu item
     bool placed_ = false;  // true once the first show has settled the frame
     bool fill_screen_ = false;  // maximised by hand where no window manager does it
-    // What follows the first show of a maximised frame, once the window manager has sized it.
-    std::function<void()> after_maximised_;
-    static constexpr int kMaximiseWaitMs = 300;
+    std::function<bool()> wm_done_;
+    std::function<void()> after_wm_;
+    static constexpr int kWindowManagerWaitMs = 300;
 };

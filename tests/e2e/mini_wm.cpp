@@ -1,7 +1,9 @@
 // A very small window manager for the end-to-end tests: it announces itself the way desktop
-// window managers do (_NET_SUPPORTING_WM_CHECK), maps every window it is asked to map, and a
-// window that asks to be maximised is placed below a 30-pixel title strip and sized to fill the
-// rest of the screen, after the request and not before, as real window managers do.
+// window managers do (_NET_SUPPORTING_WM_CHECK) and maps every window it is asked to map, with
+// a frame it only pretends to draw: a one-pixel border and a title bar, told to the window as
+// _NET_FRAME_EXTENTS. A window asked for at (x, y) gets its frame there and so lies inside it;
+// a window that asks to be maximised is sized to fill the screen below a 30-pixel title strip.
+// Both happen after the request and not before, as with real window managers.
 // Runs until killed. Exits 2 when another window manager runs or there is no display.
 #include <xcb/xcb.h>
 
@@ -12,7 +14,8 @@
 
 namespace {
 
-constexpr int kTitleStrip = 30;
+constexpr int kTitleStrip = 30;  // the title bar of a maximised window
+constexpr uint32_t kBorder = 1, kTitle = 23;  // the frame of any other window
 
 xcb_connection_t* c;
 
@@ -51,8 +54,9 @@ int main() {
                       XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, me, check, XCB_ATOM_WINDOW, 32, 1, &me);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, check, XCB_ATOM_WINDOW, 32, 1, &me);
-    const xcb_atom_t supported[] = {check, state, max_v, max_h};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 4, supported);
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    const xcb_atom_t supported[] = {check, state, max_v, max_h, extents};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 5, supported);
     xcb_flush(c);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -67,6 +71,14 @@ int main() {
             if (v && h) {
                 const uint32_t g[] = {0, kTitleStrip, screen->width_in_pixels, uint32_t(screen->height_in_pixels - kTitleStrip)};
                 xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, g);
+                const uint32_t e[] = {0, 0, uint32_t(kTitleStrip), 0};  // left, right, top, bottom
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, extents, XCB_ATOM_CARDINAL, 32, 4, e);
+            } else if (xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr)) {
+                const uint32_t at[] = {uint32_t(geo->x + int(kBorder)), uint32_t(geo->y + int(kTitle))};
+                xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+                const uint32_t e[] = {kBorder, kBorder, kTitle, kBorder};
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, extents, XCB_ATOM_CARDINAL, 32, 4, e);
+                std::free(geo);
             }
             xcb_map_window(c, w);
             break;

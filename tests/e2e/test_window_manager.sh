@@ -4,6 +4,8 @@
 # and the board is made at the maximised size: twenty pieces laid out in rows lie exactly where
 # the batch cutter puts them for the full width. A board made before the window manager had
 # sized the frame would have wrapped its rows at the smaller width.
+# Then a stored frame rectangle (the whole frame, title bar and border included) is kept from
+# one start to the next: the frame's thickness comes off the window, and it does not grow.
 source "$PELTO_E2E_LIB"
 start_x
 
@@ -45,4 +47,20 @@ done
 
 send_keys "$win" ctrl+x
 wait_game_end 10
+grep -qx 'win_width  0' "$GAME/PELTORC.TXT" || fail "maximised frame not stored as such"
+
+sed -i 's/^win_left .*/win_left   100/; s/^win_top .*/win_top    80/; s/^win_width .*/win_width  900/; s/^win_height .*/win_height 700/' "$GAME/PELTORC.TXT"
+grep '^win_' "$GAME/PELTORC.TXT" > "$E2E_TMP/frame.txt"
+for run in 1 2; do
+    start_game "$pic"
+    win=$(wait_window "ｐｅｌｔｏ|pelto")
+    wait_title "$win" "残り19ﾋﾟｰｽ" >/dev/null || fail "no play title (start $run)"
+    # The frame's border is one pixel and its title bar 23: the window lies inside the stored
+    # rectangle.
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$X $Y $WIDTH $HEIGHT" = "101 103 898 676" ] || fail "window at $X $Y $WIDTH $HEIGHT (start $run)"
+    send_keys "$win" ctrl+x
+    wait_game_end 10
+    grep '^win_' "$GAME/PELTORC.TXT" | cmp -s - "$E2E_TMP/frame.txt" || fail "stored frame changed (start $run)"
+done
 kill "$WM_PID" 2>/dev/null || true
