@@ -35,10 +35,23 @@ void ImageWin::paintEvent(QPaintEvent* e) {
 
 void ImageWin::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    check_frame();
     // A plain resize refits the picture; minimising and maximising leave it as it is.
     if (isMinimized() || isMaximized()) return;
     guide_resize(*guide_, width(), height());
     update();
+}
+
+void ImageWin::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    check_frame();
+}
+
+void ImageWin::check_frame() {
+    if (!first_frame_ || frameGeometry().size() == size()) return;
+    auto f = std::move(first_frame_);
+    first_frame_ = nullptr;
+    QTimer::singleShot(0, this, f);
 }
 
 void ImageWin::keyPressEvent(QKeyEvent* e) {
@@ -72,9 +85,11 @@ void ImageWinHandle::open() {
     win_->resize(client.w, client.h);
     place();
     win_->show();
-    // Once shown the window has its frame; place it again with the frame's real size.
+    // Once framed the window is placed again with the frame's real size: at once where the
+    // platform frames windows itself, later where a window manager does.
     place();
     QTimer::singleShot(0, win_.data(), [this] { place(); });
+    win_->on_first_frame([this] { place(); });
 }
 
 void ImageWinHandle::place() {

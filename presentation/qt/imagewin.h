@@ -5,6 +5,7 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "play/game.h"
@@ -18,17 +19,24 @@ public:
     ~ImageWin() override;
 
     const Guide& guide() const { return *guide_; }
+    // Called once, when the window first has a frame around it (a window manager adds one some
+    // time after the window is shown).
+    void on_first_frame(std::function<void()> f) { first_frame_ = std::move(f); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void check_frame();
+
     Game& g_;
     std::unique_ptr<Guide> guide_;
     std::unique_ptr<BitMap> canvas_;  // what the window shows, client size
     QWidget* board_;
+    std::function<void()> first_frame_;
 };
 
 class ImageWinHandle : public QObject, public GuideWindow {

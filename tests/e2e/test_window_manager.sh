@@ -4,6 +4,7 @@
 # and the board is made at the maximised size: twenty pieces laid out in rows lie exactly where
 # the batch cutter puts them for the full width. A board made before the window manager had
 # sized the frame would have wrapped its rows at the smaller width.
+# The guide window's frame (not just its window) ends at the board's bottom-right corner.
 # Then a stored frame rectangle (the whole frame, title bar and border included) is kept from
 # one start to the next: the frame's thickness comes off the window, and it does not grow.
 source "$PELTO_E2E_LIB"
@@ -15,6 +16,7 @@ for _ in $(seq 1 50); do grep -q ready "$E2E_TMP/wm.out" 2>/dev/null && break; s
 grep -q ready "$E2E_TMP/wm.out" || fail "window manager did not start"
 
 row_settings FALSE 20
+sed -i 's/^image\tFALSE$/image\tTRUE/' "$GAME/PELTORC.TXT"
 pic="$GAME/data/港町.bmp"
 start_game "$pic"
 win=$(wait_window "ｐｅｌｔｏ|pelto")
@@ -34,6 +36,16 @@ for y in $(seq 31 90); do
     if [ "$(pixel 1275 "$y")" = "40,90,60" ]; then top=$y; break; fi
 done
 [ -n "$top" ] || fail "no desk below the menu bar"
+
+# The guide window: the board ends one pixel beyond the frame's window (1280 x 1024 below the
+# strip); the guide's frame adds one pixel on the right and one below.
+guide=$(wait_window "全体") || fail "no guide window"
+for _ in $(seq 1 20); do
+    eval "$(xdotool getwindowgeometry --shell "$guide")"
+    [ $((X + WIDTH)) -eq 1280 ] && [ $((Y + HEIGHT)) -eq 1024 ] && break
+    sleep 0.1
+done
+[ $((X + WIDTH)) -eq 1280 ] && [ $((Y + HEIGHT)) -eq 1024 ] || fail "guide window at $X $Y $WIDTH $HEIGHT"
 
 piece_places "$win" "$pic"
 [ "${#PIECES[@]}" -eq 20 ] || fail "expected 20 pieces, got ${#PIECES[@]}"
