@@ -79,7 +79,7 @@ Size2 stretched_size(int32_t w, int32_t h, int32_t stretch_size) {
     return r;
 }
 
-int stretch(PuzzleCore& pz, std::string& path, int32_t stretch_size) {
+int stretch(PuzzleCore& pz, std::string& path, int32_t stretch_size, std::unique_ptr<BitMap>* keep_loaded) {
     trace_line(kMod, "stretch start\n");
     auto loaded = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
     if (!loaded->load(path, kMod, __LINE__) || !loaded->has_picture()) {
@@ -90,13 +90,19 @@ int stretch(PuzzleCore& pz, std::string& path, int32_t stretch_size) {
     loaded->get_object(&bi, kMod, __LINE__);
     const Size2 sz = stretched_size(bi.width, bi.height, stretch_size);
     if (sz.w == bi.width && sz.h == bi.height) {
-        // Unscaled: the loaded picture is the puzzle's picture.
+        // Unscaled: the loaded picture is the puzzle's picture (which the puzzle may change, so
+        // the caller gets a copy).
+        if (keep_loaded) {
+            *keep_loaded = std::make_unique<BitMap>(0, sz.w, sz.h, kMod, __LINE__);
+            (*keep_loaded)->bit_blt(0, 0, sz.w, sz.h, *loaded, 0, 0, SRCCOPY, kMod, __LINE__);
+        }
         pz.picture = std::move(loaded);
     } else {
         auto pic = std::make_unique<BitMap>(0, sz.w, sz.h, kMod, __LINE__);
         pic->stretch_blt(0, 0, sz.w, sz.h, *loaded, 0, 0, bi.width, bi.height, SRCCOPY, kMod,
                          __LINE__);
         pz.picture = std::move(pic);
+        if (keep_loaded) *keep_loaded = std::move(loaded);
     }
     pz.width = sz.w;
     pz.height = sz.h;

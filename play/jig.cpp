@@ -69,7 +69,7 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
     // A new puzzle starts with the view at the desk's top-left corner.
     ctx_.desk.view = Point{0, 0};
 
-    if (!stretch(*this, path, s.stretch_size)) {
+    if (!stretch(*this, path, s.stretch_size, s.image ? &loaded_picture : nullptr)) {
         pmax = 0;
         trace_line(kTrace, "Jig end (read error)\n");
         return;

@@ -104,6 +104,9 @@ public:
     // The presenter when the ddraw setting was TRUE at construction: one image slot per cell, so
     // per group number. Null in desk-image mode.
     std::unique_ptr<DDBase> dd;
+    // The picture as it was loaded, unscaled, when the image setting was TRUE at construction:
+    // the guide window takes it over instead of reading the file a second time.
+    std::unique_ptr<BitMap> loaded_picture;
     const uint64_t serial;  // tells puzzles apart (a new puzzle may reuse an old one's address)
 
     Rng rng;      // every random choice of this puzzle

@@ -28,13 +28,18 @@ GuideFit guide_fit_size(int32_t pw, int32_t ph, int32_t rw, int32_t rh) {
     return f;
 }
 
-std::unique_ptr<Guide> guide_create(const Game& g, int32_t screen_w, int32_t screen_h) {
+std::unique_ptr<Guide> guide_create(Game& g, int32_t screen_w, int32_t screen_h) {
     auto gd = std::make_unique<Guide>();
-    gd->picture = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
-    // The loader makes the extension upper case in the string it is given; the path itself is
-    // the session's and stays as the player gave it.
-    std::string path = g.picture_path;
-    if (!gd->picture->load(path, kMod, __LINE__) || !gd->picture->has_picture()) return nullptr;
+    if (g.jig && g.jig->loaded_picture && g.jig->loaded_picture->has_picture()) {
+        // The puzzle read the same file a moment ago and kept what it read for us.
+        gd->picture = std::move(g.jig->loaded_picture);
+    } else {
+        gd->picture = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
+        // The loader makes the extension upper case in the string it is given; the path itself
+        // is the session's and stays as the player gave it.
+        std::string path = g.picture_path;
+        if (!gd->picture->load(path, kMod, __LINE__) || !gd->picture->has_picture()) return nullptr;
+    }
     gd->image = std::make_unique<BitMap>(0, std::max(screen_w, 1), std::max(screen_h, 1), kMod, __LINE__);
     gd->pw = gd->picture->width();
     gd->ph = gd->picture->height();

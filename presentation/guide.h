@@ -45,10 +45,11 @@ struct GuideFit {
 GuideFit guide_fit_size(int32_t pw, int32_t ph, int32_t rw, int32_t rh);
 
 // Opening the guide: loads the picture of g.picture_path (the file the player chose, not the
-// scaled puzzle picture), makes the screen-sized guide image and fits the picture to 200 pixels
+// scaled puzzle picture; the puzzle's unscaled copy of it when the puzzle kept one, which the
+// guide then takes over), makes the screen-sized guide image and fits the picture to 200 pixels
 // on its longer side. Returns null when the picture cannot be loaded; the loader has already
 // told the player why, and there is then no guide window.
-std::unique_ptr<Guide> guide_create(const Game& g, int32_t screen_w, int32_t screen_h);
+std::unique_ptr<Guide> guide_create(Game& g, int32_t screen_w, int32_t screen_h);
 
 // Fills the whole guide image with kGuideFill and stretches the picture into its top-left at the
 // fitted size (rows and columns dropped or repeated, never blended).

@@ -124,6 +124,51 @@ TEST_F(GuideTest, OpensFittedAndRefitsOnResize) {
     EXPECT_TRUE(is(*gd->image, 399, 299, kGuideFill));
 }
 
+// The puzzle keeps the picture it read for the guide (image setting TRUE), scaled or not; the
+// guide shows it exactly as the file holds it (pure white too, which the puzzle's own picture
+// does not keep), and the next guide reads the file again.
+TEST_F(GuideTest, GuideTakesThePicturePuzzleRead) {
+    struct Case {
+        const char* name;
+        int32_t stretch_size, image;
+        bool kept;
+    } cases[] = {
+        {"unscaled", 0, 1, true},
+        {"scaled", 200, 1, true},
+        {"no guide wanted", 0, 0, false},
+    };
+    BitMap file_pic(0, 64, 48, "test", __LINE__);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) file_pic.row(y)[x] = (x + y) % 5 == 0 ? 0xFFFFFFu : 0x102030u + uint32_t(x * 3 + y);
+    const std::string file = dir_ + "/white.bmp";
+    ASSERT_TRUE(bmpsave(file, file_pic, 0, 0, 0, 0));
+    auto same_as_file = [&](const BitMap& b) {
+        if (b.width() != 64 || b.height() != 48) return false;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                if ((b.row(y)[x] & 0xFFFFFFu) != file_pic.row(y)[x]) return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_.piece_num = 4;
+        s_.stretch_size = c.stretch_size;
+        s_.image = c.image;
+        picture_path_ = file;
+        std::string p = file;
+        g_.jig = std::make_unique<Jig>(g_.jig_context(), p, 4321u);
+        ASSERT_GT(g_.jig->pmax, 0);
+        EXPECT_EQ(bool(g_.jig->loaded_picture), c.kept);
+        std::unique_ptr<Guide> gd = guide_create(g_, 640, 480);
+        ASSERT_TRUE(gd);
+        EXPECT_TRUE(same_as_file(*gd->picture));
+        EXPECT_FALSE(g_.jig->loaded_picture);
+        std::unique_ptr<Guide> again = guide_create(g_, 640, 480);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(same_as_file(*again->picture));
+    }
+}
+
 TEST_F(GuideTest, PortraitPictureRefitsToTheHeight) {
     picture_path_ = picture(300, 600);
     std::unique_ptr<Guide> gd = guide_create(g_, 1280, 1024);
