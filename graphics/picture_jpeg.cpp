@@ -80,10 +80,15 @@ void convert_row(const JSAMPLE* s, int components, bool adobe_inverted, size_t w
     }
 }
 
-// Makes room for rows up to `rows` of the picture. The pixel vector grows with the decoded
-// rows, so a file that claims a big picture but stops early never gets the whole allocation.
+// Makes room for the first `needed` pixels of the picture. A picture of an everyday size gets
+// room for all of it at once: that is only address space until rows are decoded into it, and
+// growing step by step would copy the rows decoded so far again and again. Beyond that size the
+// room grows with the decoded rows, so a file that claims a huge picture but stops early never
+// gets the whole allocation.
+constexpr size_t kRoomAtOnce = size_t(1) << 26;  // pixels
 void grow(std::vector<uint32_t>& px, size_t needed, size_t total) {
-    if (needed > px.capacity()) px.reserve(std::min(total, std::max(needed, 2 * px.capacity())));
+    if (needed > px.capacity())
+        px.reserve(total <= kRoomAtOnce ? total : std::min(total, std::max(needed, 2 * px.capacity())));
     px.resize(needed);
 }
 
