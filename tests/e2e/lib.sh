@@ -121,7 +121,7 @@ SET
 wait_title() {
     local win=$1 text=$2 tries=${3:-100} title=""
     for _ in $(seq 1 "$tries"); do
-        title=$(xdotool getwindowname "$win")
+        title=$(xdotool getwindowname "$win" 2>/dev/null || true)
         case "$title" in *"$text"*) echo "$title"; return 0 ;; esac
         sleep 0.1
     done
@@ -167,4 +167,19 @@ solve_four_pieces() {
         drag "$x" $((y + 30)) $((x0 + (pno % 2) * 150)) $((y0 + (pno / 2) * 112 + 30))
         if [ "$k" -eq 2 ]; then import -window root "$E2E_ART/$shot"; fi
     done
+}
+
+# The end of the four-piece game in window $1 whose pieces are known (PIECES): solves it
+# (screenshot $2-midgame.png), waits for 残り0ﾋﾟｰｽ (screenshot $2-complete.png), checks that the
+# clock stopped and quits.
+play_four_pieces_to_the_end() {
+    local win=$1 name=$2 title
+    solve_four_pieces "$name-midgame.png"
+    title=$(wait_title "$win" "残り0ﾋﾟｰｽ" 30) || fail "not complete"
+    import -window root "$E2E_ART/$name-complete.png"
+    # The clock has stopped: the title stays the same over two seconds.
+    sleep 2.2
+    [ "$(xdotool getwindowname "$win")" = "$title" ] || fail "clock still running"
+    send_keys "$win" ctrl+x
+    wait_game_end 10
 }

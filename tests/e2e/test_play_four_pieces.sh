@@ -11,12 +11,4 @@ start_game "$pic"
 win=$(wait_window "ｐｅｌｔｏ|pelto")
 wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"
 piece_places "$win" "$pic"
-solve_four_pieces play-midgame.png
-
-title=$(wait_title "$win" "残り0ﾋﾟｰｽ" 30) || fail "not complete"
-import -window root "$E2E_ART/play-complete.png"
-# The clock has stopped: the title stays the same over two seconds.
-sleep 2.2
-[ "$(xdotool getwindowname "$win")" = "$title" ] || fail "clock still running"
-send_keys "$win" ctrl+x
-wait_game_end 10
+play_four_pieces_to_the_end "$win" play

@@ -45,11 +45,4 @@ left=$(convert "$E2E_ART/presenter-band.png" -crop "1x$((ey - by - 10))+$bx+$((b
 # A dotted line: not every pixel black.
 [ "$top" -lt $((ex - bx - 10)) ] || fail "band's top edge is not dotted"
 
-solve_four_pieces presenter-midgame.png
-
-title=$(wait_title "$win" "残り0ﾋﾟｰｽ" 30) || fail "not complete"
-import -window root "$E2E_ART/presenter-complete.png"
-sleep 2.2
-[ "$(xdotool getwindowname "$win")" = "$title" ] || fail "clock still running"
-send_keys "$win" ctrl+x
-wait_game_end 10
+play_four_pieces_to_the_end "$win" presenter

@@ -25,17 +25,6 @@ title_seconds() {
     h=${BASH_REMATCH[1]} m=${BASH_REMATCH[2]} s=${BASH_REMATCH[3]}
     echo $((h * 3600 + m * 60 + s))
 }
-# Waits until the frame's title contains the text; prints the title.
-wait_title() {
-    local win=$1 want=$2 t=""
-    for _ in $(seq 1 150); do
-        t=$(xdotool getwindowname "$win" 2>/dev/null || true)
-        case "$t" in *"$want"*) echo "$t"; return 0 ;; esac
-        sleep 0.1
-    done
-    echo "title never showed '$want': $t" >&2
-    return 1
-}
 # Takes the start-up offer with Return (the first button, はい, is the default).
 accept_offer() {
     local box
@@ -47,7 +36,7 @@ accept_offer() {
 # --- a game in play, ended with Esc --------------------------------------------------------------
 start_game "$pic"
 win=$(wait_window "ｐｅｌｔｏ|pelto")
-wait_title "$win" "残り19ﾋﾟｰｽ" > /dev/null
+wait_title "$win" "残り19ﾋﾟｰｽ" 150 > /dev/null
 sleep 3.2
 before=$(xdotool getwindowname "$win")
 secs=$(title_seconds "$before")
@@ -65,7 +54,7 @@ elap=$(sed -n 's/^elap=//p' "$GAME/PELTODT.TXT")
 start_game
 accept_offer
 win=$(wait_window "ｐｅｌｔｏ|pelto")
-after=$(wait_title "$win" "残り19ﾋﾟｰｽ")
+after=$(wait_title "$win" "残り19ﾋﾟｰｽ" 150)
 # The same picture, size and grid.
 [ "${after%%残り*}" = "${before%%残り*}" ] || fail "another puzzle came back: $after (was $before)"
 import -window root "$E2E_TMP/after.png"
@@ -93,7 +82,7 @@ rm -f "$GAME/PELTODT.TXT"
 start_game
 accept_offer
 win=$(wait_window "ｐｅｌｔｏ|pelto")
-t=$(wait_title "$win" "残り19ﾋﾟｰｽ")
+t=$(wait_title "$win" "残り19ﾋﾟｰｽ" 150)
 case "$t" in *"0時0分"*) ;; *) fail "prepared puzzle should start at 0 s: $t" ;; esac
 [ ! -e "$GAME/PELTODT.TXT" ] || fail "the prepared saved game was not removed"
 import -window root "$E2E_ART/savegame-prepared.png"
