@@ -37,23 +37,16 @@ uint32_t distinct_pixel(int x, int y) {
     return i & 0xFFFFFFu;
 }
 
-struct Setup {
-    Settings s;
-    std::string path;
-    QuietBoard win{Rect{0, 0, 1280, 1024}};
-    Game g{s, path};
+struct Setup : BenchGame {
     size_t colours = 0;
 
-    explicit Setup(bool distinct) {
+    explicit Setup(bool distinct) : BenchGame(Rect{0, 0, 1280, 1024}) {
         s.piece_num = 1000;
         s.stretch_size = 0;
         s.back_type = 243;
         s.ddraw = 0;
         s.back_gazou = 1;
-        line_const_init(g.lines, s);
-        g.win = &win;
-        g.desk.client = win.client_rect();
-        init_window(g, 1280, 1024);
+        open_desk(1280, 1024);
 
         BitMap pic(0, kSide, kSide, "BENCH", __LINE__);
         std::unordered_set<uint32_t> seen;

@@ -20,21 +20,13 @@
 namespace {
 
 
-struct Setup {
-    Settings s;
-    std::string path;
-    QuietBoard win;
-    Game g{s, path};
-
+struct Setup : BenchGame {
     Setup() {
         s.piece_num = 1000;
         s.stretch_size = 1000;
         s.back_type = 243;
         s.ddraw = 0;  // the desk image; the presenter has its own benchmark
-        line_const_init(g.lines, s);
-        g.win = &win;
-        g.desk.client = win.client_rect();
-        init_window(g, 1920, 1080);
+        open_desk(1920, 1080);
 
         const std::string file = (std::filesystem::temp_directory_path() / "bench_desk_picture.bmp").string();
         write_bench_picture(file, 1600, 1200);

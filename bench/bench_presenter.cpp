@@ -26,12 +26,7 @@
 namespace {
 
 
-struct Setup {
-    Settings s;
-    std::string path;
-    QuietBoard win;
-    Game g{s, path};
-
+struct Setup : BenchGame {
     Setup() {
         s.piece_num = 1000;
         s.stretch_size = 1000;
@@ -39,11 +34,8 @@ struct Setup {
         s.ddraw = 1;
         s.dtsave = 0;
         s.view_collect = 0;
-        line_const_init(g.lines, s);
-        g.win = &win;
-        g.desk.client = win.client_rect();
         g.seed = 777u;
-        init_window(g, 1920, 1080);
+        open_desk(1920, 1080);
 
         const std::string file = (std::filesystem::temp_directory_path() / "bench_presenter_picture.bmp").string();
         write_bench_picture(file, 1600, 1200);

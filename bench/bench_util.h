@@ -1,9 +1,12 @@
-// What the benchmarks share: a board window that does nothing, of a given client size.
+// What the benchmarks share: a board window that does nothing, of a given client size, a game
+// on such a board, and a test picture.
 #pragma once
 #include <string>
 
 #include "graphics/bitmap.h"
+#include "construction/cutline.h"
 #include "play/game.h"
+#include "presentation/desk.h"
 
 struct QuietBoard : BoardWindow {
     explicit QuietBoard(Rect c = Rect{0, 0, 1920, 1080}) : client(c) {}
@@ -33,3 +36,20 @@ inline void write_bench_picture(const std::string& file, int w, int h) {
                             uint32_t((x ^ y) & 0xFF);
     bmpsave(file, pic, 0, 0, 0, 0);
 }
+
+// A game on a quiet board. The benchmark sets what it needs in `s`, then opens the desk as the
+// board does at its creation.
+struct BenchGame {
+    Settings s;
+    std::string path;
+    QuietBoard win;
+    Game g{s, path};
+
+    explicit BenchGame(Rect client = Rect{0, 0, 1920, 1080}) : win(client) {}
+    void open_desk(int screen_w, int screen_h) {
+        line_const_init(g.lines, s);
+        g.win = &win;
+        g.desk.client = win.client_rect();
+        init_window(g, screen_w, screen_h);
+    }
+};
