@@ -20,18 +20,14 @@
 #include "play/savegame.h"
 #include "presentation/desk.h"
 #include "shell/base/host.h"
+#include "tests/fuzz/fuzz_common.h"
 #include "tests/unit/play/fake_board_window.h"
 
 namespace {
 
-// Says nothing and answers every question with its first button.
-struct SilentHost : Host {
-    int message_box(WindowId, std::string_view, std::string_view, unsigned) override { return IDOK; }
-};
-
 char g_folder[] = "/tmp/fuzz-savegame-XXXXXX";
 std::string g_picture;
-SilentHost g_host;
+QuietHost g_host;
 
 Settings base_settings(bool presenter) {
     Settings s;
