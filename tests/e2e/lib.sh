@@ -37,20 +37,28 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# Starts a private Xvfb. The server picks a free display number itself and tells it through a
-# file descriptor, so tests running side by side never share (or race for) a display.
+# Starts a private Xvfb on a display number picked at random from a wide range, so that
+# consecutive tests do not take the same number one after the other (a server that is still going
+# away could then answer for it) and tests side by side do not meet. A number in use, or a server
+# that fails to come up, means another try with another number.
 start_x() {
-    local n=""
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 100); do
-        n=$(head -n 1 "$E2E_TMP/display" 2>/dev/null || true)
-        if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
-            export DISPLAY=":$n"
-            return 0
-        fi
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.1
+    local n attempt
+    for attempt in $(seq 1 20); do
+        n=$((RANDOM % 900 + 100))
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        for _ in $(seq 1 100); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
     done
     echo "cannot start Xvfb" >&2
     return 1
