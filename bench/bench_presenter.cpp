@@ -40,7 +40,7 @@ struct Setup : BenchGame {
         const std::string file = (std::filesystem::temp_directory_path() / "bench_presenter_picture.bmp").string();
         write_bench_picture(file, 1600, 1200);
         path = file;
-        start_new_puzzle(g, true);
+        start_new_puzzle(g, g.picture_path, false);
         while (g.jig->cutting()) board_posted(g, IDM_INIT_DISP);
         board_posted(g, IDM_INIT_DISP);  // play begins
         std::filesystem::remove(file);

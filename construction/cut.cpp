@@ -12,6 +12,8 @@
 #include <bitset>
 #include <cmath>
 
+#include "shell/base/host.h"
+#include "shell/base/paths.h"
 #include "shell/base/trace.h"
 
 namespace {
@@ -79,10 +81,19 @@ Size2 stretched_size(int32_t w, int32_t h, int32_t stretch_size) {
     return r;
 }
 
+// The picture loader reports what it finds wrong with a JPEG file or a name; a bitmap file that
+// cannot be read is reported here, for the puzzle picture, in the same words.
+static void report_unloaded_puzzle_picture(const std::string& path) {
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".BMP") != 0) return;
+    const char* why = file_exists(path) ? "画像が読み込めません。(bmp data error)" : "画像が読み込めません。(bmp open error)";
+    host().message_box(nullptr, why, "glapi", MB_OK);
+}
+
 int stretch(PuzzleCore& pz, std::string& path, int32_t stretch_size, std::unique_ptr<BitMap>* keep_loaded) {
     trace_line(kMod, "stretch start\n");
     auto loaded = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
     if (!loaded->load(path, kMod, __LINE__) || !loaded->has_picture()) {
+        report_unloaded_puzzle_picture(path);
         trace_line(kMod, "stretch end\n");
         return 0;
     }

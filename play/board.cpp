@@ -114,7 +114,7 @@ void clamp_view(Game& g) {
     g.desk.view.y = std::clamp(g.desk.view.y, 0, max_y);
 }
 
-void collect_picture(Game& g, std::string& path) {
+bool collect_picture(Game& g, std::string& path) {
     std::string p = path;
     for (char& ch : p)
         if (ch == '\\') ch = '/';
@@ -124,15 +124,18 @@ void collect_picture(Game& g, std::string& path) {
     std::string name = dot == std::string::npos ? file : file.substr(0, dot);
     std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
     std::string folder = g.settings.view_dir;
-    std::string target;
     for (int i = 0; i <= 100; ++i) {
-        target = folder + "/" + name + (i ? std::to_string(i) : std::string()) + ext;
+        std::string target = folder + "/" + name + (i ? std::to_string(i) : std::string()) + ext;
         // The same picture collected before (or already in the folder) is used as it is, rather
         // than piling up numbered copies of one picture.
-        if (file_exists(target) && same_content(path, target)) break;
-        if (copy_new_file(path, target)) break;
+        if ((file_exists(target) && same_content(path, target)) || copy_new_file(path, target)) {
+            path = target;
+            return true;
+        }
     }
-    path = target;
+    // No copy was made (a missing or read-only folder, or every name taken): the picture keeps
+    // its own path, which still opens, so the title and a saved game name a real file.
+    return false;
 }
 
 void destroy_puzzle(Game& g) {
@@ -143,24 +146,42 @@ void destroy_puzzle(Game& g) {
     g.session.selected = -1;
 }
 
-bool start_new_puzzle(Game& g, bool drop_empty) {
+std::unique_ptr<Jig> build_puzzle(Game& g, const std::string& picture) {
+    std::string path = picture;
+    // The board's size as it is now, for the placing of the new puzzle's pieces.
+    const Rect client = g.desk.client;
+    if (g.win) g.desk.client = g.win->client_rect();
+    auto jig = std::make_unique<Jig>(g.jig_context(), path, g.seed);
+    if (jig->pmax > 0) return jig;
+    g.desk.client = client;
+    return nullptr;
+}
+
+void begin_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture) {
     destroy_puzzle(g);
+    g.picture_path = picture;
     // The desk shows no pieces until the first one is cut.
     g.desk.view = Point{0, 0};
     if (g.desk.image && g.desk.back) g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, kMod, __LINE__);
-    if (g.win) g.desk.client = g.win->client_rect();
-    std::string path = g.picture_path;
-    g.jig = std::make_unique<Jig>(g.jig_context(), path, g.seed);
-    if (g.jig->pmax == 0) {
-        if (drop_empty) destroy_puzzle(g);
-        if (g.win) g.win->invalidate();
-        return false;
-    }
+    g.jig = std::move(jig);
     jig_dd_disp(g, nullptr);  // presenter mode: the board shows the background alone
     if (g.win) {
         g.win->push_wait_cursor();
         g.win->post(IDM_INIT_DISP);
     }
+}
+
+bool start_new_puzzle(Game& g, const std::string& picture, bool collect) {
+    if (g.win) g.win->push_wait_cursor();
+    auto jig = build_puzzle(g, picture);
+    if (g.win) g.win->pop_cursor();
+    if (!jig) {
+        if (g.win) g.win->invalidate();
+        return false;
+    }
+    std::string path = picture;
+    if (collect) collect_picture(g, path);
+    begin_puzzle(g, std::move(jig), path);
     return true;
 }
 
@@ -180,19 +201,10 @@ void board_create(Game& g, int screen_w, int screen_h) {
         return;
     }
 
-    if (!g.picture_path.empty()) {
-        destroy_puzzle(g);
-        g.desk.view = Point{0, 0};
-        std::string path = g.picture_path;
-        g.jig = std::make_unique<Jig>(g.jig_context(), path, g.seed);
-        if (g.jig->pmax == 0) {
-            destroy_puzzle(g);
-        } else {
-            if (g.settings.view_collect) collect_picture(g, g.picture_path);
-            g.win->push_wait_cursor();
-            g.win->post(IDM_INIT_DISP);
-        }
-    }
+    // A picture named on the command line that cannot be loaded leaves an empty desk (the
+    // player was told why) and no picture to restart.
+    if (!g.picture_path.empty() && !start_new_puzzle(g, g.picture_path, g.settings.view_collect != 0))
+        g.picture_path.clear();
     if (presenter(g))
         jig_dd_disp(g, nullptr);
     else
@@ -267,6 +279,7 @@ static void cutting_step(Game& g) {
 void board_posted(Game& g, int msg) {
     switch (msg) {
     case IDM_INIT_DISP:
+        trace_line(kMod, "IDM_INIT_DISP %d\n", g.jig ? int(g.jig->cut_count) : 0);
         cutting_step(g);
         break;
     case IDM_RESIZE_BOARD:
@@ -511,6 +524,8 @@ static void marked_move_step(Game& g, Point p) {
         if (p.y < kEdge || p.y > c.bottom - kEdge) dy = moved.y;
     }
     band_select(g, nullptr, dx, dy);
+    // Moved pieces make the game differ from a saved copy.
+    if (dx != 0 || dy != 0) g.session.saved = 0;
     b.down = p;
     g.win->invalidate();
 }
@@ -551,10 +566,13 @@ void board_button_up(Game& g, Button btn, const PointerEvent& e) {
     Jig& j = *g.jig;
     if (e.time - b.press_time < uint32_t(g.settings.click_time) && j.holding && b.moved == 0) {
         Rect r;
-        if (b.button_state == 1)
+        if (b.button_state == 1) {
+            trace_line(kMod, btn == Button::left ? "IDM_P90_KAITEN\n" : "IDM_M90_KAITEN\n");
             r = kaiten(g, btn == Button::left ? +1 : -1, b.last);
-        else if (b.button_state == 2)
+        } else if (b.button_state == 2) {
+            trace_line(kMod, "IDM_REV\n");
             r = hanten(g, b.last);
+        }
         show_desk_rect(g, r);
     }
     if (j.holding) {
@@ -610,10 +628,8 @@ void board_drop_file(Game& g, std::string name) {
         host().message_box(nullptr, "扱えない形式の画像です。", "pelto 通知", MB_OK);
         return;
     }
-    destroy_puzzle(g);
-    if (g.settings.view_collect) collect_picture(g, name);
-    g.picture_path = name;
-    start_new_puzzle(g, true);
+    // The game in play stays until the dropped picture has loaded.
+    start_new_puzzle(g, name, g.settings.view_collect != 0);
     g.win->invalidate();
     g.win->bring_to_front();
 }

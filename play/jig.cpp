@@ -66,15 +66,17 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
     : serial(g_next_serial++), ctx_(ctx) {
     trace_line(kTrace, "Jig start\n");
     Settings& s = ctx_.settings;
-    // A new puzzle starts with the view at the desk's top-left corner.
-    ctx_.desk.view = Point{0, 0};
-
+    // A picture that cannot be loaded changes nothing around the puzzle: the caller keeps the
+    // game in play and its view.
     if (!stretch(*this, path, s.stretch_size, s.image ? &loaded_picture : nullptr)) {
         pmax = 0;
         trace_line(kTrace, "Jig end (read error)\n");
         return;
     }
+    // A new puzzle starts with the view at the desk's top-left corner.
+    ctx_.desk.view = Point{0, 0};
     clean_colours();
+    loaded_ok_ = true;
 
     if (s.piece_num > kMaxGrid) s.piece_num = kMaxGrid;
     const JigGrid g = jig_grid(width, height, s.piece_num);
@@ -117,7 +119,9 @@ Jig::~Jig() {
     }
     picture.reset();
     under.reset();
-    ctx_.session.selected = -1;
+    // A puzzle whose picture never loaded had no pieces and leaves the session's selection,
+    // which belongs to the game in play, alone.
+    if (loaded_ok_) ctx_.session.selected = -1;
     trace_line(kTrace, "~Jig end\n");
 }
 

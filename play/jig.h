@@ -121,4 +121,5 @@ private:
     void mark_in_view();
 
     JigContext ctx_;
+    bool loaded_ok_ = false;  // the picture loaded (the puzzle has touched the session)
 };

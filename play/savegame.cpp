@@ -286,10 +286,8 @@ void keep_centre_on_desk(const Desk& d, Piece& p) {
     p.set_cen(x, y);
 }
 
-void tell_broken(Game& g) {
-    destroy_puzzle(g);
+void tell_broken() {
     host().message_box(nullptr, kBrokenText, kBrokenCaption, MB_OK | MB_ICONEXCLAMATION);
-    g.picture_path.clear();
 }
 
 void remove_file(const std::string& file) {
@@ -439,7 +437,7 @@ bool save_dt(Game& g, const std::string& file) {
     return true;
 }
 
-bool load_check(Game& g, const std::string& file, std::string& path) {
+bool load_check(Game&, const std::string& file, std::string& path) {
     trace_line(kSave, "load_check start\n");
     std::string text;
     if (!read_saved_file(file, text)) {
@@ -453,8 +451,6 @@ bool load_check(Game& g, const std::string& file, std::string& path) {
         return false;
     }
     path = head.fname;
-    g.session.sv_piece_num = head.sv_piece_num;
-    g.session.sv_stretch_sz = head.sv_stretch_sz;
     trace_line(kSave, "load_check end\n");
     return true;
 }
@@ -575,33 +571,48 @@ void post_continue_game(Game& g, bool delete_file) {
 void resume_game(Game& g, bool delete_file) {
     trace_line(kJig, "IDM_CONTINUE_GAME\n");
     const std::string file = g.savegame_file;
-    // The whole file is checked before the settings or the puzzle change.
+    // The whole file is checked, and its picture loaded, before the settings or the game in
+    // play change: a saved game that cannot be resumed leaves the game in play as it was.
     std::string text;
     SavedGame sg;
     std::string why;
     if (!read_saved_file(file, text) || !parse_saved_game(text, g.settings.line_num, sg, &why)) {
         if (!why.empty()) trace_line(kSave, "resume: %s\n", why.c_str());
-        tell_broken(g);
+        tell_broken();
         return;
     }
     // The puzzle is built with the grid it was saved with.
+    const int32_t piece_num = g.settings.piece_num, stretch_size = g.settings.stretch_size;
     g.settings.piece_num = sg.sv_piece_num;
     g.settings.stretch_size = sg.sv_stretch_sz;
+    if (g.win) g.win->push_wait_cursor();
+    std::unique_ptr<Jig> jig = build_puzzle(g, sg.fname);
+    const bool fits = jig && sg.width == jig->width && sg.height == jig->height && sg.w_num == jig->w_num &&
+                      sg.h_num == jig->h_num;
+    if (!fits) {
+        g.settings.piece_num = piece_num;
+        g.settings.stretch_size = stretch_size;
+        if (jig) trace_line(kSave, "resume: the picture no longer fits the saved grid\n");
+        tell_broken();
+        if (g.win) g.win->pop_cursor();
+        return;
+    }
     g.session.sv_piece_num = sg.sv_piece_num;
     g.session.sv_stretch_sz = sg.sv_stretch_sz;
-
-    if (g.win) g.win->push_wait_cursor();
     destroy_puzzle(g);
+    g.picture_path = sg.fname;
     g.desk.view = Point{0, 0};
     if (g.desk.image && g.desk.back)
         g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, kSave, __LINE__);
-    if (g.win) g.desk.client = g.win->client_rect();
-    std::string path = g.picture_path;
-    g.jig = std::make_unique<Jig>(g.jig_context(), path, g.seed);
-    if (g.jig->pmax > 0 && load_dt(g, file, delete_file))
+    g.jig = std::move(jig);
+    if (load_dt(g, file, delete_file)) {
         continue_game(g);
-    else
-        tell_broken(g);
+    } else {
+        // The file changed between the check and the load: nothing of it can be trusted.
+        destroy_puzzle(g);
+        g.picture_path.clear();
+        tell_broken();
+    }
     if (g.win) g.win->pop_cursor();
 }
 
@@ -612,7 +623,7 @@ bool offer_saved_game(Game& g) {
     const int answer = host().message_box(nullptr, "ゲーム途中の保存データがあります。\n続きをやりますか？",
                                           "pelto 継続確認", MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES) {
-        g.picture_path = path;
+        // The picture path becomes the saved game's once its picture has loaded.
         post_continue_game(g, true);
         return true;
     }

@@ -19,9 +19,8 @@
 //
 // Typical use by the menu commands of the main window:
 //   "ゲーム途中を保存":  if (save_dt(g, chosen)) g.session.saved = 1;
-//   "ゲーム途中から再開": std::string pic; if (load_check(g, chosen, pic)) {
-//                            g.picture_path = pic; g.savegame_file = chosen;
-//                            destroy_puzzle(g); post_continue_game(g, 0); }
+//   "ゲーム途中から再開": std::string pic; g.savegame_file = chosen;
+//                        if (load_check(g, chosen, pic)) post_continue_game(g, 0);
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -50,9 +49,9 @@ inline constexpr size_t kSaveFileMax = 8u << 20;
 // Trace (module save): "save_dt start\n", "save_dt end\n".
 bool save_dt(Game& g, const std::string& file);
 
-// Reads the first three lines of a saved game: the picture path into `path`, sv_piece_num and
-// sv_stretch_sz into g.session. True when the file could be opened and those lines are usable;
-// false leaves path and g.session as they were.
+// Reads the first three lines of a saved game: the picture path into `path`. True when the file
+// could be opened and those lines are usable; false leaves path as it was. The game in play is
+// not touched (its piece count and stretch size stay those it was built with).
 // Trace (module save): "load_check start\n", "load_check end (file not found)\n",
 // "load_check end\n".
 bool load_check(Game& g, const std::string& file, std::string& path);
@@ -71,14 +70,16 @@ bool load_dt(Game& g, const std::string& file, bool delete_file);
 void continue_game(Game& g);
 
 // Posts IDM_CONTINUE_GAME to the board: the resume runs after the current message, from
-// g.picture_path and g.savegame_file; with delete_file the saved game is removed once loaded
+// g.savegame_file; with delete_file the saved game is removed once loaded
 // (the start-up offer), without it the file is kept (the menu command).
 void post_continue_game(Game& g, bool delete_file);
 
 // The resume itself (the board's IDM_CONTINUE_GAME): the piece_num and stretch_size settings
-// from the file, a new puzzle from g.picture_path, load_dt and continue_game. A file that
-// cannot be used leaves no puzzle, shows "保存データが良くありません。\n最初からやり直して
-// ください。" (caption "pelto 継続失敗") and empties the picture path.
+// from the file, a new puzzle from the file's picture, load_dt and continue_game; the picture
+// path becomes the file's. A file that cannot be used (unreadable, broken, its picture missing
+// or no longer of the saved size) shows "保存データが良くありません。\n最初からやり直して
+// ください。" (caption "pelto 継続失敗") and leaves the game in play, its settings and its
+// picture path as they were.
 void resume_game(Game& g, bool delete_file);
 
 // The start-up offer (board creation): when the dtsave setting is on and a saved game exists,

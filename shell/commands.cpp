@@ -149,31 +149,27 @@ void Commands::run(int id) {
     }
 }
 
-void Commands::start_puzzle() {
-    destroy_puzzle(g_);
+bool Commands::start_puzzle(const std::string& picture) {
+    if (!start_new_puzzle(g_, picture, false)) return false;
     // The empty desk shows at once; the new puzzle's pieces then appear one by one.
     if (g_.win) g_.win->repaint_now();
-    start_new_puzzle(g_, false);
-    if (g_.win) g_.win->invalidate();
+    return true;
 }
 
 void Commands::open_picture() {
     f_.close_browser();
-    // A cancelled dialog keeps the picture of the game in play as the current picture, so the
-    // title, the guide window, the restart command and a saved game still name the right one.
-    const std::string previous = g_.picture_path;
-    if (!file_select(g_.settings, f_.frame_id(), g_.picture_path)) {
-        g_.picture_path = previous;
-        return;
-    }
-    start_puzzle();
+    // The game in play, its title and its picture path stay until the chosen picture has
+    // loaded: a cancelled dialog or a picture that cannot be read changes nothing.
+    std::string chosen;
+    if (!file_select(g_.settings, f_.frame_id(), chosen)) return;
+    start_puzzle(chosen);
 }
 
 void Commands::restart() {
     if (g_.picture_path.empty() || !g_.jig) return;
     if (host().message_box(f_.frame_id(), "始めからやり直しますか？", "確認", MB_YESNO) != IDYES) return;
     if (f_.browser_exists()) f_.hide_browser();
-    start_puzzle();
+    start_puzzle(g_.picture_path);
 }
 
 void Commands::load_game() {
@@ -181,9 +177,8 @@ void Commands::load_game() {
     if (load_file_select(g_.settings, f_.frame_id(), file)) {
         std::string picture;
         if (load_check(g_, file, picture)) {
-            g_.picture_path = picture;
+            // The game in play goes once the saved game and its picture have loaded.
             f_.close_browser();
-            destroy_puzzle(g_);
             post_continue_game(g_, false);
             // The resume keeps this file as the saved game until the player picks another.
             return;
@@ -273,12 +268,12 @@ void Commands::add_tray() {
         host().message_box(nullptr, "これ以上のトレイは追加できません。", "pelto", MB_OK);
 }
 
-int Commands::clipboard_to_file(const std::string& folder, std::string& target) {
+ClipSave Commands::clipboard_to_file(const std::string& folder, std::string& target) {
     int w = 0, h = 0;
     std::vector<uint32_t> pixels;
-    if (!host().clipboard_image(w, h, pixels)) return 0;
+    if (!host().clipboard_image(w, h, pixels)) return ClipSave::no_picture;
     if (w <= 0 || h <= 0 || w > kClipMaxSide || h > kClipMaxSide || pixels.size() != size_t(w) * size_t(h))
-        return 0;
+        return ClipSave::no_picture;
     BitMap bm(0, 1, 1, kMod, __LINE__);
     bm.replace_pixels(w, h, std::move(pixels));
 
@@ -292,26 +287,37 @@ int Commands::clipboard_to_file(const std::string& folder, std::string& target) 
         }
         export_name_ = file;
         // A file that could not be written is not taken as the new picture.
-        if (export_bitmap(g_, export_name_, bm, 0, 0, 0, 0)) target = file;
-        break;
+        if (!export_bitmap(g_, export_name_, bm, 0, 0, 0, 0)) return ClipSave::not_written;
+        target = file;
+        return ClipSave::saved;
     }
-    return 1;
+    return ClipSave::not_written;
+}
+
+bool Commands::clipboard_saved(ClipSave result, const std::string& folder) {
+    if (result == ClipSave::saved) return true;
+    if (result == ClipSave::no_picture) {
+        host().message_box(f_.frame_id(), "クリップボードに画像がコピーされていません。", "通知", MB_OK);
+    } else {
+        // Nothing changes: the game in play (or the background) stays as it was.
+        std::string text = "クリップボードの画像を保存できませんでした。\n（保存先 : ";
+        text += folder;
+        text += "）";
+        host().message_box(f_.frame_id(), text, "pelto 通知", MB_OK | MB_ICONEXCLAMATION);
+    }
+    return false;
 }
 
 void Commands::clipboard_start() {
-    if (!clipboard_to_file(g_.settings.view_dir, g_.picture_path)) {
-        host().message_box(f_.frame_id(), "クリップボードに画像がコピーされていません。", "通知", MB_OK);
-        return;
-    }
+    std::string picture;
+    const std::string& folder = g_.settings.view_dir;
+    if (!clipboard_saved(clipboard_to_file(folder, picture), folder)) return;
     f_.close_browser();
-    start_puzzle();
+    start_puzzle(picture);
 }
 
 void Commands::clipboard_back() {
-    if (!clipboard_to_file("bkimg", g_.settings.back_img)) {
-        host().message_box(f_.frame_id(), "クリップボードに画像がコピーされていません。", "通知", MB_OK);
-        return;
-    }
+    if (!clipboard_saved(clipboard_to_file("bkimg", g_.settings.back_img), "bkimg")) return;
     f_.close_browser();
     g_.settings.back_type = IDM_BACK_IMG_REN;
     backimg(g_, true);

@@ -41,6 +41,13 @@ public:
     virtual bool add_tray() { return true; }
 };
 
+// What became of the clipboard picture.
+enum class ClipSave {
+    saved,        // written into the folder
+    no_picture,   // the clipboard holds no picture
+    not_written,  // the folder cannot take it (missing, read-only, full, all 1000 names taken)
+};
+
 // The main window's command state and handlers.
 class Commands {
 public:
@@ -57,14 +64,13 @@ public:
     const std::string& export_name() const { return export_name_; }
 
     // Saves the clipboard picture as folder/paste_<n>.bmp with the first n (0..999) that names
-    // no readable file, and sets target to that name. Returns 1 when a picture was on the
-    // clipboard (target stays as it was when all 1000 names are taken or writing failed), 0
-    // when there was none.
-    int clipboard_to_file(const std::string& folder, std::string& target);
+    // no readable file, and sets target to that name. target stays as it was unless saved.
+    ClipSave clipboard_to_file(const std::string& folder, std::string& target);
 
-    // Starting a new puzzle for the open, restart and clipboard commands: the empty desk shows
-    // at once, then the puzzle is built from the current picture and its cutting begins.
-    void start_puzzle();
+    // Starts a new puzzle from picture for the open, restart and clipboard commands. The game in
+    // play is replaced only once the picture has loaded (false: it goes on as it was); the
+    // empty desk then shows at once, and the new puzzle's pieces appear one by one.
+    bool start_puzzle(const std::string& picture);
 
     // The message of the build-date command.
     static std::string build_date_text();
@@ -82,6 +88,8 @@ private:
     void back_picture(int type);
     void backdrop(int id);
     void add_tray();
+    // Tells the player why no clipboard picture was saved into folder; true when it was.
+    bool clipboard_saved(ClipSave result, const std::string& folder);
     void clipboard_start();
     void clipboard_back();
     void web_link(int n);

@@ -14,8 +14,13 @@ rm -f "$GAME"/PELTORC.TXT "$GAME"/PELTODT.TXT "$GAME"/PELTOTR.TXT "$GAME"/pelto_
 
 XVFB_PID=""
 GAME_PID=""
+E2E_ON_EXIT=()
+# Runs a command when the test ends (after the test's own result is taken), e.g. to stop a
+# helper started in the background.
+on_exit() { E2E_ON_EXIT+=("$*"); }
 e2e_cleanup() {
-    local rc=$?
+    local rc=$? cmd
+    for cmd in "${E2E_ON_EXIT[@]}"; do eval "$cmd" >/dev/null 2>&1 || true; done
     if [ $rc -ne 0 ] && [ -n "${DISPLAY:-}" ]; then
         import -display "$DISPLAY" -window root "$E2E_ART/$E2E_NAME-failure.png" 2>/dev/null || true
         echo "screenshot: $E2E_ART/$E2E_NAME-failure.png" >&2

@@ -65,7 +65,7 @@ void write_seeds(const std::string& out) {
         SmallGame sg(false);
         sg.g.settings.kaiten = kaiten;
         sg.g.settings.hanten = kaiten == 234;
-        start_new_puzzle(sg.g, true);
+        start_new_puzzle(sg.g, sg.g.picture_path, false);
         while (sg.g.jig && sg.g.jig->cutting()) board_posted(sg.g, IDM_INIT_DISP);
         board_posted(sg.g, IDM_INIT_DISP);
         const std::string file = out + "/seed" + std::to_string(kaiten) + ".txt";

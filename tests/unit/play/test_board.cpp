@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "fake_board_window.h"
@@ -287,9 +288,63 @@ TEST_F(BoardTest, DroppedFilesNeedAnExactPictureEnding) {
     ASSERT_TRUE(g.jig != nullptr);
     EXPECT_EQ(g.jig->cut_count, 0);
     EXPECT_EQ(win_.posted, std::vector<int>{IDM_INIT_DISP});
-    // A picture that cannot be loaded leaves no puzzle.
-    board_drop_file(g, dir_ + "/missing.bmp");
-    EXPECT_TRUE(g.jig == nullptr);
+    // A picture that cannot be loaded is reported, and the game in play goes on with its
+    // picture.
+    run_posted();
+    ASSERT_TRUE(g.in_play());
+    Jig* before = g.jig.get();
+    host_.texts.clear();
+    std::ofstream(dir_ + "/broken.bmp") << "BM broken";
+    for (const char* bad : {"/missing.bmp", "/broken.bmp"}) {
+        SCOPED_TRACE(bad);
+        board_drop_file(g, dir_ + bad);
+        EXPECT_EQ(g.jig.get(), before);
+        EXPECT_TRUE(g.in_play());
+        EXPECT_EQ(g.picture_path, dir_ + "/real.bmp");
+        EXPECT_TRUE(win_.posted.empty());
+    }
+    ASSERT_EQ(host_.texts.size(), 2u);
+    for (const std::string& t : host_.texts) EXPECT_EQ(t.rfind("画像が読み込めません。", 0), 0u) << t;
+}
+
+// A dropped picture is copied into the picture folder so the browser lists it, and the puzzle
+// names the copy; where no copy can be made the puzzle keeps the picture's own path, which
+// still opens (a saved game naming it can be resumed).
+TEST_F(BoardTest, DroppedPicturesAreCollectedIntoThePictureFolder) {
+    Game& g = start();
+    s_.view_collect = 1;
+    fs::create_directory(dir_ + "/pictures");
+    fs::create_directory(dir_ + "/elsewhere");
+    fs::copy_file(picture_, dir_ + "/elsewhere/pic.bmp");
+    std::ofstream(dir_ + "/plain") << "x";
+    // The same name with another content gets a numbered copy.
+    BitMap other(0, 200, 100, "test", __LINE__);
+    ASSERT_TRUE(bmpsave(dir_ + "/other.bmp", other, 0, 0, 0, 0));
+    fs::create_directory(dir_ + "/o");
+    fs::copy_file(dir_ + "/other.bmp", dir_ + "/o/pic.bmp");
+    struct Case {
+        const char* folder;    // the `view` folder
+        std::string dropped;
+        std::string expected;  // the picture path of the new puzzle
+    } cases[] = {
+        {"pictures", dir_ + "/elsewhere/pic.bmp", "pictures/pic.bmp"},
+        {"pictures", dir_ + "/elsewhere/pic.bmp", "pictures/pic.bmp"},  // collected before
+        {"pictures", dir_ + "/o/pic.bmp", "pictures/pic1.bmp"},
+        {"no-such-folder", dir_ + "/elsewhere/pic.bmp", dir_ + "/elsewhere/pic.bmp"},
+        {"plain", dir_ + "/elsewhere/pic.bmp", dir_ + "/elsewhere/pic.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.dropped);
+        s_.view_dir = c.folder;
+        board_drop_file(g, c.dropped);
+        EXPECT_EQ(g.picture_path, c.expected);
+        ASSERT_TRUE(g.jig);
+        EXPECT_TRUE(g.jig->cutting());
+        EXPECT_TRUE(fs::exists(c.expected));
+        run_posted();
+    }
+    EXPECT_FALSE(fs::exists("pictures/pic2.bmp"));
+    EXPECT_TRUE(host_.texts.empty());
 }
 
 TEST_F(BoardTest, PointerStateMachineFollowsEveryTransition) {
@@ -375,4 +430,55 @@ TEST_F(BoardTest, GameEventsPlayTheirSounds) {
     board_button_up(g, Button::right, ev(Point{780, 580}, 500, 0));
     EXPECT_EQ(rec.played, (std::vector<int>{SND_GM_DRAW}));
     g.sound = nullptr;
+}
+
+// Whatever the player changes after a save makes the game unsaved again, so closing asks to
+// save it: a drag, the Ctrl sweep, a move of band-marked pieces, a turn and a flip.
+TEST_F(BoardTest, EveryChangeAfterASaveClearsTheSavedFlag) {
+    struct Case {
+        const char* name;
+        std::function<void(Game&, Point on_piece)> act;
+    } cases[] = {
+        {"drag", [this](Game& g, Point p) {
+             board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
+             board_mouse_move(g, ev(Point{p.x + 30, p.y}, 400, MK_LBUTTON));
+             board_button_up(g, Button::left, ev(Point{p.x + 30, p.y}, 800, 0));
+         }},
+        {"ctrl sweep", [this](Game& g, Point p) {
+             g.ctrl_flag = 1;
+             board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON | MK_CONTROL));
+             board_mouse_move(g, ev(Point{p.x, p.y + 30}, 400, MK_LBUTTON | MK_CONTROL));
+             board_button_up(g, Button::left, ev(Point{p.x, p.y + 30}, 800, 0));
+             g.ctrl_flag = 0;
+         }},
+        {"band move", [this](Game& g, Point p) {
+             // A finished band around the piece; a press inside it moves the marked pieces.
+             g.board.pointer_state = 2;
+             g.board.band = Rect{p.x - 15, p.y - 15, p.x + 15, p.y + 15};
+             board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
+             ASSERT_EQ(g.board.pointer_state, 3);
+             board_mouse_move(g, ev(Point{p.x, p.y + 30}, 400, MK_LBUTTON));
+             board_button_up(g, Button::left, ev(Point{p.x, p.y + 30}, 800, 0));
+         }},
+        {"turn", [this](Game& g, Point p) {
+             board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
+             board_button_up(g, Button::left, ev(p, 100, 0));
+         }},
+        {"flip", [this](Game& g, Point p) {
+             board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
+             board_button_down(g, Button::right, ev(p, 20, MK_LBUTTON | MK_RBUTTON));
+             board_button_up(g, Button::left, ev(p, 80, MK_RBUTTON));
+             board_button_up(g, Button::right, ev(p, 100, 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_.hanten = 1;
+        Game& g = start(236);
+        const int i = lonely_piece();
+        ASSERT_GE(i, 0);
+        g.session.saved = 1;
+        c.act(g, centre_of(i));
+        EXPECT_EQ(g.session.saved, 0);
+    }
 }

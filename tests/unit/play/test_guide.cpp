@@ -439,7 +439,7 @@ TEST_F(GuideTest, BoardOpensClosesAndRepaintsTheGuideWindow) {
         SCOPED_TRACE(c.image);
         guide = FakeGuideWindow{};
         s_.image = c.image;
-        ASSERT_TRUE(start_new_puzzle(g_, true));
+        ASSERT_TRUE(start_new_puzzle(g_, g_.picture_path, false));
         EXPECT_EQ(guide.opens, 0);  // not while cutting
         run_posted();
         ASSERT_TRUE(g_.in_play());

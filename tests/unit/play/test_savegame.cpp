@@ -315,7 +315,7 @@ TEST_F(SaveGame, BrokenFilesAreRejectedWithTheMessage) {
         ASSERT_EQ(host_.texts.size(), 1u);
         EXPECT_EQ(host_.texts[0], "保存データが良くありません。\n最初からやり直してください。");
         EXPECT_EQ(host_.captions[0], "pelto 継続失敗");
-        EXPECT_TRUE(g.picture_path.empty());
+        EXPECT_EQ(g.picture_path, path_) << "the picture path stays";
         EXPECT_EQ(s_.piece_num, 50) << "settings untouched by a broken file";
         EXPECT_TRUE(fs::exists(file_));
     }
@@ -327,7 +327,9 @@ TEST_F(SaveGame, BrokenFilesAreRejectedWithTheMessage) {
 TEST_F(SaveGame, AFileForAnotherPictureSizeOrLineCountIsRejected) {
     play_some();
     ASSERT_TRUE(save_dt(g_, file_));
-    struct Case { const char* name; std::function<void()> change; };
+    // The picture that cannot be read is reported first, then the saved game.
+    struct Case { const char* name; std::function<void()> change; std::vector<std::string> texts; };
+    const std::string broken = "保存データが良くありません。\n最初からやり直してください。";
     const Case cases[] = {
         {"picture replaced by one of another size",
          [&] {
@@ -335,9 +337,9 @@ TEST_F(SaveGame, AFileForAnotherPictureSizeOrLineCountIsRejected) {
              for (int y = 0; y < 300; ++y)
                  for (int x = 0; x < 500; ++x) bm.row(y)[x] = 0x203040;
              ASSERT_TRUE(bmpsave(path_, bm, 0, 0, 0, 0));
-         }},
-        {"picture gone", [&] { fs::remove(resolve_path(path_)); }},
-        {"line_num setting changed", [&] { s_.line_num = 13; }},
+         }, {broken}},
+        {"picture gone", [&] { fs::remove(resolve_path(path_)); }, {"画像が読み込めません。(bmp open error)", broken}},
+        {"line_num setting changed", [&] { s_.line_num = 13; }, {broken}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +352,7 @@ TEST_F(SaveGame, AFileForAnotherPictureSizeOrLineCountIsRejected) {
         host_.texts.clear();
         resume_game(g, true);
         EXPECT_FALSE(g.jig);
-        EXPECT_EQ(host_.texts.size(), 1u);
+        EXPECT_EQ(host_.texts, c.texts);
         EXPECT_TRUE(fs::exists(file_));
         s_ = keep;
         start(400, 300, 20);  // the original picture back
@@ -470,9 +472,9 @@ TEST_F(SaveGame, TheStartUpOffer) {
         const bool posted = std::find(win2_.posted.begin(), win2_.posted.end(), int(IDM_CONTINUE_GAME)) != win2_.posted.end();
         EXPECT_EQ(posted, c.posted);
         if (c.answer == IDYES && c.asked) {
-            EXPECT_EQ(g.picture_path, path_);
             EXPECT_EQ(g.continue_delete, 1);
             board_posted(g, IDM_CONTINUE_GAME);
+            EXPECT_EQ(g.picture_path, path_);
             ASSERT_TRUE(g.jig);
             EXPECT_EQ(g.jig->pmax, 17);
             EXPECT_FALSE(fs::exists(file_));

@@ -131,6 +131,18 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
+    // Starts again from a new folder and a new game, for tables of cases in one test.
+    void fresh_fixture() {
+        TearDown();
+        s_ = Settings{};
+        path_.clear();
+        host_ = ScriptedHost{};
+        win_ = FakeBoardWindow{};
+        frame_ = RecordingFrame{};
+        guide_ = RecordingGuide{};
+        SetUp();
+    }
+
     // Creates the board with the picture and cuts every piece.
     void start_game(const std::string& picture = "data/pic.bmp") {
         path_ = picture;

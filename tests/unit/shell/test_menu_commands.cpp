@@ -1,5 +1,7 @@
 // The main window's commands: new puzzles from a file or the clipboard, restart, counts and
 // sizes for the next puzzle, the guide and background choices, web links and the saved game.
+#include <functional>
+
 #include "play/messages.h"
 #include "play/savegame.h"
 #include "shell/menu.h"
@@ -152,15 +154,68 @@ TEST_F(CommandTest, ClipboardPictureIsSavedUnderTheFirstFreeNameAndStartsAPuzzle
     EXPECT_TRUE(g_->in_play());
 }
 
-TEST_F(CommandTest, ClipboardWithEveryNameTakenRebuildsFromTheUnchangedPicture) {
-    start_game();
-    host_.clip_size = std::pair{20, 10};
-    for (int n = 0; n < 1000; ++n) std::ofstream("data/paste_" + std::to_string(n) + ".bmp") << "x";
-    commands_->run(IDM_CLIP_START);
-    EXPECT_EQ(path_, "data/pic.bmp");
-    ASSERT_TRUE(g_->jig);
-    EXPECT_TRUE(g_->jig->cutting());  // a new puzzle, being cut
-    EXPECT_FALSE(fs::exists("data/paste_1000.bmp"));
+// A clipboard picture that cannot be written into the picture folder says why and leaves the
+// game in play, its picture and the background as they were.
+TEST_F(CommandTest, ClipboardPictureThatCannotBeSavedKeepsTheGame) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;  // makes the folder "data" unusable
+    } cases[] = {
+        {"every name taken", [] { for (int n = 0; n < 1000; ++n) std::ofstream("data/paste_" + std::to_string(n) + ".bmp") << "x"; }},
+        {"no such folder", [this] { s_.view_dir = "no-such-folder"; }},
+        {"a file in place of the folder", [this] { std::ofstream("plain") << "x"; s_.view_dir = "plain"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_fixture();
+        start_game();
+        Jig* before = g_->jig.get();
+        const std::string back = s_.back_img;
+        c.prepare();
+        host_.clip_size = std::pair{20, 10};
+        win_.posted.clear();
+        commands_->run(IDM_CLIP_START);
+        EXPECT_EQ(g_->jig.get(), before);
+        EXPECT_TRUE(g_->in_play());
+        EXPECT_TRUE(win_.posted.empty());
+        EXPECT_EQ(path_, "data/pic.bmp");
+        ASSERT_EQ(host_.boxes.size(), 1u);
+        EXPECT_EQ(host_.boxes[0].text.rfind("クリップボードの画像を保存できませんでした。", 0), 0u) << host_.boxes[0].text;
+        EXPECT_FALSE(fs::exists("data/paste_1000.bmp"));
+    }
+}
+
+// Opening a picture that cannot be read tells the player why and keeps the game in play, its
+// picture path and its title; only a picture that loaded replaces the game.
+TEST_F(CommandTest, OpenAPictureThatCannotBeReadKeepsTheGame) {
+    struct Case {
+        const char* file;
+        const char* content;  // nullptr: no such file
+    } cases[] = {
+        {"missing.bmp", nullptr},
+        {"broken.bmp", "BM this is not a bitmap"},
+        {"empty.bmp", ""},
+        {"broken.jpg", "not a jpeg at all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fresh_fixture();
+        start_game();
+        if (c.content) std::ofstream(c.file) << c.content;
+        Jig* before = g_->jig.get();
+        const std::string title = win_.title;
+        win_.posted.clear();
+        host_.dialog_answers = {dir_ + "/" + c.file};
+        commands_->run(IDM_FOPEN);
+        EXPECT_EQ(g_->jig.get(), before);
+        EXPECT_TRUE(g_->in_play());
+        EXPECT_TRUE(win_.posted.empty());
+        EXPECT_EQ(path_, "data/pic.bmp");
+        EXPECT_EQ(win_.title, title);
+        EXPECT_EQ(win_.cursor_depth, 1);  // the arrow of the board, no wait cursor left behind
+        ASSERT_EQ(host_.boxes.size(), 1u);
+        EXPECT_EQ(host_.boxes[0].text.rfind("画像が読み込めません。", 0), 0u) << host_.boxes[0].text;
+    }
 }
 
 TEST_F(CommandTest, ClipboardBackgroundBecomesTheTiledPicture) {
@@ -265,14 +320,47 @@ TEST_F(CommandTest, SaveAndResumeThroughTheirDialogs) {
     EXPECT_EQ(g_->savegame_file, "PELTODT.TXT");
     EXPECT_EQ(g_->jig.get(), before);
 
-    // The saved one: the puzzle goes and the resume is posted, keeping the file.
+    // The saved one: the resume is posted, keeping the file; the puzzle in play goes once the
+    // saved game has loaded.
     win_.posted.clear();
     commands_->run(IDM_LOAD_GAME);
     EXPECT_EQ(g_->savegame_file, dir_ + "/mine.txt");
-    EXPECT_FALSE(g_->jig);
+    EXPECT_EQ(g_->jig.get(), before);
     EXPECT_EQ(win_.posted, std::vector<int>{int(IDM_CONTINUE_GAME)});
     EXPECT_EQ(g_->continue_delete, 0);
     run_posted();
     EXPECT_TRUE(g_->in_play());
+    EXPECT_NE(g_->jig.get(), before);
     EXPECT_EQ(g_->jig->pmax, 12);
+}
+
+// A saved game whose picture has gone says so, and the game in play goes on with its own
+// picture, piece count and saved data.
+TEST_F(CommandTest, ResumingASavedGameWhosePictureIsGoneKeepsTheGame) {
+    fs::copy_file("data/pic.bmp", "gone.bmp");
+    start_game(dir_ + "/gone.bmp");
+    ASSERT_TRUE(save_dt(*g_, "mine.txt"));
+    fs::remove("gone.bmp");
+    fs::copy_file("data/pic.bmp", "other.bmp");
+    s_.piece_num = 20;
+    host_.dialog_answers = {dir_ + "/other.bmp"};
+    commands_->run(IDM_FOPEN);
+    run_posted();
+    ASSERT_TRUE(g_->in_play());
+    Jig* before = g_->jig.get();
+    const int pieces = g_->jig->pmax;
+    const int sv_piece_num = g_->session.sv_piece_num;
+    s_.piece_num = 30;
+
+    host_.dialog_answers = {dir_ + "/mine.txt"};
+    commands_->run(IDM_LOAD_GAME);
+    run_posted();
+    EXPECT_EQ(g_->jig.get(), before);
+    EXPECT_TRUE(g_->in_play());
+    EXPECT_EQ(g_->jig->pmax, pieces);
+    EXPECT_EQ(path_, dir_ + "/other.bmp");
+    EXPECT_EQ(g_->session.sv_piece_num, sv_piece_num);
+    EXPECT_EQ(s_.piece_num, 30);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"画像が読み込めません。(bmp open error)",
+                                                 "保存データが良くありません。\n最初からやり直してください。"}));
 }
