@@ -15,6 +15,7 @@
 #include "play/turning.h"
 #include "tests/unit/common/temp_dir.h"
 #include "shell/base/host.h"
+#include "shell/base/trace.h"
 
 namespace fs = std::filesystem;
 
@@ -481,4 +482,32 @@ TEST_F(BoardTest, EveryChangeAfterASaveClearsTheSavedFlag) {
         c.act(g, centre_of(i));
         EXPECT_EQ(g.session.saved, 0);
     }
+}
+
+// The board's trace names each cutting step with its count, and each click turn and flip.
+TEST_F(BoardTest, TraceNamesCuttingStepsTurnsAndFlips) {
+    const std::string file = dir_ + "/trace.txt";
+    app_trace().set_file_name(file);
+    app_trace().set_enabled(true);
+    app_trace().open("w");
+    s_.hanten = 1;
+    Game& g = start(236);
+    const int i = lonely_piece();
+    ASSERT_GE(i, 0);
+    const Point p = centre_of(i);
+    board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
+    board_button_up(g, Button::left, ev(p, 100, 0));
+    board_button_down(g, Button::right, ev(p, 200, MK_RBUTTON));
+    board_button_up(g, Button::right, ev(p, 300, 0));
+    board_button_down(g, Button::left, ev(p, 400, MK_LBUTTON));
+    board_button_down(g, Button::right, ev(p, 420, MK_LBUTTON | MK_RBUTTON));
+    board_button_up(g, Button::left, ev(p, 480, MK_RBUTTON));
+    board_button_up(g, Button::right, ev(p, 500, 0));
+    app_trace().close();
+    app_trace().set_enabled(false);
+    std::ifstream in(file);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* label : {"jig IDM_INIT_DISP 0\n", "jig IDM_INIT_DISP 19\n", "jig IDM_INIT_DISP 20\n",
+                              "jig IDM_P90_KAITEN\n", "jig IDM_M90_KAITEN\n", "jig IDM_REV\n"})
+        EXPECT_NE(log.find(label), std::string::npos) << label;
 }
