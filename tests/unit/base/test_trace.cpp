@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,9 +97,15 @@ TEST_F(TraceTest, RingOf501LinesWrapsWithoutTruncating) {
     for (const auto& l : lines) EXPECT_TRUE(well_formed(l)) << l;
     EXPECT_EQ(lines.front(), "      1.  0 jig abcdefghi");
 
-    // A shorter line leaves the tail of the longer one it overwrites.
+    // A shorter line overwrites the start of the first line only: the rest of that line stays
+    // as its own line, and every later line and the file's size are as they were.
     log_.line("jig", "x\n");
-    EXPECT_EQ(lines_of(slurp(path_)).front().substr(0, 18), "      1.  0 jig x");
+    std::string want = "      1.  0 jig x\ncdefghi\n";
+    for (int i = 1; i <= TraceLog::kLineLimit; ++i) want += "      1.  0 jig abcdefghi\n";
+    const std::string got = slurp(path_);
+    EXPECT_EQ(got.size(), want.size());
+    const size_t at = size_t(std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+    EXPECT_TRUE(got == want) << "first difference at byte " << at << ": \"" << got.substr(at, 40) << "\"";
 }
 
 TEST_F(TraceTest, AppendModeKeepsEarlierContent) {

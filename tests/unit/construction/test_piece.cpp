@@ -171,45 +171,112 @@ TEST(PieceRender, RotIsReplacedOnlyWhenItsSizeChanges) {
     EXPECT_EQ(p->rot->height(), 8);
 }
 
-// The turn worked out pixel by pixel in 64-bit-mantissa arithmetic on bottom-up rows: the
-// definition the fast row-stepping turn must match bit for bit.
-std::vector<uint32_t> reference_turn(const BitMap& src, int nw, int nh, double a) {
-    const int w0 = src.width(), h0 = src.height();
-    const float cf = float(std::cos(a)), sf = float(std::sin(a));
-    std::vector<uint32_t> out(size_t(nw) * size_t(nh));
-    for (int j = 0; j < nh; ++j) {
-        const long double t = nh / 2 - j;
-        for (int i = 0; i < nw; ++i) {
-            const long double r = i - nw / 2;
-            const long long sc = std::llroundl(r * cf - t * sf) + w0 / 2;
-            const long long sr = h0 / 2 - std::llroundl(r * sf + t * cf);
-            const bool in = sc >= 0 && sc < w0 && sr >= 0 && sr < h0;
-            // Row j counts from the bottom; out is stored top-down.
-            out[size_t(nh - 1 - j) * nw + i] = in ? src.row(h0 - 1 - int(sr))[sc] & 0xFFFFFFu : kWhite;
-        }
+// A free turn within a degree of a quarter turn moves no pixel of a small picture off its place
+// in the exact quarter turn: the result, one pixel wider and higher, holds that quarter turn one
+// column in from the left, with a white first column and last row.
+TEST(PieceRender, FreeTurnsNearAQuarterAreThatQuarterTurnOneColumnIn) {
+    const auto same = [](int x, int y, int, int) { return std::pair{x, y}; };
+    const auto ccw = [](int x, int y, int w0, int) { return std::pair{y, w0 - 1 - x}; };
+    const auto half = [](int x, int y, int w0, int h0) { return std::pair{w0 - 1 - x, h0 - 1 - y}; };
+    const auto cw = [](int x, int y, int, int h0) { return std::pair{h0 - 1 - y, x}; };
+    const QuarterCase cases[] = {
+        {"0.6 degrees", 0.6 * kPi / 180, false, same},      {"-0.6 degrees", -0.6 * kPi / 180, false, same},
+        {"89.4 degrees", 89.4 * kPi / 180, true, ccw},      {"90.6 degrees", 90.6 * kPi / 180, true, ccw},
+        {"179.4 degrees", 179.4 * kPi / 180, false, half},  {"269.4 degrees", 269.4 * kPi / 180, true, cw},
+        {"-89.4 degrees", -89.4 * kPi / 180, true, cw},
+    };
+    const int w0 = 9, h0 = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = tagged_piece(w0, h0);
+        p->render(c.angle, false);
+        ASSERT_EQ(p->width, (c.swaps ? h0 : w0) + 1);
+        ASSERT_EQ(p->height, (c.swaps ? w0 : h0) + 1);
+        std::vector<std::vector<uint32_t>> want(size_t(p->height), std::vector<uint32_t>(size_t(p->width), kWhite));
+        for (int y = 0; y < h0; ++y)
+            for (int x = 0; x < w0; ++x) {
+                auto [dx, dy] = c.dest(x, y, w0, h0);
+                want[size_t(dy)][size_t(dx + 1)] = tag(x, y);
+            }
+        for (int y = 0; y < p->height; ++y)
+            for (int x = 0; x < p->width; ++x) EXPECT_EQ(px(*p->rot, x, y), want[size_t(y)][size_t(x)]) << x << "," << y;
+        expect_rect_invariant(*p);
     }
-    return out;
 }
 
-TEST(PieceRender, FreeAnglesMatchTheExactTurnEverywhere) {
+// Tiny pictures turned by hand: each destination pixel takes the source pixel nearest to where
+// it comes from. At 60 degrees the single-precision cosine is exactly one half, so positions fall
+// exactly between two pixels, and they go to the pixel farther from the middle. In the maps
+// "xy" is the source pixel and ".." white.
+TEST(PieceRender, FreeTurnsOfTinyPicturesPixelByPixel) {
+    struct Case {
+        const char* name;
+        int w0, h0;
+        double deg;
+        std::vector<const char*> rows;
+    } cases[] = {
+        {"3x3 at 45 degrees", 3, 3, 45,
+         {".. .. .. 20 .. ..", ".. .. 10 20 21 ..", ".. 00 00 11 22 22", ".. .. 01 02 12 ..", ".. .. .. 02 .. ..",
+          ".. .. .. .. .. .."}},
+        {"5x3 at 60 degrees, halves away from the middle", 5, 3, 60,
+         {".. .. .. .. .. ..", ".. .. .. 40 41 ..", ".. .. 20 30 31 42", ".. .. 10 21 32 ..", ".. 00 11 12 22 ..",
+          ".. .. 01 02 .. ..", ".. .. .. .. .. ..", ".. .. .. .. .. .."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = tagged_piece(c.w0, c.h0);
+        p->render(c.deg * kPi / 180, false);
+        ASSERT_EQ(p->height, int(c.rows.size()));
+        ASSERT_EQ(p->width, int((std::string(c.rows[0]).size() + 1) / 3));
+        for (int y = 0; y < p->height; ++y)
+            for (int x = 0; x < p->width; ++x) {
+                const char* cell = c.rows[size_t(y)] + 3 * x;
+                const uint32_t want = cell[0] == '.' ? kWhite : tag(cell[0] - '0', cell[1] - '0');
+                EXPECT_EQ(px(*p->rot, x, y), want) << x << "," << y;
+            }
+    }
+}
+
+// Every angle, pictures of many shapes: each destination pixel shows the source pixel within half
+// a pixel (on each axis) of the place it turns back to, a tie going to the pixel farther from the
+// middle, and is white exactly where that place lies outside the source. Offsets count from the
+// middle pixels (size div 2), rows upwards.
+TEST(PieceRender, EveryFreeTurnShowsTheNearestSourcePixel) {
     const std::pair<int, int> sizes[] = {{54, 54}, {31, 17}, {160, 100}, {1, 9}};
-    for (auto [w, h] : sizes) {
-        auto p = tagged_piece(w, h);
-        // Every whole degree, a few angles near the edges of a degree's range, beyond a full
-        // turn and negative.
-        std::vector<double> degs;
-        for (int d = 0; d < 360; ++d) degs.push_back(d + 0.25);
-        for (double d : {0.5001, 1.4999, 89.4999, 90.5001, 359.4, -37.0, 725.3, 3600.7}) degs.push_back(d);
+    std::vector<double> degs;
+    for (int d = 0; d < 360; ++d) degs.push_back(d + 0.25);
+    for (double d : {0.5001, 1.4999, 89.4999, 90.5001, 359.4, -37.0, 725.3, 3600.7}) degs.push_back(d);
+    // The source offset chosen for the exact place e: within half a pixel, ties away from zero.
+    const auto nearest = [](long double e, int chosen) {
+        const long double d = chosen - e;
+        if (d > 0.5L || d < -0.5L) return false;
+        return !(d == 0.5L || d == -0.5L) || (d > 0) == (e > 0);
+    };
+    for (auto [w0, h0] : sizes) {
+        auto p = tagged_piece(w0, h0);
         for (double deg : degs) {
-            const double a = deg * kPi / 180;
-            p->render(a, false);
             const int c = int(std::lround(deg)) % 360;
             if ((c + 360) % 90 == 0) continue;  // quarter turns have their own mappings
-            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(deg));
-            const std::vector<uint32_t> want = reference_turn(*p->pic0, p->width, p->height, a);
+            SCOPED_TRACE(std::to_string(w0) + "x" + std::to_string(h0) + " at " + std::to_string(deg));
+            const double a = deg * kPi / 180;
+            p->render(a, false);
+            const long double cf = float(std::cos(a)), sf = float(std::sin(a));
+            const int W = p->width, H = p->height;
             int wrong = 0;
-            for (int y = 0; y < p->height; ++y)
-                for (int x = 0; x < p->width; ++x) wrong += px(*p->rot, x, y) != want[size_t(y) * p->width + x];
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const long double r = x - W / 2, t = H / 2 - (H - 1 - y);
+                    const long double u = r * cf - t * sf, v = r * sf + t * cf;
+                    const bool inside = u > -(w0 / 2) - 0.5L && u < w0 - 1 - w0 / 2 + 0.5L &&
+                                        v > h0 / 2 - h0 + 0.5L && v < h0 / 2 + 0.5L;
+                    const uint32_t got = px(*p->rot, x, y);
+                    if (!inside) {
+                        wrong += got != kWhite;
+                        continue;
+                    }
+                    const int sx = int((got >> 8) & 0xFF), sy = int(got & 0xFF);
+                    wrong += got != tag(sx, sy) || !nearest(u, sx - w0 / 2) || !nearest(v, h0 / 2 - (h0 - 1 - sy));
+                }
             ASSERT_EQ(wrong, 0);
         }
     }

@@ -118,22 +118,25 @@ TEST_F(BoardTest, ShortClicksTurnOrFlipAndPutDown) {
     struct Case {
         const char* name;
         unsigned hold_ms;
-        int move_px;
+        Point move;     // pointer motion during the hold
         bool both;
         bool right;
         int kaiten, hanten;
         int turn;       // expected quarter turn: +1, -1 or 0
         bool flipped;
     } cases[] = {
-        {"left click turns +90", 100, 0, false, false, 236, 1, +1, false},
-        {"right click turns -90", 100, 0, false, true, 236, 1, -1, false},
-        {"299 ms still a click", 299, 0, false, false, 236, 1, +1, false},
-        {"300 ms is no click", 300, 0, false, false, 236, 1, 0, false},
-        {"moved 3 px is no click", 100, 3, false, false, 236, 1, 0, false},
-        {"moved 2 px is a click", 100, 2, false, false, 236, 1, +1, false},
-        {"no rotation setting", 100, 0, false, false, 235, 1, 0, false},
-        {"both buttons flip", 100, 0, true, false, 236, 1, 0, true},
-        {"flip not allowed", 100, 0, true, false, 236, 0, 0, false},
+        {"left click turns +90", 100, {0, 0}, false, false, 236, 1, +1, false},
+        {"right click turns -90", 100, {0, 0}, false, true, 236, 1, -1, false},
+        {"299 ms still a click", 299, {0, 0}, false, false, 236, 1, +1, false},
+        {"300 ms is no click", 300, {0, 0}, false, false, 236, 1, 0, false},
+        {"moved 3 px across is no click", 100, {3, 0}, false, false, 236, 1, 0, false},
+        {"moved 3 px up is no click", 100, {0, -3}, false, false, 236, 1, 0, false},
+        {"moved 3 px down is no click", 100, {0, 3}, false, false, 236, 1, 0, false},
+        {"moved 2 px across is a click", 100, {2, 0}, false, false, 236, 1, +1, false},
+        {"moved 2 px both ways is a click", 100, {-2, 2}, false, false, 236, 1, +1, false},
+        {"no rotation setting", 100, {0, 0}, false, false, 235, 1, 0, false},
+        {"both buttons flip", 100, {0, 0}, true, false, 236, 1, 0, true},
+        {"flip not allowed", 100, {0, 0}, true, false, 236, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,24 +149,28 @@ TEST_F(BoardTest, ShortClicksTurnOrFlipAndPutDown) {
         const double ang0 = before.ang;
         const int rev0 = before.rev_flg;
         const Point cen0 = before.cen;
+        const int pmax0 = g.jig->pmax;
         const Button b = c.right ? Button::right : Button::left;
         const unsigned bk = c.right ? MK_RBUTTON : MK_LBUTTON;
+        const Point to{p.x + c.move.x, p.y + c.move.y};
         board_button_down(g, b, ev(p, 1000, bk));
         ASSERT_EQ(g.jig->holding, 1);
         if (c.both) board_button_down(g, Button::right, ev(p, 1010, MK_LBUTTON | MK_RBUTTON));
-        if (c.move_px) board_mouse_move(g, ev(Point{p.x + c.move_px, p.y}, 1020, bk | (c.both ? unsigned(MK_RBUTTON) : 0u)));
+        if (c.move != Point{0, 0}) board_mouse_move(g, ev(to, 1020, bk | (c.both ? unsigned(MK_RBUTTON) : 0u)));
         if (c.both) board_button_up(g, Button::right, ev(p, 1000 + c.hold_ms - 1, MK_LBUTTON));
-        board_button_up(g, b, ev(Point{p.x + c.move_px, p.y}, 1000 + c.hold_ms, 0));
+        board_button_up(g, b, ev(to, 1000 + c.hold_ms, 0));
         EXPECT_EQ(g.jig->holding, 0);
         EXPECT_EQ(win_.captured, 0);
-        // The piece was put on top; find it there unless it joined.
+        // The piece was put down on top, alone (no join).
+        ASSERT_EQ(g.jig->pmax, pmax0);
         const Piece& after = *g.jig->pg[size_t(g.jig->pmax - 1)].p;
         double expected = ang0;
         if (c.turn) expected = quarter_turn_degrees(ang0, c.turn) * kPi / 180;
         if (c.flipped) expected = 2 * kPi - ang0;
         EXPECT_NEAR(std::remainder(after.ang - expected, 2 * kPi), 0.0, 1e-9);
         EXPECT_EQ(after.rev_flg, c.flipped ? 1 - rev0 : rev0);
-        (void)cen0;
+        // Turns and flips go about the centre: it stays where the pointer's motion took it.
+        EXPECT_EQ(after.cen, (Point{cen0.x + c.move.x, cen0.y + c.move.y}));
     }
 }
 

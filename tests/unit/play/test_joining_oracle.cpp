@@ -1,15 +1,19 @@
 // joint_check finds the held piece's neighbours from its own cells; joint_check_scan looks at
-// every cell for every candidate, the straightforward way. Both must give the same group number
-// in every situation: grids of groups made by random joins, tables in a broken state (numbers
-// out of range, several entries with one number), candidates near and far from the snapping
-// tolerance in place and angle, face-down pieces, pieces in trays.
+// every cell for every candidate. Both must give the group number that the rules of fitting give,
+// worked out here on their own (neighbour cells, same side up, angles less than 10 degrees apart,
+// reference points less than 10 pixels apart on each axis), in every situation: grids of groups
+// made by random joins, tables in a broken state (numbers out of range, several entries with one
+// number), candidates near and far from the snapping tolerance in place and angle, face-down
+// pieces, pieces in trays.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "construction/cut.h"
@@ -19,6 +23,61 @@
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// ---- the rules of fitting, worked out without the game's helpers ----
+
+// Nearest integer, halves away from zero.
+long long round_half_away(long double v) { return v < 0 ? -(long long)(0.5L - v) : (long long)(v + 0.5L); }
+
+// Where the offset (x, y) (y up) leads after turning by a: cosine and sine in single precision,
+// each sum worked out with a 64-bit mantissa and rounded to the nearest integer.
+std::pair<long long, long long> turned(long long x, long long y, double a) {
+    const float c = float(std::cos(a)), s = float(std::sin(a));
+    const long double lx = x, ly = y;
+    return {round_half_away(lx * c - ly * s), round_half_away(lx * s + ly * c)};
+}
+
+// The desk point that a piece's offset to the picture's centre leads to.
+std::pair<long long, long long> ref_point(const PieceEntry& e) {
+    const auto [vx, vy] = turned(e.diff_x1, -(long long)e.diff_y1, std::fmod(e.p->ang, kTwoPi));
+    return {(long long)e.p->cen.x + vx, (long long)e.p->cen.y - vy};
+}
+
+double degrees_in_turn(double ang) {
+    double d = std::fmod(ang * 360.0 * (1.0 / kTwoPi), 360.0);
+    return d < 0 ? d + 360.0 : d;
+}
+
+// Some cell of group e has a grid neighbour (left, right, above, below) in group h.
+bool next_to(const PuzzleCore& pz, int e, int h) {
+    const int w = pz.w_num, n = pz.w_num * pz.h_num;
+    for (int k = 0; k < n; ++k) {
+        if (pz.pi[size_t(k)].pno != e) continue;
+        const int c = k % w, r = k / w;
+        if ((c > 0 && pz.pi[size_t(k - 1)].pno == h) || (c < w - 1 && pz.pi[size_t(k + 1)].pno == h) ||
+            (r > 0 && pz.pi[size_t(k - w)].pno == h) || (r < pz.h_num - 1 && pz.pi[size_t(k + w)].pno == h))
+            return true;
+    }
+    return false;
+}
+
+// The group number of the first entry, in stacking order, that the held entry fits to, or -1.
+int expected_fit(const PuzzleCore& pz, int held) {
+    const PieceEntry& h = pz.pg[size_t(held)];
+    const auto [hx, hy] = ref_point(h);
+    const double hdeg = degrees_in_turn(h.p->ang);
+    for (int i = 0; i < pz.pmax; ++i) {
+        const PieceEntry& e = pz.pg[size_t(i)];
+        if (i == held || e.in_tray || !next_to(pz, e.pno, h.pno)) continue;
+        if (e.p->rev_flg != h.p->rev_flg) continue;
+        double d = std::fabs(hdeg - degrees_in_turn(e.p->ang));
+        if (d > 180) d = 360 - d;
+        if (!(d < 10)) continue;
+        const auto [ex, ey] = ref_point(e);
+        if (std::llabs(hx - ex) < 10 && std::llabs(hy - ey) < 10) return e.pno;
+    }
+    return -1;
+}
 
 class Situations {
 public:
@@ -107,7 +166,7 @@ private:
     std::mt19937 r_;
 };
 
-TEST(JointCheckOracle, NeighbourIndexGivesTheScansResult) {
+TEST(JointCheckOracle, BothSearchesGiveWhatTheRulesGive) {
     for (bool proper : {true, false}) {
         SCOPED_TRACE(proper ? "groups grown by joins" : "arbitrary numbers");
         Situations s(proper ? 2024 : 777);
@@ -116,8 +175,9 @@ TEST(JointCheckOracle, NeighbourIndexGivesTheScansResult) {
         for (int round = 0; round < 3000; ++round) {
             int held = 0;
             s.make(*pz, proper, &held);
-            const int want = joint_check_scan(*pz, held);
+            const int want = expected_fit(*pz, held);
             ASSERT_EQ(joint_check(*pz, held), want) << "round " << round;
+            ASSERT_EQ(joint_check_scan(*pz, held), want) << "round " << round;
             (want >= 0 ? fits : misses) += 1;
         }
         // Both outcomes must be common, or the comparison shows little.

@@ -165,6 +165,49 @@ TEST_F(SaveGame, ResumeRebuildsTheSamePiecesPlacesAnglesFlipsViewAndClock) {
     EXPECT_NE(win2_.title.find("0時20分39秒"), std::string::npos) << win2_.title;
 }
 
+// A saved game from a larger desk (or a hand-edited one) may hold pieces beyond this desk: the
+// resume brings each centre onto the desk, where the player can pick the piece up again.
+TEST_F(SaveGame, AResumeKeepsEveryPieceOnTheDesk) {
+    s_.ddraw = 0;
+    play_some();
+    struct Case { const char* name; int cell; Point saved, resumed; } cases[] = {
+        {"beyond the right and bottom edges", 2, {2400, 1800}, {1599, 1199}},
+        {"before the left and top edges", 9, {-300, -40}, {0, 0}},
+        {"beyond the right edge only", 13, {1700, 600}, {1599, 600}},
+        {"on the desk stays", 16, {800, 900}, {800, 900}},
+    };
+    for (const Case& c : cases) {
+        Piece& p = *entry(index_of_cell(c.cell)).p;
+        p.cur = Point{c.saved.x + 5, c.saved.y + 7};
+        p.set_cen(c.saved.x, c.saved.y);
+    }
+    ASSERT_TRUE(save_dt(g_, file_));
+
+    Game& g = fresh_game();
+    g.picture_path = path_;
+    resume_game(g, true);
+    ASSERT_TRUE(g.jig);
+    ASSERT_TRUE(host_.texts.empty()) << host_.texts[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int pno = g.jig->pi[size_t(c.cell)].pno;
+        int i = -1;
+        for (int k = 0; k < g.jig->pmax; ++k)
+            if (g.jig->pg[size_t(k)].pno == pno) i = k;
+        ASSERT_GE(i, 0);
+        const Piece& p = *g.jig->pg[size_t(i)].p;
+        EXPECT_EQ(p.cen, c.resumed);
+        EXPECT_EQ(p.cur, (Point{c.resumed.x + 5, c.resumed.y + 7})) << "the grab point moves with it";
+        EXPECT_EQ(p.R.left, p.cen.x - p.width / 2);
+        EXPECT_EQ(p.R.top, p.cen.y - p.height / 2);
+        // The player can take it up again at its centre.
+        g.jig->set_holding(0);
+        ASSERT_FALSE(select(g, p.cen).empty());
+        EXPECT_EQ(g.jig->pg[size_t(g.jig->pmax - 1)].pno, pno);
+    }
+    g.jig->set_holding(0);
+}
+
 TEST_F(SaveGame, TheFileHoldsTheLinesInTheirFormat) {
     play_some();
     place(index_of_cell(3), RefPoint{700, 500}, deg(90));
