@@ -274,7 +274,7 @@ bool decode_bmp(const uint8_t* data, size_t size, DecodedPicture& out) {
 
 bool load_bmp(const std::string& name, DecodedPicture& out) {
     out = DecodedPicture{};
-    FILE* f = open_file(name, "rb");
+    FILE* f = open_regular_file(name);
     if (!f) return false;
     std::vector<uint8_t> bytes;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;

@@ -170,7 +170,7 @@ JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& 
 
 bool load_jpeg(const std::string& name, DecodedPicture& out) {
     out = DecodedPicture{};
-    FILE* f = open_file(name, "rb");
+    FILE* f = open_regular_file(name);
     if (!f) {
         report("画像が読み込めません。(jpeg open error)");
         return false;

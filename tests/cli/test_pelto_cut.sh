@@ -78,6 +78,14 @@ for bad in missing.bmp corrupt.bmp corrupt.jpg truncated.bmp picture.png; do
     grep -q 'pelto-cut' err.txt || fail "$bad: no message of pelto-cut on stderr"
 done
 
+# A pipe named as the picture is refused at once; opening it for reading would wait for a writer.
+mkfifo pipe.bmp pipe.jpg
+for pipe in pipe.bmp pipe.jpg; do
+    timeout 10 "$CUT" --seed 1 "$pipe" outpipe > /dev/null 2> err.txt; rc=$?
+    [ $rc -eq 124 ] && fail "$pipe: pelto-cut waited on the pipe"
+    [ $rc -eq 1 ] || fail "$pipe: exit status $rc, expected 1"
+done
+
 # --- bad arguments: status 2 with the usage text ---------------------------------------------
 check_usage() {
     "$CUT" "$@" > /dev/null 2> err.txt; rc=$?

@@ -5,6 +5,7 @@
 
 #include "graphics/bitmap.h"
 #include "test_picture_util.h"
+#include "tests/unit/common/fifo.h"
 
 using namespace picture_test;
 
@@ -88,6 +89,34 @@ TEST(PictureLoad, NameRules) {
             EXPECT_EQ(rec.messages[0].caption, "glapi");
             EXPECT_EQ(rec.messages[0].owner, nullptr);
             EXPECT_EQ(rec.messages[0].type, unsigned(MB_OK));
+        } else {
+            EXPECT_TRUE(rec.messages.empty());
+        }
+    }
+}
+
+// A pipe named as the picture is refused at once: opening it for reading would wait for a
+// writer that never comes, and the game (or pelto-cut) would hang.
+TEST(PictureLoad, PipeIsRefusedWithoutWaiting) {
+    TempDir dir;
+    struct Case {
+        const char* file;
+        const char* message;  // nullptr: none
+    };
+    const Case cases[] = {{"pipe.bmp", nullptr}, {"pipe.jpg", kOpenMsg}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(make_fifo(dir / c.file));
+        RecordingHost rec;
+        BitMap bm(0, 3, 3, "test", __LINE__);
+        std::string name = dir / c.file;
+        int result = -1;
+        EXPECT_TRUE(finishes_promptly(dir / c.file, [&] { result = bm.load(name, "test", __LINE__); }));
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(bm.has_picture());
+        if (c.message) {
+            ASSERT_EQ(rec.messages.size(), 1u);
+            EXPECT_EQ(rec.messages[0].text, c.message);
         } else {
             EXPECT_TRUE(rec.messages.empty());
         }
