@@ -21,7 +21,8 @@ struct DecodedPicture {
     std::vector<uint32_t> pixels;
 };
 
-// The largest picture any loader accepts (400 MB of pixels).
+// The largest picture any loader gives (400 MB of pixels). A larger BMP file is refused; a
+// larger JPEG file is decoded reduced (picture_jpeg.h).
 constexpr int64_t kMaxPicturePixels = 100'000'000;
 
 // Decodes a whole BMP file held in memory. On false, out is left empty, and *too_large (when
