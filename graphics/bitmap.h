@@ -57,6 +57,17 @@ struct BitmapInfo {
     void* bits = nullptr; // the bottom-up rows for bit type 2, else null
 };
 
+// Why the last BitMap::load gave no picture. Only the name's refusal and JPEG failures show a
+// message of their own; a caller that wants to tell the player why a BMP file failed asks the
+// bitmap afterwards (BitMap::load_failure) and words the message itself.
+enum class LoadFailure {
+    none,           // the last load gave a picture, or there was no load yet
+    name_refused,   // the extension is not .BMP, .JPG or .JPEG (message shown)
+    cannot_open,    // missing, not a regular file (a folder, a pipe), or not readable
+    not_a_picture,  // the content is not a picture the loaders can read (damaged, another format)
+    too_large,      // a picture larger than the game can hold
+};
+
 class BitMap;
 // Draws UTF-8 text onto a bitmap with its top-left at (x, y). The Qt layer installs one; without
 // it text_out draws nothing.
@@ -114,9 +125,13 @@ public:
     int get_object(BitmapInfo* out, const char* mod, int line) const;
 
     // Replaces the picture by a BMP or JPEG file. The last four characters of name are made
-    // upper case in the caller's string. Returns 1 when a picture was loaded, else 0 (after a
-    // message where the user can act on it); on 0 the bitmap holds no picture.
+    // upper case in the caller's string. Returns 1 when a picture was loaded, else 0; on 0 the
+    // bitmap holds no picture and load_failure() tells why. A refused name and every JPEG
+    // failure are reported with a message box here; a BMP failure is not (see LoadFailure).
+    // A JPEG photo larger than the game holds is loaded reduced (see picture_jpeg.h).
     int load(std::string& name, const char* mod, int line);
+    // Why the last load failed; LoadFailure::none after a successful one.
+    LoadFailure load_failure() const { return load_failure_; }
 
     // Pixel access as colour references; get_pixel outside the picture gives CLR_INVALID and
     // set_pixel outside it does nothing.
@@ -146,6 +161,7 @@ private:
     COLORREF pen_colour_ = rgb(0, 0, 0);   // a new bitmap draws with a black pen
     int pen_width_ = 1;
     COLORREF brush_colour_ = rgb(255, 255, 255);  // and fills with a white brush
+    LoadFailure load_failure_ = LoadFailure::none;
 };
 
 // Writes the rectangle (x, y, w, h) of bm as an uncompressed 24-bit BMP file; w == 0 writes the

@@ -68,8 +68,9 @@ struct Layout {
     std::vector<uint32_t> palette;      // pixel words, for 1 to 8 bits
 };
 
-// Reads and checks both headers and the palette. False for anything this reader refuses.
-bool read_layout(const uint8_t* d, size_t size, Layout& L) {
+// Reads and checks both headers and the palette. False for anything this reader refuses;
+// too_large is set when the refusal is for the picture's size alone.
+bool read_layout(const uint8_t* d, size_t size, Layout& L, bool& too_large) {
     if (size < kFileHeaderBytes + 4 || d[0] != 'B' || d[1] != 'M') return false;
     const uint32_t data_at = rd32(d + 10);
     const uint32_t head = rd32(d + 14);
@@ -124,7 +125,10 @@ bool read_layout(const uint8_t* d, size_t size, Layout& L) {
     case BI_ALPHABITFIELDS: if (L.bits != 16 && L.bits != 32) return false; break;
     default: return false;
     }
-    if (L.width * L.height > kMaxPicturePixels) return false;
+    if (L.width * L.height > kMaxPicturePixels) {
+        too_large = true;
+        return false;
+    }
     if (data_at < palette_at || data_at >= size) return false;
     L.data_at = data_at;
 
@@ -256,10 +260,15 @@ bool decode_rle(const uint8_t* d, size_t size, const Layout& L, DecodedPicture& 
 
 }  // namespace
 
-bool decode_bmp(const uint8_t* data, size_t size, DecodedPicture& out) {
+bool decode_bmp(const uint8_t* data, size_t size, DecodedPicture& out, bool* too_large) {
     out = DecodedPicture{};
     Layout L;
-    if (!data || !read_layout(data, size, L)) return false;
+    bool big = false;
+    if (too_large) *too_large = false;
+    if (!data || !read_layout(data, size, L, big)) {
+        if (too_large) *too_large = big;
+        return false;
+    }
     const bool ok = L.compression == BI_RLE8 || L.compression == BI_RLE4
                         ? decode_rle(data, size, L, out)
                         : decode_rows(data, size, L, out);
@@ -272,18 +281,25 @@ bool decode_bmp(const uint8_t* data, size_t size, DecodedPicture& out) {
     return true;
 }
 
-bool load_bmp(const std::string& name, DecodedPicture& out) {
+LoadFailure load_bmp(const std::string& name, DecodedPicture& out) {
     out = DecodedPicture{};
-    FILE* f = open_file(name, "rb");
-    if (!f) return false;
+    FILE* f = open_regular_file(name);
+    if (!f) return LoadFailure::cannot_open;
     std::vector<uint8_t> bytes;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size > 0 && size <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok && size > kMaxFileBytes) {
+        std::fclose(f);
+        return LoadFailure::too_large;
+    }
+    ok = ok && size > 0 && std::fseek(f, 0, SEEK_SET) == 0;
     if (ok) {
         bytes.resize(size_t(size));
         ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
     }
     std::fclose(f);
-    return ok && decode_bmp(bytes.data(), bytes.size(), out);
+    if (!ok) return LoadFailure::not_a_picture;
+    bool too_large = false;
+    if (decode_bmp(bytes.data(), bytes.size(), out, &too_large)) return LoadFailure::none;
+    return too_large ? LoadFailure::too_large : LoadFailure::not_a_picture;
 }

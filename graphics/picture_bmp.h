@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/bitmap.h"  // LoadFailure
+
 // A decoded picture: width x height pixels 0x00RRGGBB, top row first.
 struct DecodedPicture {
     int width = 0;
@@ -19,12 +21,14 @@ struct DecodedPicture {
     std::vector<uint32_t> pixels;
 };
 
-// The largest picture any loader accepts (400 MB of pixels).
+// The largest picture any loader gives (400 MB of pixels). A larger BMP file is refused; a
+// larger JPEG file is decoded reduced (picture_jpeg.h).
 constexpr int64_t kMaxPicturePixels = 100'000'000;
 
-// Decodes a whole BMP file held in memory. On false, out is left empty.
-bool decode_bmp(const uint8_t* data, size_t size, DecodedPicture& out);
+// Decodes a whole BMP file held in memory. On false, out is left empty, and *too_large (when
+// given) tells whether the picture was refused for its size alone (over kMaxPicturePixels).
+bool decode_bmp(const uint8_t* data, size_t size, DecodedPicture& out, bool* too_large = nullptr);
 
-// Reads the file name (through the path resolver) and decodes it. False when the file cannot be
-// opened or read, or is not a bitmap this reader accepts; nothing is reported.
-bool load_bmp(const std::string& name, DecodedPicture& out);
+// Reads the file name (through the path resolver, regular files only) and decodes it. Returns
+// why it failed (LoadFailure::none on success); nothing is reported.
+LoadFailure load_bmp(const std::string& name, DecodedPicture& out);

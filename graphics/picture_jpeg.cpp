@@ -3,9 +3,10 @@
 //
 // The library reports fatal errors by calling the error manager's error_exit, which must not
 // return. Ours jumps back (longjmp) into decode(), which then destroys the decompressor and
-// reports a data error. Between the setjmp and any longjmp, the only frames are the library's C
-// frames and our callbacks below, none of which hold C++ objects; decode() itself touches the
-// caller's picture only through a reference that never changes.
+// reports a data error (or a picture too large, when the library ran out of memory). Between the
+// setjmp and any longjmp, the only frames are the library's C frames and our callbacks below,
+// none of which hold C++ objects; decode() itself touches the caller's picture only through a
+// reference that never changes.
 #include "graphics/picture_jpeg.h"
 
 #include <algorithm>
@@ -27,23 +28,47 @@ constexpr int kMaxScans = 500;
 struct ErrorManager {
     jpeg_error_mgr pub;  // first, so the library's pointer to it is a pointer to us
     std::jmp_buf jump;
+    bool too_large = false;
 };
 
 [[noreturn]] void give_up(j_common_ptr c) {
     std::longjmp(reinterpret_cast<ErrorManager*>(c->err)->jump, 1);
 }
 
-void on_error_exit(j_common_ptr c) { give_up(c); }
+// The library stops with "no backing store" when its working memory (the whole-picture
+// coefficient buffers of a multi-scan file) would exceed the limit set in decode(), and with
+// "out of memory" when an allocation fails: the picture is too large, not damaged.
+void on_error_exit(j_common_ptr c) {
+    const int code = c->err->msg_code;
+    if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
+        reinterpret_cast<ErrorManager*>(c->err)->too_large = true;
+    give_up(c);
+}
+
+// How much of the picture the compressed data covered when it ran out: all of it once a whole
+// scan was read (later scans only refine the picture), otherwise the share of the current
+// scan's rows decoded so far. Without a scan under way, nothing.
+bool enough_data_read(const jpeg_decompress_struct& d) {
+    if (d.input_scan_number < 1 || d.total_iMCU_rows == 0) return false;
+    if (d.input_scan_number > 1 || d.input_iMCU_row >= d.total_iMCU_rows) return true;
+    return uint64_t(d.input_iMCU_row) * kTruncatedShareDenom >= uint64_t(d.total_iMCU_rows) * kTruncatedShareNum;
+}
 
 // Warnings (level -1) say the data is damaged but decoding can go on; those are tolerated
-// (stray bytes between markers, a bad code here and there), except the two that say the
-// compressed data ran out before the picture was complete: the file ended, or a scan's data
-// stopped at the next marker. The rest of the picture would be made up, and a small file that
-// claims a huge picture would cost the whole decoding time and memory, so the file is refused.
+// (stray bytes between markers, a bad code here and there) and the picture is decoded as well
+// as the decoder can. When the compressed data runs out early (the file ended, or a scan's data
+// stopped at the next marker), the decoder fills the rest of the picture with grey, so a partly
+// downloaded photo still shows. But that rest costs decoding time and memory without any data,
+// and a small file claiming a huge picture would cost all of it: such a file is accepted only
+// when the data covered enough of the picture (see enough_data_read), which keeps the cost of
+// any accepted file within a small factor of what its data describes.
 // Trace messages (level >= 0) are dropped.
 void on_emit_message(j_common_ptr c, int level) {
     if (level >= 0) return;
-    if (c->err->msg_code == JWRN_JPEG_EOF || c->err->msg_code == JWRN_HIT_MARKER) give_up(c);
+    const int code = c->err->msg_code;
+    if ((code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) &&
+        (!c->is_decompressor || !enough_data_read(*reinterpret_cast<j_decompress_ptr>(c))))
+        give_up(c);
     ++c->err->num_warnings;
 }
 
@@ -92,9 +117,46 @@ void grow(std::vector<uint32_t>& px, size_t needed, size_t total) {
     px.resize(needed);
 }
 
+// Chooses the output size: the picture as it is when it fits within max_pixels, otherwise the
+// smallest reduction by 1/2, 1/4 or 1/8 (done by the library while decoding, at little cost)
+// that fits within the smaller of max_pixels and kMaxReducedPixels. False when none does.
+bool choose_scale(jpeg_decompress_struct& d, int64_t max_pixels) {
+    d.scale_num = 1;
+    d.scale_denom = 1;
+    if (int64_t(d.image_width) * d.image_height <= max_pixels) return true;
+    const int64_t target = std::min(max_pixels, kMaxReducedPixels);
+    for (unsigned denom : {2u, 4u, 8u}) {
+        d.scale_denom = denom;
+        jpeg_calc_output_dimensions(&d);
+        if (int64_t(d.output_width) * d.output_height <= target) return true;
+    }
+    return false;
+}
+
+// Reads the header and sets up decompression to RGB, greyscale or CMYK output.
+void set_up(jpeg_decompress_struct& cinfo, int64_t max_pixels, JpegSource* source) {
+    jpeg_read_header(&cinfo, TRUE);
+    if (source) {
+        source->width = int64_t(cinfo.image_width);
+        source->height = int64_t(cinfo.image_height);
+    }
+    switch (cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE: cinfo.out_color_space = JCS_GRAYSCALE; break;
+    case JCS_RGB: case JCS_YCbCr: cinfo.out_color_space = JCS_RGB; break;
+    case JCS_CMYK: case JCS_YCCK: cinfo.out_color_space = JCS_CMYK; break;
+    default: give_up(j_common_ptr(&cinfo));  // no colour meaning we know
+    }
+    if (!choose_scale(cinfo, max_pixels)) {
+        reinterpret_cast<ErrorManager*>(cinfo.err)->too_large = true;
+        give_up(j_common_ptr(&cinfo));
+    }
+    if (source) source->scale_denom = int(cinfo.scale_denom);
+}
+
 JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
-                  DecodedPicture& out) {
+                  DecodedPicture& out, JpegSource* source) {
     out = DecodedPicture{};
+    if (source) *source = JpegSource{};
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     ErrorManager err;
@@ -109,7 +171,7 @@ JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         out = DecodedPicture{};
-        return JpegStatus::data_error;
+        return err.too_large ? JpegStatus::too_large : JpegStatus::data_error;
     }
 
     jpeg_create_decompress(&cinfo);
@@ -119,15 +181,7 @@ JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
     cinfo.mem->max_memory_to_use = long((int64_t(64) << 20) + 8 * max_pixels);
     if (f) jpeg_stdio_src(&cinfo, f);
     else jpeg_mem_src(&cinfo, data, (unsigned long)size);
-    jpeg_read_header(&cinfo, TRUE);
-
-    if (int64_t(cinfo.image_width) * cinfo.image_height > max_pixels) give_up(j_common_ptr(&cinfo));
-    switch (cinfo.jpeg_color_space) {
-    case JCS_GRAYSCALE: cinfo.out_color_space = JCS_GRAYSCALE; break;
-    case JCS_RGB: case JCS_YCbCr: cinfo.out_color_space = JCS_RGB; break;
-    case JCS_CMYK: case JCS_YCCK: cinfo.out_color_space = JCS_CMYK; break;
-    default: give_up(j_common_ptr(&cinfo));  // no colour meaning we know
-    }
+    set_up(cinfo, max_pixels, source);
     jpeg_start_decompress(&cinfo);
 
     const int components = cinfo.output_components;
@@ -154,32 +208,43 @@ void report(const char* text) { host().message_box(nullptr, text, "glapi", MB_OK
 
 }  // namespace
 
-JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels) {
-    return decode(f, nullptr, 0, max_pixels, out);
+JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels, JpegSource* source) {
+    return decode(f, nullptr, 0, max_pixels, out, source);
 }
 
 JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& out,
-                              int64_t max_pixels) {
+                              int64_t max_pixels, JpegSource* source) {
     // Empty input has no header; the library would refuse it as well.
     if (!data || size == 0) {
         out = DecodedPicture{};
+        if (source) *source = JpegSource{};
         return JpegStatus::data_error;
     }
-    return decode(nullptr, data, size, max_pixels, out);
+    return decode(nullptr, data, size, max_pixels, out, source);
 }
 
-bool load_jpeg(const std::string& name, DecodedPicture& out) {
+LoadFailure load_jpeg(const std::string& name, DecodedPicture& out) {
     out = DecodedPicture{};
-    FILE* f = open_file(name, "rb");
+    FILE* f = open_regular_file(name);
     if (!f) {
         report("画像が読み込めません。(jpeg open error)");
-        return false;
+        return LoadFailure::cannot_open;
     }
-    const JpegStatus st = decode_jpeg_file(f, out);
+    JpegSource source;
+    const JpegStatus st = decode_jpeg_file(f, out, kMaxPicturePixels, &source);
     std::fclose(f);
-    if (st != JpegStatus::ok) {
-        report("画像が読み込めません。(jpeg data error)");
-        return false;
+    switch (st) {
+    case JpegStatus::ok:
+        return LoadFailure::none;
+    case JpegStatus::too_large: {
+        const std::string text = "画像が大きすぎて読み込めません。(" + std::to_string(source.width) + "×" +
+                                 std::to_string(source.height) + ")";
+        report(text.c_str());
+        return LoadFailure::too_large;
     }
-    return true;
+    case JpegStatus::data_error:
+        break;
+    }
+    report("画像が読み込めません。(jpeg data error)");
+    return LoadFailure::not_a_picture;
 }

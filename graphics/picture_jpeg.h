@@ -1,25 +1,48 @@
 // Reading JPEG files with the IJG decompression interface (version 62) into top-down 0x00RRGGBB
 // pixels. Greyscale, RGB/YCbCr, CMYK and YCCK pictures (inverted Adobe CMYK included), baseline
-// and progressive, all come out as RGB. A stream the decoder rejects, a stream whose data ends
-// before the picture does (cut short, or a scan stopping at the next marker), and pictures over
-// kMaxPicturePixels are refused instead of ending the process; other warnings about damaged
-// data are ignored and the picture is decoded as well as the decoder can.
+// and progressive, all come out as RGB.
+//
+// A picture over the pixel limit is reduced by the decoder itself (1/2, 1/4 or 1/8 of its width
+// and height) to at most kMaxReducedPixels; one that even 1/8 leaves too large, or whose
+// decoding would need more working memory than allowed, is refused as too large. A stream the
+// decoder rejects is refused as a data error instead of ending the process. A stream whose data
+// ends early (a partly downloaded file) loads with the missing rows grey when the data covered
+// at least kTruncatedShareNum / kTruncatedShareDenom of the picture's rows, or a whole scan of a
+// progressive file, and is refused otherwise; other warnings about damaged data are ignored and
+// the picture is decoded as well as the decoder can.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "graphics/bitmap.h"       // LoadFailure
 #include "graphics/picture_bmp.h"  // DecodedPicture, kMaxPicturePixels
 
-enum class JpegStatus { ok, data_error };
+enum class JpegStatus { ok, data_error, too_large };
+
+// The largest picture a reduction aims at (128 MB of pixels): a 200 Mpixel photo comes out at a
+// quarter of its width and height, 12.5 Mpixel, far more than a puzzle shows.
+constexpr int64_t kMaxReducedPixels = 32'000'000;
+// A file whose data ends early loads only when at least this share of its rows was decoded.
+constexpr uint64_t kTruncatedShareNum = 1, kTruncatedShareDenom = 2;
+
+// What the file says about itself: its size before any reduction, and the reduction chosen
+// (1, 2, 4 or 8). Zero sizes when the header could not be read.
+struct JpegSource {
+    int64_t width = 0;
+    int64_t height = 0;
+    int scale_denom = 1;
+};
 
 // Decodes from an open file (read from its current position) or from memory. max_pixels caps
-// width x height. On data_error, out is left empty.
-JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels = kMaxPicturePixels);
+// width x height of the result. On data_error and too_large, out is left empty.
+JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels = kMaxPicturePixels,
+                            JpegSource* source = nullptr);
 JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& out,
-                              int64_t max_pixels = kMaxPicturePixels);
+                              int64_t max_pixels = kMaxPicturePixels, JpegSource* source = nullptr);
 
-// Opens name through the path resolver and decodes it. When the file cannot be opened, shows
-// "画像が読み込めません。(jpeg open error)"; when it cannot be decoded,
-// "画像が読み込めません。(jpeg data error)" (caption "glapi", no owner window). False in both cases.
-bool load_jpeg(const std::string& name, DecodedPicture& out);
+// Opens name through the path resolver (regular files only) and decodes it. When the file
+// cannot be opened, shows "画像が読み込めません。(jpeg open error)"; when it is too large,
+// "画像が大きすぎて読み込めません。(W×H)" with its stored size; when it cannot be decoded,
+// "画像が読み込めません。(jpeg data error)" (caption "glapi", no owner window).
+LoadFailure load_jpeg(const std::string& name, DecodedPicture& out);

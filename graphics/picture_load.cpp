@@ -21,10 +21,11 @@ void refuse_name() {
 // than showing a stale picture.
 //
 // A .BMP file that cannot be read is not reported here: the callers know what the picture was
-// for and say so themselves (the puzzle picture), or simply draw nothing. JPEG files report an
-// open or data error themselves.
+// for and say so themselves, using load_failure() for the reason. JPEG files report an open,
+// data or size error themselves.
 int BitMap::load(std::string& name, const char*, int) {
     clear_picture();
+    load_failure_ = LoadFailure::name_refused;
     if (name.size() < 5) {
         refuse_name();
         return 0;
@@ -36,16 +37,15 @@ int BitMap::load(std::string& name, const char*, int) {
         if (name[i] >= 'a' && name[i] <= 'z') name[i] = char(name[i] - 'a' + 'A');
 
     DecodedPicture pic;
-    bool ok;
     if (ends_with(name, ".BMP")) {
-        ok = load_bmp(name, pic);
+        load_failure_ = load_bmp(name, pic);
     } else if (ends_with(name, ".JPG") || (name.size() > 5 && ends_with(name, ".JPEG"))) {
-        ok = load_jpeg(name, pic);
+        load_failure_ = load_jpeg(name, pic);
     } else {
         refuse_name();
         return 0;
     }
-    if (!ok) return 0;
+    if (load_failure_ != LoadFailure::none) return 0;
     replace_pixels(pic.width, pic.height, std::move(pic.pixels));
     return 1;
 }

@@ -69,8 +69,8 @@ Point edge_scroll(Game& g, Point& p) {
 }
 
 bool same_content(const std::string& a, const std::string& b) {
-    FILE* fa = open_file(a, "rb");
-    FILE* fb = open_file(b, "rb");
+    FILE* fa = open_regular_file(a);
+    FILE* fb = open_regular_file(b);
     bool same = fa && fb;
     char ba[65536], bb[65536];
     while (same) {
@@ -85,7 +85,7 @@ bool same_content(const std::string& a, const std::string& b) {
 
 // Copies src to dst unless dst exists. False when dst exists or the copy fails.
 bool copy_new_file(const std::string& src, const std::string& dst) {
-    FILE* in = open_file(src, "rb");
+    FILE* in = open_regular_file(src);
     if (!in) return false;
     const std::string target = resolve_path(dst);
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);

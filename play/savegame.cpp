@@ -392,7 +392,7 @@ bool parse_saved_game(std::string_view text, int line_num, SavedGame& out, std::
 }
 
 bool read_saved_file(const std::string& file, std::string& text) {
-    FILE* f = open_file(file, "rb");
+    FILE* f = open_regular_file(file);
     if (!f) return false;
     std::string bytes;
     char buf[65536];

@@ -79,8 +79,7 @@ std::string decode_text(std::string_view bytes, bool* shift_jis) {
 
 bool TextFile::open(std::string_view name) {
     // Only a plain file is read: opening a pipe or a device could wait forever.
-    if (!file_exists(name)) return false;
-    FILE* f = open_file(name, "rb");
+    FILE* f = open_regular_file(name);
     if (!f) return false;
     std::string bytes;
     char buf[8192];

@@ -1,6 +1,7 @@
 #include "shell/base/paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,29 @@ FILE* open_file(std::string_view name, const char* mode) {
     std::string p = resolve_path(name);
     if (p.empty()) return nullptr;
     return std::fopen(p.c_str(), mode);
+}
+
+FILE* open_regular_file(std::string_view name) {
+    std::string p = resolve_path(name);
+    if (p.empty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // Without O_NONBLOCK, opening a pipe that nobody writes to waits forever (and a device
+    // may wait too); with it, the open returns at once and fstat tells what was opened.
+    int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Reads of a regular file never block anyway; the flag goes so stdio sees a plain file.
+    const int flags = ::fcntl(fd, F_GETFL);
+    FILE* f = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
 }
 
 bool file_exists(std::string_view name) {

@@ -19,6 +19,12 @@ FILE* open_file(std::string_view name, const char* mode);
 
 bool file_exists(std::string_view name);
 
+// Opens name through the resolver for binary reading, but only when it is a regular file: a
+// pipe, device, socket or folder gives nullptr (errno EINVAL for those) without waiting. The
+// type is checked on the opened descriptor, so the file checked is the file read. Every reader
+// of files named from outside (pictures, saved games, text files) opens them this way.
+FILE* open_regular_file(std::string_view name);
+
 // Writes data to name atomically: a temporary file in the same folder, flushed, then renamed
 // over the old file. Returns false (and leaves the old file untouched) when anything fails.
 bool write_file_atomic(std::string_view name, std::string_view data);

@@ -1,6 +1,7 @@
 #!/bin/bash
 # pelto-cut: the same seed cuts the same pieces byte for byte; settings file and options apply in
-# that order; unloadable pictures end with status 1, bad arguments with status 2.
+# that order; unloadable pictures end with status 1, bad arguments with status 2. Big photos
+# are cut reduced, partly downloaded ones when most of the data is there.
 # The sample pictures of the game folder and greyscale, CMYK and progressive JPEGs cut too.
 # Usage: test_pelto_cut.sh PATH-TO-pelto-cut [GAME-FOLDER]
 set -u
@@ -21,6 +22,24 @@ make_bmp() {
         le32 40; le32 "$w"; le32 "$h"; printf '\x01\x00\x18\x00'; le32 0; le32 "$size"
         le32 0; le32 0; le32 0; le32 0
         head -c "$size" /dev/urandom
+    } > "$out"
+}
+
+be16() { printf "\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $(($1 & 255)))"; }
+
+# A w x h greyscale JPEG, all grey, made by hand: Huffman tables of one one-bit code each, so
+# every 8 x 8 block is two zero bits. With a third argument, only that percentage of the coded
+# data is written and the file ends there, as a download that stopped.
+grey_jpeg() {
+    local w=$1 h=$2 out=$3 share=${4:-100}
+    local bytes=$(((2 * ((w + 7) / 8) * ((h + 7) / 8) + 7) / 8))
+    {
+        printf '\xff\xd8\xff\xdb\x00\x43\x00'; head -c 64 /dev/zero | tr '\0' '\1'
+        printf '\xff\xc0\x00\x0b\x08'; be16 "$h"; be16 "$w"; printf '\x01\x01\x11\x00'
+        for table in 00 10; do printf "\\xff\\xc4\\x00\\x14\\x$table\\x01"; head -c 15 /dev/zero; printf '\x00'; done
+        printf '\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00'
+        head -c $((bytes * share / 100)) /dev/zero
+        [ "$share" -eq 100 ] && printf '\xff\xd9'
     } > "$out"
 }
 
@@ -77,6 +96,32 @@ for bad in missing.bmp corrupt.bmp corrupt.jpg truncated.bmp picture.png; do
     [ $rc -eq 1 ] || fail "$bad: exit status $rc, expected 1"
     grep -q 'pelto-cut' err.txt || fail "$bad: no message of pelto-cut on stderr"
 done
+
+# A pipe named as the picture is refused at once; opening it for reading would wait for a writer.
+mkfifo pipe.bmp pipe.jpg
+for pipe in pipe.bmp pipe.jpg; do
+    timeout 10 "$CUT" --seed 1 "$pipe" outpipe > /dev/null 2> err.txt; rc=$?
+    [ $rc -eq 124 ] && fail "$pipe: pelto-cut waited on the pipe"
+    [ $rc -eq 1 ] || fail "$pipe: exit status $rc, expected 1"
+done
+
+# --- big and partly downloaded photos ----------------------------------------------------------
+# A 200 Mpixel phone photo is cut (the decoder reduces it); one no reduction brings within what
+# the game holds is refused as too large, not as damaged.
+grey_jpeg 16320 12240 photo200.jpg
+"$CUT" --seed 1 --pieces 12 photo200.jpg out200 > list200.txt 2> err.txt || fail "200 Mpixel photo: $(cat err.txt)"
+[ "$(wc -l < list200.txt)" -eq 12 ] || fail "200 Mpixel photo: not cut into 12 pieces"
+grey_jpeg 60000 60000 huge.jpg
+"$CUT" --seed 1 huge.jpg outhuge > /dev/null 2> err.txt; rc=$?
+[ $rc -eq 1 ] || fail "60000 x 60000 photo: exit status $rc, expected 1"
+grep -q '画像が大きすぎて読み込めません。(60000×60000)' err.txt || fail "60000 x 60000 photo: not called too large: $(cat err.txt)"
+# A file missing its last fifth is cut (the missing rows grey); one missing most of it is not.
+grey_jpeg 800 600 part80.jpg 80
+"$CUT" --seed 1 --pieces 12 part80.jpg outpart > /dev/null 2> err.txt || fail "photo with 80 % of its data: $(cat err.txt)"
+grey_jpeg 800 600 part20.jpg 20
+"$CUT" --seed 1 part20.jpg outpart20 > /dev/null 2> err.txt; rc=$?
+[ $rc -eq 1 ] || fail "photo with 20 % of its data: exit status $rc, expected 1"
+grep -q '(jpeg data error)' err.txt || fail "photo with 20 % of its data: no data error message"
 
 # --- bad arguments: status 2 with the usage text ---------------------------------------------
 check_usage() {

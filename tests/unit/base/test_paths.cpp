@@ -1,6 +1,7 @@
 // The path resolver: backslashes, case-insensitive fallback per component, creation names,
 // and the atomic writer.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,33 @@ TEST_F(PathsTest, AtomicWriteReplacesWholeOrNotAtAll) {
     for (auto& e : fs::directory_iterator(root_))
         EXPECT_EQ(e.path().filename().string().find(".pelto-tmp"), std::string::npos);
     EXPECT_FALSE(write_file_atomic("missing-folder/x.txt", "x"));
+}
+
+// Only regular files are opened for reading, and a pipe is refused at once, not waited on.
+TEST_F(PathsTest, OpenRegularFileRefusesWhatIsNotAPlainFile) {
+    ASSERT_EQ(::mkfifo("pipe.jpg", 0644), 0);
+    ASSERT_EQ(::symlink("peltorc.txt", "link.txt"), 0);
+    struct Case { const char* name; bool opens; } cases[] = {
+        {"PELTORC.TXT", true},    // through the resolver
+        {"link.txt", true},       // a link to a plain file is that file
+        {"pipe.jpg", false},      // would wait for a writer
+        {"SKIN", false},          // a folder
+        {"/dev/null", false},     // a device
+        {"missing.txt", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FILE* f = open_regular_file(c.name);
+        EXPECT_EQ(f != nullptr, c.opens);
+        if (!f) continue;
+        // A plain, blocking read of the whole content.
+        EXPECT_EQ(::fcntl(::fileno(f), F_GETFL) & O_NONBLOCK, 0);
+        char buf[8] = {};
+        EXPECT_EQ(std::fread(buf, 1, sizeof buf, f), 1u);
+        EXPECT_EQ(buf[0], 'x');
+        std::fclose(f);
+    }
 }
 
 TEST(MakeAbsolute, JoinsRelativePathsToTheStartFolder) {

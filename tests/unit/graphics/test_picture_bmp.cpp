@@ -123,7 +123,8 @@ TEST(PictureBmp, RefusesBrokenFiles) {
     const Bytes rle = make_bmp({40, 4, 3, 8, 1, {K, R, G, B}, {}, 4, {0x02, 0x01, 0x00, 0x01}});
     const Bytes masks = make_bmp({40, 1, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, 0, {0, 0}});
     auto with = [](Bytes b, auto change) { change(b); return b; };
-    struct Bad { const char* name; Bytes file; };
+    // too_large: refused for the picture's size alone, which the player is told differently.
+    struct Bad { const char* name; Bytes file; bool too_large = false; };
     const std::vector<Bad> cases = {
         {"empty file", {}},
         {"signature only", {'B', 'M'}},
@@ -133,7 +134,7 @@ TEST(PictureBmp, RefusesBrokenFiles) {
         {"width 0", with(good, [](Bytes& b) { patch32(b, kWidth, 0); })},
         {"negative width", with(good, [](Bytes& b) { patch32(b, kWidth, uint32_t(-3)); })},
         {"height 0", with(good, [](Bytes& b) { patch32(b, kHeight, 0); })},
-        {"height INT32_MIN", with(good, [](Bytes& b) { patch32(b, kHeight, 0x80000000u); })},
+        {"height INT32_MIN", with(good, [](Bytes& b) { patch32(b, kHeight, 0x80000000u); }), true},
         {"2 bits per pixel", with(good, [](Bytes& b) { patch16(b, kBits, 2); })},
         {"0 bits per pixel", with(good, [](Bytes& b) { patch16(b, kBits, 0); })},
         {"embedded JPEG", with(good, [](Bytes& b) { patch32(b, kCompression, 4); })},
@@ -146,10 +147,10 @@ TEST(PictureBmp, RefusesBrokenFiles) {
         {"no room for a palette", with(good, [](Bytes& b) { patch32(b, kOffset, 54); })},
         {"pixel data cut short", Bytes(good.begin(), good.end() - 2)},
         {"palette index out of range", with(good, [](Bytes& b) { b[b.size() - 2] = 3; })},
-        {"over 100 Mpixel", with(good, [](Bytes& b) { patch32(b, kWidth, 20000); patch32(b, kHeight, 20000); })},
+        {"over 100 Mpixel", with(good, [](Bytes& b) { patch32(b, kWidth, 20000); patch32(b, kHeight, 20000); }), true},
         {"more pixel data claimed than the file has",
          with(good, [](Bytes& b) { patch32(b, kWidth, 50000); patch32(b, kHeight, 1000); })},
-        {"width 2^31 - 1", with(good, [](Bytes& b) { patch32(b, kWidth, 0x7FFFFFFF); patch32(b, kHeight, 1); })},
+        {"width 2^31 - 1", with(good, [](Bytes& b) { patch32(b, kWidth, 0x7FFFFFFF); patch32(b, kHeight, 1); }), true},
         {"bit field masks cut off", Bytes(masks.begin(), masks.begin() + 60)},
         {"RLE absolute run cut short", make_bmp({40, 4, 3, 8, 1, {K, R}, {}, 2, {0x00, 0x05, 0x01, 0x01}})},
         {"RLE delta cut short", make_bmp({40, 4, 3, 8, 1, {K, R}, {}, 2, {0x00, 0x02, 0x01}})},
@@ -161,7 +162,9 @@ TEST(PictureBmp, RefusesBrokenFiles) {
         DecodedPicture pic;
         pic.width = 7;
         pic.pixels.assign(3, 1);
-        EXPECT_FALSE(decode_bmp(c.file.data(), c.file.size(), pic));
+        bool too_large = !c.too_large;
+        EXPECT_FALSE(decode_bmp(c.file.data(), c.file.size(), pic, &too_large));
+        EXPECT_EQ(too_large, c.too_large);
         EXPECT_EQ(pic.width, 0);
         EXPECT_TRUE(pic.pixels.empty());
     }
@@ -176,17 +179,39 @@ TEST(PictureBmp, RleRunsDoNotWrapIntoTheNextRow) {
     EXPECT_EQ(pic.pixels, (std::vector<uint32_t>{G, K, R, R}));
 }
 
-TEST(PictureBmp, LoadsFromFileThroughTheResolver) {
+// The reader goes through the resolver and says why a file gave no picture.
+TEST(PictureBmp, LoadsFromFileThroughTheResolverAndTellsWhyNot) {
     TempDir dir;
-    write_file(dir / "Pic.bmp", make_bmp({40, 2, 2, 24, 0, {}, {}, 0,
-                                          {0, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0}}));
-    DecodedPicture pic;
-    ASSERT_TRUE(load_bmp(dir / "PIC.BMP", pic));
-    EXPECT_EQ(pic.pixels, (std::vector<uint32_t>{B, W, R, G}));
-    EXPECT_FALSE(load_bmp(dir / "missing.bmp", pic));
+    const Bytes small = make_bmp({40, 2, 2, 24, 0, {}, {}, 0,
+                                  {0, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0}});
+    write_file(dir / "Pic.bmp", small);
     write_file(dir / "empty.bmp", {});
-    EXPECT_FALSE(load_bmp(dir / "empty.bmp", pic));
-    EXPECT_FALSE(load_bmp(dir.path(), pic));  // a folder
+    write_file(dir / "text.bmp", {'h', 'e', 'l', 'l', 'o'});
+    Bytes huge = small;
+    huge[18] = 0x20, huge[19] = 0x4E;  // 20000 wide
+    huge[22] = 0x20, huge[23] = 0x4E;  // 20000 high
+    write_file(dir / "huge.bmp", huge);
+    // Larger than any picture the game holds: refused by its size, without reading it.
+    write_file(dir / "giant.bmp", small);
+    std::filesystem::resize_file(dir / "giant.bmp", uintmax_t(600) << 20);
+
+    struct Case { std::string name; LoadFailure want; };
+    const Case cases[] = {
+        {dir / "PIC.BMP", LoadFailure::none},
+        {dir / "missing.bmp", LoadFailure::cannot_open},
+        {dir.path(), LoadFailure::cannot_open},  // a folder
+        {dir / "empty.bmp", LoadFailure::not_a_picture},
+        {dir / "text.bmp", LoadFailure::not_a_picture},
+        {dir / "huge.bmp", LoadFailure::too_large},
+        {dir / "giant.bmp", LoadFailure::too_large},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedPicture pic;
+        EXPECT_EQ(load_bmp(c.name, pic), c.want);
+        if (c.want == LoadFailure::none) EXPECT_EQ(pic.pixels, (std::vector<uint32_t>{B, W, R, G}));
+        else EXPECT_TRUE(pic.pixels.empty());
+    }
 }
 
 }  // namespace

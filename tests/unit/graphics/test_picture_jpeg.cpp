@@ -1,9 +1,11 @@
 // The JPEG decoder on pictures made with the library's compressor: the colour models and
-// progressive files it must turn into RGB, and damaged or hostile streams it must refuse
-// without ending the process.
+// progressive files it must turn into RGB, big pictures it must reduce, files cut short it
+// must show, and damaged or hostile streams it must refuse without ending the process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "graphics/picture_jpeg.h"
 #include "test_picture_util.h"
@@ -14,12 +16,12 @@ namespace {
 
 constexpr int kSize = 32;
 
-// The centre pixel of each quadrant of a decoded kSize x kSize picture, top-left first.
+// The centre pixel of each quadrant of a decoded picture, top-left first.
 std::vector<uint32_t> quadrant_centres(const DecodedPicture& p) {
     std::vector<uint32_t> out;
     for (int qy = 0; qy < 2; ++qy)
         for (int qx = 0; qx < 2; ++qx)
-            out.push_back(p.pixels[size_t((qy * kSize / 2 + kSize / 4) * p.width + qx * kSize / 2 + kSize / 4)]);
+            out.push_back(p.pixels[size_t((qy * p.height / 2 + p.height / 4) * p.width + qx * p.width / 2 + p.width / 4)]);
     return out;
 }
 
@@ -93,19 +95,16 @@ TEST(PictureJpeg, NonSquarePictureKeepsItsShape) {
     expect_near({pic.pixels[1 * 40 + 5], pic.pixels[6 * 40 + 35]}, {0xFF0000, 0xFFFFFF});
 }
 
-// Offsets of the frame header fields after the SOF0/SOF2 marker.
-size_t find_sof(const Bytes& b) {
-    for (size_t i = 0; i + 9 < b.size(); ++i)
-        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) return i;
-    return 0;
-}
-Bytes with_size(Bytes b, unsigned w, unsigned h) {
-    const size_t sof = find_sof(b);
-    b[sof + 5] = uint8_t(h >> 8);
-    b[sof + 6] = uint8_t(h);
-    b[sof + 7] = uint8_t(w >> 8);
-    b[sof + 8] = uint8_t(w);
-    return b;
+// A picture of noise, whose coded data is spread evenly over its rows.
+constexpr int kNoiseW = 64, kNoiseH = 256;
+Bytes noise_jpeg(bool progressive = false) {
+    Bytes samples(size_t(kNoiseW * kNoiseH * 3));
+    uint32_t r = 12345;
+    for (uint8_t& b : samples) {
+        r = r * 1103515245u + 12345u;
+        b = uint8_t(r >> 16);
+    }
+    return make_jpeg({kNoiseW, kNoiseH, JCS_RGB, JCS_UNKNOWN, progressive}, samples);
 }
 
 // A progressive greyscale file with 568 scans: the DC scan, then each AC coefficient on its
@@ -126,6 +125,7 @@ Bytes many_scans_jpeg() {
 TEST(PictureJpeg, RefusesDamagedAndHostileStreams) {
     const Bytes good = rgb_jpeg();
     const Bytes prog = rgb_jpeg(true);
+    const Bytes noise = noise_jpeg();
     Bytes bad_precision = good;
     bad_precision[find_sof(good) + 4] = 12;
     Bytes no_components = good;
@@ -135,12 +135,13 @@ TEST(PictureJpeg, RefusesDamagedAndHostileStreams) {
         {"empty", {}},
         {"not a JPEG", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"cut inside the headers", Bytes(good.begin(), good.begin() + 40)},
-        {"cut in the middle of the scan", Bytes(good.begin(), good.begin() + ptrdiff_t(good.size() * 3 / 4))},
-        {"progressive cut after the first scans", Bytes(prog.begin(), prog.begin() + ptrdiff_t(prog.size() / 2))},
+        {"cut before the scan data", Bytes(good.begin(), good.begin() + ptrdiff_t(scan_data(good)))},
         {"unsupported precision", bad_precision},
         {"no components", no_components},
-        {"over 100 Mpixel", with_size(good, 20000, 20000)},
-        // Far too little data for the size it claims: the stream ends long before the picture.
+        // Too little data for the picture it claims: the stream ends long before half of it.
+        {"scan cut at 40 %", cut_in_scan(noise, 0.4)},
+        {"progressive, first scan cut early", Bytes(prog.begin(), prog.begin() + ptrdiff_t(scan_data(prog) + 10))},
+        {"tiny file claiming 400 Mpixel", with_size(good, 20000, 20000)},
         {"tiny file claiming 81 Mpixel", with_size(good, 9000, 9000)},
         {"progressive file claiming 81 Mpixel", with_size(prog, 9000, 9000)},
         {"568 scans", many_scans_jpeg()},
@@ -155,6 +156,38 @@ TEST(PictureJpeg, RefusesDamagedAndHostileStreams) {
     }
 }
 
+// A download that stopped early still shows: the rows that arrived as they are, the rest grey,
+// as long as at least half of the rows (or a whole scan of a progressive file) arrived.
+TEST(PictureJpeg, FileCutShortShowsWhatArrived) {
+    const Bytes full = noise_jpeg();
+    const Bytes prog = noise_jpeg(true);
+    DecodedPicture whole;
+    ASSERT_EQ(decode_jpeg_memory(full.data(), full.size(), whole), JpegStatus::ok);
+    struct Case { const char* name; Bytes file; bool grey_bottom; };
+    const std::vector<Case> cases = {
+        {"85 % arrived", cut_in_scan(full, 0.85), true},
+        {"60 % arrived", cut_in_scan(full, 0.6), true},
+        {"end-of-image marker missing", Bytes(full.begin(), full.end() - 2), false},
+        {"progressive, cut in the second scan", Bytes(prog.begin(), prog.begin() + ptrdiff_t(scan_data(prog, 2) + 10)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedPicture pic;
+        ASSERT_EQ(decode_jpeg_memory(c.file.data(), c.file.size(), pic), JpegStatus::ok);
+        ASSERT_EQ(pic.width, kNoiseW);
+        ASSERT_EQ(pic.height, kNoiseH);
+        if (c.name[0] == 'p') continue;  // progressive: the whole picture, only less sharp
+        const size_t half = size_t(kNoiseW * kNoiseH / 2);
+        EXPECT_TRUE(std::equal(pic.pixels.begin(), pic.pixels.begin() + ptrdiff_t(half), whole.pixels.begin()))
+            << "the top half is the picture";
+        const auto last_row = pic.pixels.end() - kNoiseW;
+        if (c.grey_bottom)
+            EXPECT_TRUE(std::all_of(last_row, pic.pixels.end(), [](uint32_t p) { return p == 0x808080; }));
+        else
+            EXPECT_TRUE(std::equal(last_row, pic.pixels.end(), whole.pixels.end() - kNoiseW));
+    }
+}
+
 // Damage the decoder can step over (stray bytes between markers) is only a warning: the
 // picture still loads.
 TEST(PictureJpeg, StrayBytesBetweenMarkersAreTolerated) {
@@ -165,11 +198,62 @@ TEST(PictureJpeg, StrayBytesBetweenMarkersAreTolerated) {
     expect_near(quadrant_centres(pic), kRgbWant);
 }
 
-TEST(PictureJpeg, PixelLimitIsInclusive) {
-    const Bytes file = rgb_jpeg();
-    DecodedPicture pic;
-    EXPECT_EQ(decode_jpeg_memory(file.data(), file.size(), pic, kSize * kSize), JpegStatus::ok);
-    EXPECT_EQ(decode_jpeg_memory(file.data(), file.size(), pic, kSize * kSize - 1), JpegStatus::data_error);
+// A picture within the limit comes out at its own size; one over it reduced by the decoder to
+// 1/2, 1/4 or 1/8 of its width and height (rounded up), the least reduction that fits, still
+// upright; one that even 1/8 leaves over the limit is too large.
+TEST(PictureJpeg, PictureOverTheLimitIsReduced) {
+    const Bytes square = rgb_jpeg();  // 32 x 32
+    const Bytes oblong = make_jpeg({50, 30, JCS_RGB}, quadrants(50, 30, 3, kRgbQuads));
+    struct Case { const char* name; const Bytes& file; int64_t limit; JpegStatus want; int w, h, denom; };
+    const Case cases[] = {
+        {"exactly the limit", square, 1024, JpegStatus::ok, 32, 32, 1},
+        {"one pixel over", square, 1023, JpegStatus::ok, 16, 16, 2},
+        {"half fits exactly", square, 256, JpegStatus::ok, 16, 16, 2},
+        {"a quarter", square, 255, JpegStatus::ok, 8, 8, 4},
+        {"an eighth", square, 16, JpegStatus::ok, 4, 4, 8},
+        {"even an eighth too large", square, 15, JpegStatus::too_large, 0, 0, 1},
+        {"sizes rounded up", oblong, 200, JpegStatus::ok, 13, 8, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedPicture pic;
+        JpegSource source;
+        EXPECT_EQ(decode_jpeg_memory(c.file.data(), c.file.size(), pic, c.limit, &source), c.want);
+        EXPECT_EQ(pic.width, c.w);
+        EXPECT_EQ(pic.height, c.h);
+        EXPECT_EQ(source.width, &c.file == &square ? 32 : 50);
+        EXPECT_EQ(source.scale_denom, c.denom);
+        if (c.want == JpegStatus::ok && &c.file == &square) expect_near(quadrant_centres(pic), kRgbWant);
+    }
+}
+
+// Photos of 108 and 200 Mpixel, common from phones, load reduced to a fraction of the memory a
+// picture may take; a picture no reduction brings down, or whose decoding would need too much
+// working memory, is too large (not damaged).
+TEST(PictureJpeg, BigPhotosLoadReducedOrAreTooLarge) {
+    struct Case { const char* name; Bytes file; JpegStatus want; int w, h; int64_t source_w, source_h; };
+    const std::vector<Case> cases = {
+        {"108 Mpixel", grey_jpeg(12000, 9000), JpegStatus::ok, 6000, 4500, 12000, 9000},
+        {"200 Mpixel", grey_jpeg(16320, 12240), JpegStatus::ok, 4080, 3060, 16320, 12240},
+        {"3.6 Gpixel", grey_jpeg(60000, 60000), JpegStatus::too_large, 0, 0, 60000, 60000},
+        // 1/8 would fit, but a progressive file needs all its coefficients in memory (4.8 GB).
+        {"progressive 1.6 Gpixel", with_size(rgb_jpeg(true), 40000, 40000), JpegStatus::too_large, 0, 0, 40000, 40000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedPicture pic;
+        JpegSource source;
+        EXPECT_EQ(decode_jpeg_memory(c.file.data(), c.file.size(), pic, kMaxPicturePixels, &source), c.want);
+        EXPECT_EQ(pic.width, c.w);
+        EXPECT_EQ(pic.height, c.h);
+        EXPECT_EQ(source.width, c.source_w);
+        EXPECT_EQ(source.height, c.source_h);
+        EXPECT_LE(pic.pixels.capacity(), size_t(kMaxReducedPixels));
+        if (c.want == JpegStatus::ok) {
+            EXPECT_EQ(pic.pixels.front(), 0x808080u);
+            EXPECT_EQ(pic.pixels.back(), 0x808080u);
+        }
+    }
 }
 
 // The file path uses the library's stdio source; the decoder starts at the file's position.
@@ -183,13 +267,15 @@ TEST(PictureJpeg, DecodesFromAnOpenFile) {
     std::fclose(f);
     expect_near(quadrant_centres(pic), kRgbWant);
 
-    Bytes cut = rgb_jpeg();
-    cut.resize(cut.size() / 2);
-    write_file(dir / "cut.jpg", cut);
-    f = std::fopen((dir / "cut.jpg").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(decode_jpeg_file(f, pic), JpegStatus::data_error);
-    std::fclose(f);
+    // A file cut short: through the stdio source too, enough data loads and too little does not.
+    for (auto [share, want] : {std::pair{0.9, JpegStatus::ok}, std::pair{0.2, JpegStatus::data_error}}) {
+        SCOPED_TRACE(share);
+        write_file(dir / "cut.jpg", cut_in_scan(noise_jpeg(), share));
+        f = std::fopen((dir / "cut.jpg").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(decode_jpeg_file(f, pic), want);
+        std::fclose(f);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "graphics/bitmap.h"
 #include "test_picture_util.h"
+#include "tests/unit/common/fifo.h"
 
 using namespace picture_test;
 
@@ -36,6 +37,12 @@ TEST(PictureLoad, NameRules) {
     write_file(dir / "sub/Photo.Jpg", small_jpeg());
     write_file(dir / "bad.jpg", small_bmp());
     write_file(dir / "bad.bmp", small_jpeg());
+    Bytes huge_bmp = small_bmp();
+    huge_bmp[18] = 0x20, huge_bmp[19] = 0x4E;  // 20000 x 20000
+    huge_bmp[22] = 0x20, huge_bmp[23] = 0x4E;
+    write_file(dir / "huge.bmp", huge_bmp);
+    write_file(dir / "huge.jpg", grey_jpeg(60000, 60000));
+    write_file(dir / "big.jpg", grey_jpeg(16320, 12240));
     InFolder here(dir.path());
 
     struct Case {
@@ -43,31 +50,40 @@ TEST(PictureLoad, NameRules) {
         int result;
         const char* name_after;
         const char* message;  // nullptr: none
+        LoadFailure failure;
     };
+    constexpr LoadFailure ok = LoadFailure::none, refused = LoadFailure::name_refused,
+                          missing = LoadFailure::cannot_open, unreadable = LoadFailure::not_a_picture,
+                          large = LoadFailure::too_large;
     const Case cases[] = {
         // Refused before any file is looked at.
-        {"a.bm", 0, "a.bm", kExtMsg},
-        {"", 0, "", kExtMsg},
-        {"x.png", 0, "x.PNG", kExtMsg},
-        {".JPEG", 0, ".JPEG", kExtMsg},
-        {".jpeg", 0, ".JPEG", kExtMsg},
-        {"pic.bmpx", 0, "pic.BMPX", kExtMsg},
+        {"a.bm", 0, "a.bm", kExtMsg, refused},
+        {"", 0, "", kExtMsg, refused},
+        {"x.png", 0, "x.PNG", kExtMsg, refused},
+        {".JPEG", 0, ".JPEG", kExtMsg, refused},
+        {".jpeg", 0, ".JPEG", kExtMsg, refused},
+        {"pic.bmpx", 0, "pic.BMPX", kExtMsg, refused},
         // Accepted in any letter case; the caller's name keeps an upper-case extension and the
         // resolver still finds the file whose name is in lower case.
-        {"a.JPEG", 1, "a.JPEG", nullptr},
-        {"a.JpEg", 1, "a.JPEG", nullptr},
-        {"pic.bmp", 1, "pic.BMP", nullptr},
-        {"pic.Bmp", 1, "pic.BMP", nullptr},
-        {"pic.BMP", 1, "pic.BMP", nullptr},
-        {"pic.jpg", 1, "pic.JPG", nullptr},
-        {"PIC.JPG", 1, "PIC.JPG", nullptr},
-        {"データ.jpg", 1, "データ.JPG", nullptr},
-        {"sub\\photo.jpg", 1, "sub\\photo.JPG", nullptr},
+        {"a.JPEG", 1, "a.JPEG", nullptr, ok},
+        {"a.JpEg", 1, "a.JPEG", nullptr, ok},
+        {"pic.bmp", 1, "pic.BMP", nullptr, ok},
+        {"pic.Bmp", 1, "pic.BMP", nullptr, ok},
+        {"pic.BMP", 1, "pic.BMP", nullptr, ok},
+        {"pic.jpg", 1, "pic.JPG", nullptr, ok},
+        {"PIC.JPG", 1, "PIC.JPG", nullptr, ok},
+        {"データ.jpg", 1, "データ.JPG", nullptr, ok},
+        {"sub\\photo.jpg", 1, "sub\\photo.JPG", nullptr, ok},
         // Unreadable files: JPEG failures are reported, BMP failures are left to the caller.
-        {"none.bmp", 0, "none.BMP", nullptr},
-        {"bad.bmp", 0, "bad.BMP", nullptr},
-        {"none.jpg", 0, "none.JPG", kOpenMsg},
-        {"bad.jpg", 0, "bad.JPG", kDataMsg},
+        {"none.bmp", 0, "none.BMP", nullptr, missing},
+        {"bad.bmp", 0, "bad.BMP", nullptr, unreadable},
+        {"none.jpg", 0, "none.JPG", kOpenMsg, missing},
+        {"bad.jpg", 0, "bad.JPG", kDataMsg, unreadable},
+        // Too large for the game: a JPEG photo is reduced as far as the decoder can; beyond that,
+        // and for a BMP file, the picture is refused as too large.
+        {"big.jpg", 1, "big.JPG", nullptr, ok},
+        {"huge.jpg", 0, "huge.JPG", "画像が大きすぎて読み込めません。(60000×60000)", large},
+        {"huge.bmp", 0, "huge.BMP", nullptr, large},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
@@ -77,6 +93,7 @@ TEST(PictureLoad, NameRules) {
         EXPECT_EQ(bm.load(name, "test", __LINE__), c.result);
         EXPECT_EQ(name, c.name_after);
         EXPECT_EQ(bm.has_picture(), c.result == 1);
+        EXPECT_EQ(bm.load_failure(), c.failure);
         if (c.result == 0) {
             // The previous picture is gone.
             EXPECT_EQ(bm.width(), 0);
@@ -88,6 +105,45 @@ TEST(PictureLoad, NameRules) {
             EXPECT_EQ(rec.messages[0].caption, "glapi");
             EXPECT_EQ(rec.messages[0].owner, nullptr);
             EXPECT_EQ(rec.messages[0].type, unsigned(MB_OK));
+        } else {
+            EXPECT_TRUE(rec.messages.empty());
+        }
+    }
+    // The reason is the last load's: a good load after a failed one clears it.
+    BitMap bm(0, 1, 1, "test", __LINE__);
+    std::string bad = "none.bmp", good = "pic.bmp";
+    bm.load(bad, "test", __LINE__);
+    ASSERT_EQ(bm.load(good, "test", __LINE__), 1);
+    EXPECT_EQ(bm.load_failure(), LoadFailure::none);
+}
+
+// A pipe named as the picture is refused at once: opening it for reading would wait for a
+// writer that never comes, and the game (or pelto-cut) would hang.
+TEST(PictureLoad, PipeIsRefusedWithoutWaiting) {
+    TempDir dir;
+    struct Case {
+        const char* file;
+        const char* message;  // nullptr: none
+        LoadFailure failure;
+    };
+    constexpr LoadFailure ok = LoadFailure::none, refused = LoadFailure::name_refused,
+                          missing = LoadFailure::cannot_open, unreadable = LoadFailure::not_a_picture,
+                          large = LoadFailure::too_large;
+    const Case cases[] = {{"pipe.bmp", nullptr}, {"pipe.jpg", kOpenMsg}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(make_fifo(dir / c.file));
+        RecordingHost rec;
+        BitMap bm(0, 3, 3, "test", __LINE__);
+        std::string name = dir / c.file;
+        int result = -1;
+        EXPECT_TRUE(finishes_promptly(dir / c.file, [&] { result = bm.load(name, "test", __LINE__); }));
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(bm.has_picture());
+        EXPECT_EQ(bm.load_failure(), LoadFailure::cannot_open);
+        if (c.message) {
+            ASSERT_EQ(rec.messages.size(), 1u);
+            EXPECT_EQ(rec.messages[0].text, c.message);
         } else {
             EXPECT_TRUE(rec.messages.empty());
         }

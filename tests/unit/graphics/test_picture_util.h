@@ -178,4 +178,54 @@ inline Bytes quadrants(int width, int height, int components, const std::vector<
     return s;
 }
 
+// Offset of the frame header (SOF0 or SOF2 marker) of a JPEG file; 0 when there is none.
+inline size_t find_sof(const Bytes& b) {
+    for (size_t i = 0; i + 9 < b.size(); ++i)
+        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) return i;
+    return 0;
+}
+// The same file claiming another picture size.
+inline Bytes with_size(Bytes b, unsigned w, unsigned h) {
+    const size_t sof = find_sof(b);
+    b[sof + 5] = uint8_t(h >> 8);
+    b[sof + 6] = uint8_t(h);
+    b[sof + 7] = uint8_t(w >> 8);
+    b[sof + 8] = uint8_t(w);
+    return b;
+}
+
+// Offset of the n-th scan's coded data (just after its SOS header); 0 when there is none.
+inline size_t scan_data(const Bytes& b, int n = 1) {
+    for (size_t i = 0; i + 3 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xDA && --n == 0) return i + 2 + ((size_t(b[i + 2]) << 8) | b[i + 3]);
+    return 0;
+}
+// A single-scan file cut off after `share` of its coded data, as a download that stopped.
+inline Bytes cut_in_scan(const Bytes& b, double share) {
+    const size_t start = scan_data(b), end = b.size() - 2;  // the end-of-image marker
+    return Bytes(b.begin(), b.begin() + ptrdiff_t(start + size_t(double(end - start) * share)));
+}
+
+// A greyscale baseline JPEG of any size, all mid grey, written by hand: one quantisation table,
+// Huffman tables with a single one-bit code each (DC difference 0, end of block), so every
+// 8 x 8 block takes two zero bits. A 200 Mpixel picture is a 780 KB file, made at once.
+inline Bytes grey_jpeg(unsigned w, unsigned h) {
+    Bytes b = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    b.insert(b.end(), 64, 1);
+    const Bytes sof = {0xFF, 0xC0, 0x00, 0x0B, 0x08, uint8_t(h >> 8), uint8_t(h), uint8_t(w >> 8), uint8_t(w),
+                       0x01, 0x01, 0x11, 0x00};
+    b.insert(b.end(), sof.begin(), sof.end());
+    for (uint8_t table : {0x00, 0x10}) {  // DC 0, AC 0
+        const Bytes dht = {0xFF, 0xC4, 0x00, 0x14, table, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00};
+        b.insert(b.end(), dht.begin(), dht.end());
+    }
+    const Bytes sos = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00};
+    b.insert(b.end(), sos.begin(), sos.end());
+    const uint64_t blocks = uint64_t((w + 7) / 8) * ((h + 7) / 8);
+    b.insert(b.end(), size_t((2 * blocks + 7) / 8), 0x00);
+    b.push_back(0xFF);
+    b.push_back(0xD9);
+    return b;
+}
+
 }  // namespace picture_test

@@ -17,6 +17,7 @@
 #include "shell/base/host.h"
 #include "shell/base/paths.h"
 #include "test_joining_game.h"
+#include "tests/unit/common/fifo.h"
 
 namespace fs = std::filesystem;
 
@@ -365,6 +366,16 @@ TEST_F(SaveGame, BrokenFilesAreRejectedWithTheMessage) {
     // The file itself, unchanged, still loads.
     SavedGame sg;
     EXPECT_TRUE(parse_saved_game(good, s_.line_num, sg));
+}
+
+// A pipe chosen as the saved game is refused at once instead of waiting for a writer.
+TEST_F(SaveGame, APipeIsNoSavedGame) {
+    const std::string pipe = dir_ + "/pipe.txt";
+    ASSERT_TRUE(make_fifo(pipe));
+    bool read = true;
+    std::string text;
+    EXPECT_TRUE(finishes_promptly(pipe, [&] { read = read_saved_file(pipe, text); }));
+    EXPECT_FALSE(read);
 }
 
 TEST_F(SaveGame, AFileForAnotherPictureSizeOrLineCountIsRejected) {
