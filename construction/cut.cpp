@@ -13,7 +13,6 @@
 #include <cmath>
 
 #include "shell/base/host.h"
-#include "shell/base/paths.h"
 #include "shell/base/trace.h"
 
 namespace {
@@ -83,17 +82,23 @@ Size2 stretched_size(int32_t w, int32_t h, int32_t stretch_size) {
 
 // The picture loader reports what it finds wrong with a JPEG file or a name; a bitmap file that
 // cannot be read is reported here, for the puzzle picture, in the same words.
-static void report_unloaded_puzzle_picture(const std::string& path) {
+static void report_unloaded_puzzle_picture(const std::string& path, LoadFailure why) {
     if (path.size() < 4 || path.compare(path.size() - 4, 4, ".BMP") != 0) return;
-    const char* why = file_exists(path) ? "画像が読み込めません。(bmp data error)" : "画像が読み込めません。(bmp open error)";
-    host().message_box(nullptr, why, "glapi", MB_OK);
+    const char* text = nullptr;
+    switch (why) {
+    case LoadFailure::cannot_open: text = "画像が読み込めません。(bmp open error)"; break;
+    case LoadFailure::not_a_picture: text = "画像が読み込めません。(bmp data error)"; break;
+    case LoadFailure::too_large: text = "画像が大きすぎて読み込めません。"; break;
+    default: return;
+    }
+    host().message_box(nullptr, text, "glapi", MB_OK);
 }
 
 int stretch(PuzzleCore& pz, std::string& path, int32_t stretch_size, std::unique_ptr<BitMap>* keep_loaded) {
     trace_line(kMod, "stretch start\n");
     auto loaded = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
     if (!loaded->load(path, kMod, __LINE__) || !loaded->has_picture()) {
-        report_unloaded_puzzle_picture(path);
+        report_unloaded_puzzle_picture(path, loaded->load_failure());
         trace_line(kMod, "stretch end\n");
         return 0;
     }

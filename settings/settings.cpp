@@ -121,11 +121,9 @@ void read_back_img(Settings& s, RC_TEXT& rc) {
     // use backslashes and any letter case, so the check goes through the path resolver.
     // Only a plain file counts: a folder would open too, and opening a pipe could wait forever.
     bool readable = false;
-    if (file_exists(s.back_img)) {
-        if (FILE* f = open_file(s.back_img, "rb")) {
-            readable = true;
-            std::fclose(f);
-        }
+    if (FILE* f = open_regular_file(s.back_img)) {
+        readable = true;
+        std::fclose(f);
     }
     if (!readable) {
         s.back_type = kBackColour;

@@ -1,5 +1,7 @@
 #include "shell/commands.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "graphics/bitmap.h"
@@ -281,10 +283,8 @@ ClipSave Commands::clipboard_to_file(const std::string& folder, std::string& tar
         char name[32];
         std::snprintf(name, sizeof name, "paste_%d.bmp", n);
         std::string file = folder + "/" + name;
-        if (FILE* f = open_file(file, "rb")) {
-            std::fclose(f);
-            continue;
-        }
+        // Any entry of that name is taken (a pipe of that name is never opened, which would wait).
+        if (::access(resolve_path(file).c_str(), F_OK) == 0) continue;
         export_name_ = file;
         // A file that could not be written is not taken as the new picture.
         if (!export_bitmap(g_, export_name_, bm, 0, 0, 0, 0)) return ClipSave::not_written;
