@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,7 +20,19 @@
 #include "presentation/background.h"
 #include "shell/app.h"
 #include "shell/base/trace.h"
+#include "shell/qt/keys.h"
 #include "shell/qt/qt_host.h"
+
+namespace {
+// The keys the frame answers (see MyWin::keyPressEvent).
+bool is_game_key(int key) {
+    switch (key) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_F1: case Qt::Key_Escape: case Qt::Key_Space:
+    case Qt::Key_R: case Qt::Key_G: case Qt::Key_B: case Qt::Key_W: case Qt::Key_Z: return true;
+    default: return false;
+    }
+}
+}  // namespace
 
 MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     trace_line("MAIN", "WM_CREATE\n");
@@ -42,6 +55,9 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
 
     commands_ = std::make_unique<Commands>(*game_, *this);
     build_menu();
+    // A menu closed with Esc leaves the keyboard focus with the menu bar, which would keep Esc
+    // for itself from then on: the game keys are taken before any widget of the frame sees them.
+    qApp->installEventFilter(this);
 }
 
 MyWin::~MyWin() {
@@ -239,8 +255,23 @@ void MyWin::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+bool MyWin::eventFilter(QObject* watched, QEvent* e) {
+    const bool key_event = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+    // Only keys for the frame's own widgets: menus, message boxes and dialogs are windows of
+    // their own and keep their keys (Esc closes them); the frame itself gets its keys as usual.
+    if (!key_event || watched == this || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return QMainWindow::eventFilter(watched, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (!is_game_key(k->key())) return QMainWindow::eventFilter(watched, e);
+    if (e->type() == QEvent::KeyPress)
+        keyPressEvent(k);
+    else
+        keyReleaseEvent(k);
+    return true;
+}
+
 void MyWin::keyPressEvent(QKeyEvent* e) {
-    trace_line("MAIN", "key_down %d\n", e->key());
+    trace_line("MAIN", "key_down %d\n", virtual_key(*e));
     Game& g = *game_;
     switch (e->key()) {
     case Qt::Key_Shift:

@@ -40,6 +40,8 @@ public:
     void close_program() override;
 
 protected:
+    // The game keys reach the game whichever widget of the frame has the keyboard focus.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
