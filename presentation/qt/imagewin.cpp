@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "presentation/qt/owned_window.h"
 #include "shell/base/trace.h"
 
 ImageWin::ImageWin(Game& g, std::unique_ptr<Guide> guide, QWidget* board)
@@ -90,6 +91,8 @@ void ImageWinHandle::open() {
     win_->resize(client.w, client.h);
     place();
     win_->show();
+    // The guide window stays above the frame, also when the player clicks the board.
+    keep_above_owner(win_, board_->window());
     // Once framed the window is placed again with the frame's real size: at once where the
     // platform frames windows itself, later where a window manager does.
     place();
