@@ -75,6 +75,12 @@ void TestMyWin::placement() {
     if (maximised) {
         QCOMPARE(app.settings.win_width, 0);
         QCOMPARE(app.settings.win_height, 0);
+        // Un-maximised, it has a normal size of three quarters of the screen, which the
+        // settings then keep.
+        const QSize avail = w.screen()->availableGeometry().size();
+        w.showNormal();
+        QTRY_COMPARE(w.size(), QSize(avail.width() * 3 / 4, avail.height() * 3 / 4));
+        QCOMPARE(app.settings.win_width, w.frameGeometry().width());
     }
     if (width == 640) {
         QCOMPARE(w.frameGeometry().topLeft(), QPoint(30, 40));
