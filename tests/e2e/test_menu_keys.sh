@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The game keys keep working after the menus: a menu opened with Alt+F or with the mouse and
-# closed with Esc, and a message box answered with Esc, leave F1 showing the position map in the
-# guide window, and Esc at the end still saves nothing to ask about and ends the program. (A menu
-# closed with Esc once left the menu bar holding the keyboard, and it kept every later Esc.)
+# The game keys keep working after the menus: after a menu opened with Alt+F or with the mouse
+# and closed with Esc, and after a message box answered with Esc, F1 still shows the position map
+# in the guide window, and Esc at the end still ends the program. (A menu closed with Esc once
+# left the menu bar holding the keyboard, and it kept every later Esc for itself.)
 source "$PELTO_E2E_LIB"
 start_x
 
