@@ -7,7 +7,7 @@ pkgs=(
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
-  xvfb xdotool x11-utils imagemagick xclip
+  xvfb xdotool x11-utils imagemagick xclip openbox
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -3,12 +3,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
+#include "presentation/qt/owned_window.h"
 #include "shell/base/trace.h"
 
 ImageWin::ImageWin(Game& g, std::unique_ptr<Guide> guide, QWidget* board)
@@ -18,6 +18,8 @@ ImageWin::ImageWin(Game& g, std::unique_ptr<Guide> guide, QWidget* board)
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The player may close it by hand; the handle then forgets it.
     setAttribute(Qt::WA_DeleteOnClose);
+    // Showing the window leaves the keyboard with the frame, where the game keys are pressed.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 ImageWin::~ImageWin() = default;
@@ -54,15 +56,19 @@ void ImageWin::check_frame() {
     QTimer::singleShot(0, this, f);
 }
 
-void ImageWin::keyPressEvent(QKeyEvent* e) {
-    if (e->key() != Qt::Key_Escape) {
-        QWidget::keyPressEvent(e);
+void ImageWin::keyPressEvent(QKeyEvent* e) { forward_key(e); }
+void ImageWin::keyReleaseEvent(QKeyEvent* e) { forward_key(e); }
+
+void ImageWin::forward_key(QKeyEvent* e) {
+    // The keys are the game's wherever the player pressed them: they go on to the frame's key
+    // handling (Esc, for one, saves without asking and closes). They are posted, because closing
+    // the board destroys this window.
+    QWidget* frame = board_ ? board_->window() : nullptr;
+    if (!frame) {
+        e->ignore();
         return;
     }
-    // Esc here is Esc in the frame: save without asking and close. The close runs after this
-    // event, because closing the board destroys this window.
-    g_.quick_exit = 1;
-    if (board_) QMetaObject::invokeMethod(board_->window(), "close", Qt::QueuedConnection);
+    QCoreApplication::postEvent(frame, e->clone());
 }
 
 ImageWinHandle::ImageWinHandle(Game& g, QWidget* board, QObject* parent)
@@ -85,6 +91,8 @@ void ImageWinHandle::open() {
     win_->resize(client.w, client.h);
     place();
     win_->show();
+    // The guide window stays above the frame, also when the player clicks the board.
+    keep_above_owner(win_, board_->window());
     // Once framed the window is placed again with the frame's real size: at once where the
     // platform frames windows itself, later where a window manager does.
     place();

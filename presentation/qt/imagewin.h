@@ -1,7 +1,7 @@
 // ImageWin: the guide picture window "全体". A thin Qt window over presentation/guide.h: it
 // refits the picture when the player resizes it, paints what guide_paint composes, and passes
-// Esc on to the frame. ImageWinHandle is the program's one guide window handle, the GuideWindow
-// the game asks to open, close and repaint the window.
+// the keys on to the frame. ImageWinHandle is the program's one guide window handle, the
+// GuideWindow the game asks to open, close and repaint the window.
 #pragma once
 #include <QPointer>
 #include <QWidget>
@@ -28,8 +28,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
+    void forward_key(QKeyEvent* e);
     void check_frame();
 
     Game& g_;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,7 +20,20 @@
 #include "presentation/background.h"
 #include "shell/app.h"
 #include "shell/base/trace.h"
+#include "shell/frame_place.h"
+#include "shell/qt/keys.h"
 #include "shell/qt/qt_host.h"
+
+namespace {
+// The keys the frame answers (see MyWin::keyPressEvent).
+bool is_game_key(int key) {
+    switch (key) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_F1: case Qt::Key_Escape: case Qt::Key_Space:
+    case Qt::Key_R: case Qt::Key_G: case Qt::Key_B: case Qt::Key_W: case Qt::Key_Z: return true;
+    default: return false;
+    }
+}
+}  // namespace
 
 MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     trace_line("MAIN", "WM_CREATE\n");
@@ -42,6 +56,9 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
 
     commands_ = std::make_unique<Commands>(*game_, *this);
     build_menu();
+    // A menu closed with Esc leaves the keyboard focus with the menu bar, which would keep Esc
+    // for itself from then on: the game keys are taken before any widget of the frame sees them.
+    qApp->installEventFilter(this);
 }
 
 MyWin::~MyWin() {
@@ -65,9 +82,28 @@ void MyWin::show_initial() {
     });
 }
 
+namespace {
+// The area each screen offers to windows, the primary screen first.
+std::vector<Rect> screen_areas() {
+    std::vector<Rect> out;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    auto add = [&](QScreen* s) {
+        const QRect a = s->availableGeometry();
+        out.push_back(Rect{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+    };
+    if (primary) add(primary);
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != primary) add(s);
+    return out;
+}
+}  // namespace
+
 void MyWin::place_frame(std::function<void()> then) {
-    const Settings& s = app_.settings;
-    if (s.win_width == 0) {
+    // A stored rectangle is made to fit the screens: a frame larger than they can show would
+    // only cost memory and time to paint.
+    const FramePlace place = frame_place(app_.settings, screen_areas());
+    const Rect& r = place.rect;
+    if (place.open == FrameOpen::maximised) {
         if (!window_manager_present()) {
             // Nobody carries the maximising out: the frame fills the screen by our hand, and the
             // settings still remember the maximised state.
@@ -79,6 +115,8 @@ void MyWin::place_frame(std::function<void()> then) {
             QTimer::singleShot(0, this, then);
             return;
         }
+        // The size the frame goes back to when the player un-maximises it.
+        resize(r.width(), r.height());
         // The window manager maximises the frame; the board follows once it has done so (the
         // first resize to at least half the screen), or after a short while in any case.
         showMaximized();
@@ -87,14 +125,14 @@ void MyWin::place_frame(std::function<void()> then) {
                              std::move(then));
         return;
     }
-    if (s.win_width >= 1) {
-        move(s.win_left, s.win_top);
-        resize(s.win_width, s.win_height);
+    if (place.open == FrameOpen::stored) {
+        move(r.left, r.top);
+        resize(r.width(), r.height());
         show();
         // The stored size is the whole frame; once the window manager has put its frame around
         // the window, the frame's thickness comes off the client size so the frame ends up as
         // it was. Without a window manager there is no frame.
-        auto fit = [this, then = std::move(then), w = s.win_width, h = s.win_height] {
+        auto fit = [this, then = std::move(then), w = r.width(), h = r.height()] {
             QRect f = frameGeometry(), g = geometry();
             int dw = f.width() - g.width(), dh = f.height() - g.height();
             if (dw > 0 || dh > 0) resize(std::max(1, w - dw), std::max(1, h - dh));
@@ -108,8 +146,7 @@ void MyWin::place_frame(std::function<void()> then) {
         return;
     }
     // Placed by the window system, at a comfortable size.
-    QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
+    resize(r.width(), r.height());
     show();
     placed_ = true;
     QTimer::singleShot(0, this, then);
@@ -239,8 +276,23 @@ void MyWin::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+bool MyWin::eventFilter(QObject* watched, QEvent* e) {
+    const bool key_event = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+    // Only keys for the frame's own widgets: menus, message boxes and dialogs are windows of
+    // their own and keep their keys (Esc closes them); the frame itself gets its keys as usual.
+    if (!key_event || watched == this || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return QMainWindow::eventFilter(watched, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (!is_game_key(k->key())) return QMainWindow::eventFilter(watched, e);
+    if (e->type() == QEvent::KeyPress)
+        keyPressEvent(k);
+    else
+        keyReleaseEvent(k);
+    return true;
+}
+
 void MyWin::keyPressEvent(QKeyEvent* e) {
-    trace_line("MAIN", "key_down %d\n", e->key());
+    trace_line("MAIN", "key_down %d\n", virtual_key(*e));
     Game& g = *game_;
     switch (e->key()) {
     case Qt::Key_Shift:
@@ -327,6 +379,13 @@ void MyWin::resizeEvent(QResizeEvent* e) {
     on_size();
     check_window_manager();
     if (board_) board_->post(IDM_RESIZE_BOARD);
+}
+
+void MyWin::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    // A window manager may tell the new state after the new size (un-maximising), so the
+    // rectangle is looked at again when the state changes.
+    if (e->type() == QEvent::WindowStateChange) on_size();
 }
 
 void MyWin::on_size() {

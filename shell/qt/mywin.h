@@ -40,11 +40,14 @@ public:
     void close_program() override;
 
 protected:
+    // The game keys reach the game whichever widget of the frame has the keyboard focus.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // Places and shows the frame; then runs once the frame has its size.

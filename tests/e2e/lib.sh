@@ -18,6 +18,7 @@ E2E_ON_EXIT=()
 # Runs a command when the test ends (after the test's own result is taken), e.g. to stop a
 # helper started in the background.
 on_exit() { E2E_ON_EXIT+=("$*"); }
+WM_PID=""
 e2e_cleanup() {
     local rc=$? cmd
     for cmd in "${E2E_ON_EXIT[@]}"; do eval "$cmd" >/dev/null 2>&1 || true; done
@@ -30,6 +31,7 @@ e2e_cleanup() {
         tail -n 30 "$E2E_TMP/stderr" >&2
     fi
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
     # The server is waited for: one still shutting down keeps its display's socket name while
     # its lock file is gone already, so the next test's server could take the number and its
     # clients would reach the dying one.
@@ -67,6 +69,57 @@ start_x() {
     done
     echo "cannot start Xvfb" >&2
     return 1
+}
+
+# Starts a window manager on the private X server, "mini" (our own, tests/e2e/mini_wm) or
+# "openbox", and waits until it has announced itself to other clients.
+start_wm() {
+    case $1 in
+    mini) "$PELTO_MINI_WM" > "$E2E_TMP/wm.out" 2>&1 & ;;
+    # Its own settings only: a player's configuration never reaches the test.
+    openbox) XDG_CONFIG_HOME="$E2E_TMP/xdg" openbox --sm-disable > "$E2E_TMP/wm.out" 2>&1 & ;;
+    *) fail "unknown window manager $1" ;;
+    esac
+    WM_PID=$!
+    for _ in $(seq 1 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "window manager $1 did not start"
+}
+
+stop_wm() {
+    [ -n "$WM_PID" ] || return 0
+    kill "$WM_PID" 2>/dev/null || true
+    wait "$WM_PID" 2>/dev/null || true
+    WM_PID=""
+}
+
+# The colour "r,g,b" of pixel (x, y) of a screenshot.
+pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*#.*/\1,\2,\3/p' | head -n 1
+}
+
+# The colour of client point (dx, dy) of window $1 on the screen now.
+window_pixel() {
+    local shot="$E2E_TMP/window-pixel.png" X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    import -window root "$shot"
+    pixel "$shot" $((X + $2)) $((Y + $3))
+}
+
+# F1, pressed in whichever window has the keyboard, shows the position map in the guide window
+# $1 (its grey ground near the top right) until it is released; $2 says when, for the failure
+# message and the screenshot's name.
+f1_shows_map() {
+    local guide=$1 what=$2 seen
+    xdotool keydown F1; sleep 0.4
+    seen=$(window_pixel "$guide" 195 5)
+    import -window root "$E2E_ART/$E2E_NAME-f1-${what// /-}.png"
+    xdotool keyup F1; sleep 0.4
+    [ "$seen" = "220,220,220" ] || fail "F1 $what showed no map ($seen)"
+    [ "$(window_pixel "$guide" 195 5)" != "220,220,220" ] || fail "the map stayed after F1 $what"
 }
 
 # Starts the game from the private folder with the given arguments (run from folder $RUN_DIR,

@@ -10,10 +10,7 @@
 source "$PELTO_E2E_LIB"
 start_x
 
-"$PELTO_MINI_WM" > "$E2E_TMP/wm.out" 2>&1 &
-WM_PID=$!
-for _ in $(seq 1 50); do grep -q ready "$E2E_TMP/wm.out" 2>/dev/null && break; sleep 0.1; done
-grep -q ready "$E2E_TMP/wm.out" || fail "window manager did not start"
+start_wm mini
 
 row_settings FALSE 20
 sed -i 's/^image\tFALSE$/image\tTRUE/' "$GAME/PELTORC.TXT"
@@ -25,15 +22,12 @@ wait_title "$win" "残り19ﾋﾟｰｽ" >/dev/null || fail "no play title"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$X $Y $WIDTH $HEIGHT" = "0 30 1280 994" ] || fail "frame not maximised: $X $Y $WIDTH $HEIGHT"
 
-import -window root "$E2E_ART/window-manager.png"
-pixel() {
-    convert "$E2E_ART/window-manager.png" -crop "1x1+$1+$2" -depth 8 txt:- |
-        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*#.*/\1,\2,\3/p' | head -n 1
-}
+shot="$E2E_ART/window-manager.png"
+import -window root "$shot"
 # The board starts below the menu bar: the first row of desk colour at the right edge.
 top=""
 for y in $(seq 31 90); do
-    if [ "$(pixel 1275 "$y")" = "40,90,60" ]; then top=$y; break; fi
+    if [ "$(pixel "$shot" 1275 "$y")" = "40,90,60" ]; then top=$y; break; fi
 done
 [ -n "$top" ] || fail "no desk below the menu bar"
 
@@ -52,7 +46,7 @@ piece_places "$win" "$pic"
 right=0
 for line in "${PIECES[@]}"; do
     read -r _ _ x y _ _ _ _ <<< "$line"
-    [ "$(pixel "$x" $((top + y)))" != "40,90,60" ] || fail "no piece at ($x, $y) of the board"
+    [ "$(pixel "$shot" "$x" $((top + y)))" != "40,90,60" ] || fail "no piece at ($x, $y) of the board"
     [ "$x" -gt "$right" ] && right=$x
 done
 [ "$right" -gt 700 ] || fail "rows end at $right: the board was narrower than the frame"
@@ -75,4 +69,4 @@ for run in 1 2; do
     wait_game_end 10
     grep '^win_' "$GAME/PELTORC.TXT" | cmp -s - "$E2E_TMP/frame.txt" || fail "stored frame changed (start $run)"
 done
-kill "$WM_PID" 2>/dev/null || true
+stop_wm

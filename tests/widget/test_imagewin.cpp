@@ -1,7 +1,8 @@
 // The guide picture window: its title, size and place at the board's bottom-right, the refit on
-// resize, the position map while F1 is held, Esc, a picture that cannot be loaded, and the
-// handle forgetting a window the player closed.
+// resize, the position map while F1 is held, the keys going on to the frame, a picture that
+// cannot be loaded, and the handle forgetting a window the player closed.
 #include <QDir>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +12,13 @@
 #include "shell/base/host.h"
 
 namespace {
+// The board, standing in for the frame too: it records the keys it gets.
+struct KeyRecorder : QWidget {
+    QList<QPair<QEvent::Type, int>> keys;
+    void keyPressEvent(QKeyEvent* e) override { keys.append({e->type(), e->key()}); }
+    void keyReleaseEvent(QKeyEvent* e) override { keys.append({e->type(), e->key()}); }
+};
+
 struct RecordingHost : Host {
     std::vector<std::string> texts;
     int message_box(WindowId, std::string_view t, std::string_view, unsigned) override {
@@ -29,7 +37,7 @@ private slots:
     void opens_at_the_boards_bottom_right();
     void resize_refits_the_picture();
     void f1_shows_the_position_map();
-    void escape_closes_the_frame();
+    void keys_go_on_to_the_frame();
     void unloadable_picture_gives_no_window();
     void closed_by_hand_is_forgotten();
 
@@ -43,7 +51,7 @@ private:
     Settings s_;
     std::string path_;
     std::unique_ptr<Game> g_;
-    std::unique_ptr<QWidget> board_;
+    std::unique_ptr<KeyRecorder> board_;
     std::unique_ptr<ImageWinHandle> handle_;
 };
 
@@ -51,7 +59,7 @@ void TestImageWin::init() {
     prev_ = set_host(&host_);
     host_.texts.clear();
     g_ = std::make_unique<Game>(s_, path_);
-    board_ = std::make_unique<QWidget>();
+    board_ = std::make_unique<KeyRecorder>();
     board_->setGeometry(40, 50, 700, 500);
     board_->show();
     QVERIFY(QTest::qWaitForWindowExposed(board_.get()));
@@ -137,15 +145,20 @@ void TestImageWin::f1_shows_the_position_map() {
     QVERIFY(green);
 }
 
-void TestImageWin::escape_closes_the_frame() {
+void TestImageWin::keys_go_on_to_the_frame() {
     use_picture(640, 480);
     handle_->open();
     ImageWin* w = handle_->window();
     QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QTest::keyClick(w, Qt::Key_Escape);
-    QCOMPARE(g_->quick_exit, 1);
-    QTRY_VERIFY(!board_->isVisible());
+    // Pressed and released as the player does, in the guide window.
+    QTest::keyPress(w->windowHandle(), Qt::Key_F1);
+    QTest::keyRelease(w->windowHandle(), Qt::Key_F1);
+    QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    const QList<QPair<QEvent::Type, int>> expected{
+        {QEvent::KeyPress, Qt::Key_F1}, {QEvent::KeyRelease, Qt::Key_F1},
+        {QEvent::KeyPress, Qt::Key_Escape}, {QEvent::KeyRelease, Qt::Key_Escape}};
+    QTRY_COMPARE(board_->keys, expected);
 }
 
 void TestImageWin::unloadable_picture_gives_no_window() {

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The game keys keep working after the menus: after a menu opened with Alt+F or with the mouse
+# and closed with Esc, and after a message box answered with Esc, F1 still shows the position map
+# in the guide window, and Esc at the end still ends the program. (A menu closed with Esc once
+# left the menu bar holding the keyboard, and it kept every later Esc for itself.)
+source "$PELTO_E2E_LIB"
+start_x
+
+row_settings FALSE 4
+sed -i 's/^image\tFALSE$/image\tTRUE/' "$GAME/PELTORC.TXT"
+printf 'win_left\t0\nwin_top\t0\nwin_width\t1000\nwin_height\t800\n' >> "$GAME/PELTORC.TXT"
+start_game "$GAME/data/港町.bmp"
+win=$(wait_window "ｐｅｌｔｏ|pelto")
+wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"
+guide=$(wait_window "全体") || fail "no guide window"
+# The player gives the game the keyboard once; from here on keys go wherever the focus is.
+xdotool windowfocus --sync "$win"
+f1_shows_map "$guide" "after the start"
+
+# The file menu by its mnemonic, closed with Esc.
+xdotool key alt+f; sleep 0.4
+import -window root "$E2E_ART/menu-keys-file-menu.png"
+xdotool key Escape; sleep 0.3
+f1_shows_map "$guide" "after a menu closed with Esc"
+
+# The settings menu by the mouse, closed with Esc (Esc once more leaves the menu bar).
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove $((X + 80)) $((Y + 10)) click 1; sleep 0.4
+import -window root "$E2E_ART/menu-keys-settings-menu.png"
+xdotool key Escape; sleep 0.3
+f1_shows_map "$guide" "after a menu opened by the mouse closed with Esc"
+
+# The build date's message box (the file menu's last item but one), answered with Esc.
+xdotool key alt+f; sleep 0.4
+xdotool key Up Up Return
+box=$(wait_window "^pelto$") || fail "no message box"
+import -window root "$E2E_ART/menu-keys-message-box.png"
+xdotool key Escape
+for _ in $(seq 1 30); do xdotool search --onlyvisible --name "^pelto$" >/dev/null 2>&1 || break; sleep 0.1; done
+! xdotool search --onlyvisible --name "^pelto$" >/dev/null 2>&1 || fail "the message box stayed"
+f1_shows_map "$guide" "after a message box answered with Esc"
+
+# Esc ends the game, wherever the keyboard is now.
+xdotool key Escape
+wait_game_end 10 || fail "Esc no longer ends the game"
