@@ -180,7 +180,9 @@ void Commands::load_game() {
     std::string& file = g_.savegame_file;
     if (load_file_select(g_.settings, f_.frame_id(), file)) {
         std::string picture;
-        if (load_check(g_, file, picture)) {
+        // The whole file is read before the game in play goes: a file that is no saved game is
+        // reported, and the game goes on.
+        if (saved_game_readable(g_, file) && load_check(g_, file, picture)) {
             g_.picture_path = picture;
             f_.close_browser();
             destroy_puzzle(g_);
@@ -188,6 +190,7 @@ void Commands::load_game() {
             // The resume keeps this file as the saved game until the player picks another.
             return;
         }
+        tell_saved_game_unusable();
     }
     file = kSaveGameFile;
 }
