@@ -9,11 +9,13 @@
 
 namespace {
 
-// Normalised coordinates beyond this reach (in cell sizes) are held at it: a shape point far
-// outside the editing square would otherwise make lines millions of pixels long.
-constexpr double kReach = 4.0;
-
-double clamp_reach(double v) { return std::clamp(v, -kReach, 1.0 + kReach); }
+// Normalised coordinates beyond the reach are held at it: a shape point far outside the
+// editing square would otherwise make lines millions of pixels long. Along the edge a point
+// then lies at most kLineReach cells before its start or after its end; across it at most
+// 1 + kLineReach cells to either side (the variants with the tab on the other side turn the
+// sign), which from an inner edge, a cell or more inside the picture, is again at most
+// kLineReach cells beyond the picture.
+double clamp_reach(double v) { return std::clamp(v, -double(kLineReach), 1.0 + kLineReach); }
 
 // trunc() of an extended-precision pixel coordinate, held inside the int32 range.
 int32_t to_pixel(long double v) {

@@ -20,6 +20,12 @@ constexpr int kLineVariants = 16;  // curved variants
 constexpr int kStraightLine = 16;  // index of the straight line in LineTable
 constexpr int kMaxCells = 1000;    // cells per puzzle
 
+// How far, in cell sizes, a shape may reach beyond the ends of its edge (along it) and beyond
+// the edge on either side (across it); shape points further out are held at this reach. The
+// lines of a cell of cw x ch pixels in a width x height picture therefore keep every point
+// within [-kLineReach * cw, width + kLineReach * cw] x [-kLineReach * ch, height + kLineReach * ch].
+constexpr int kLineReach = 4;
+
 // A point of a normalised variant: x along the edge (0 = start, 1 = end), y across it, both in
 // units of the cell size (along: the edge's own length; across: the cell size across the edge).
 struct LinePoint {

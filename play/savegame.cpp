@@ -12,6 +12,7 @@
 #include "graphics/glapi.h"
 #include "play/board.h"
 #include "play/messages.h"
+#include "play/turning.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
 #include "presentation/title.h"
@@ -33,6 +34,8 @@ constexpr int64_t kCoordMax = 1000000;
 constexpr int64_t kPictureMax = 1000000;
 constexpr int32_t kStretchMax = 10000;
 constexpr double kAngleMax = 1.0e6;
+// The file keeps angles to six decimals: an angle read back lies within this of the one saved.
+constexpr double kAngleRounding = 1.0e-6;
 
 // ---- writing ---------------------------------------------------------------------------------
 
@@ -181,16 +184,18 @@ public:
             return fail("bad point");
         return true;
     }
-    // A cut line: exactly n pairs, each within the picture widened by its own size each way.
-    bool cut_line(std::string_view key, std::array<Point, kLinePoints>& pts, int n, int32_t w, int32_t h) {
+    // A cut line: exactly n pairs, each where a cut line can reach: within the picture widened
+    // by kLineReach cells on every side.
+    bool cut_line(std::string_view key, std::array<Point, kLinePoints>& pts, int n, const SavedGame& g) {
+        const int64_t rx = int64_t(kLineReach) * (g.width / g.w_num), ry = int64_t(kLineReach) * (g.height / g.h_num);
         Cursor c;
         if (!indexed(c, "pi", key)) return false;
         int count = 0;
         while (!c.end()) {
             if (count >= n) return fail("too many points");
             Point& p = pts[size_t(count)];
-            if (!c.lit("{") || !c.i32(p.x, -int64_t(w), 2 * int64_t(w)) || !c.lit(",") ||
-                !c.i32(p.y, -int64_t(h), 2 * int64_t(h)) || !c.lit("}"))
+            if (!c.lit("{") || !c.i32(p.x, -rx, g.width + rx) || !c.lit(",") || !c.i32(p.y, -ry, g.height + ry) ||
+                !c.lit("}"))
                 return fail("bad point");
             ++count;
         }
@@ -224,10 +229,8 @@ public:
         g.cells.assign(size_t(cells), Cell{});
         for (Cell& cell : g.cells) {
             if (!entry_value("pi", ".pno=", cell.pno, 0, cells - 1)) return false;
-            if (!cut_line(".left=", cell.left, n_points, g.width, g.height) ||
-                !cut_line(".top=", cell.top, n_points, g.width, g.height) ||
-                !cut_line(".right=", cell.right, n_points, g.width, g.height) ||
-                !cut_line(".bottom=", cell.bottom, n_points, g.width, g.height))
+            if (!cut_line(".left=", cell.left, n_points, g) || !cut_line(".top=", cell.top, n_points, g) ||
+                !cut_line(".right=", cell.right, n_points, g) || !cut_line(".bottom=", cell.bottom, n_points, g))
                 return false;
         }
 
@@ -284,10 +287,6 @@ void keep_centre_on_desk(const Desk& d, Piece& p) {
     p.cur.x += x - p.cen.x;
     p.cur.y += y - p.cen.y;
     p.set_cen(x, y);
-}
-
-void tell_broken() {
-    host().message_box(nullptr, kBrokenText, kBrokenCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void remove_file(const std::string& file) {
@@ -455,6 +454,19 @@ bool load_check(Game&, const std::string& file, std::string& path) {
     return true;
 }
 
+bool saved_game_readable(const Game& g, const std::string& file) {
+    std::string text, why;
+    SavedGame sg;
+    if (!read_saved_file(file, text)) return false;
+    if (parse_saved_game(text, g.settings.line_num, sg, &why)) return true;
+    trace_line(kSave, "saved game not readable: %s\n", why.c_str());
+    return false;
+}
+
+void tell_saved_game_unusable() {
+    host().message_box(nullptr, kBrokenText, kBrokenCaption, MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool load_dt(Game& g, const std::string& file, bool delete_file) {
     trace_line(kSave, "load_dt start\n");
     if (!g.jig) {
@@ -504,7 +516,9 @@ bool load_dt(Game& g, const std::string& file, bool delete_file) {
         p.height = s.height;
         p.set_cen(s.cen.x, s.cen.y);
         p.cur = s.cur;
-        p.ang = s.ang;
+        // A piece saved at a whole quarter turn comes back at exactly that quarter, so that the
+        // next quarter turn goes on from it as it would have before saving.
+        p.ang = snap_to_quarter(s.ang, kAngleRounding);
         p.rev_flg = s.rev_flg;
         p.R = s.R;
         // The picture, offsets and join flag are built anew from the cells: one cell is cut as
@@ -578,7 +592,7 @@ void resume_game(Game& g, bool delete_file) {
     std::string why;
     if (!read_saved_file(file, text) || !parse_saved_game(text, g.settings.line_num, sg, &why)) {
         if (!why.empty()) trace_line(kSave, "resume: %s\n", why.c_str());
-        tell_broken();
+        tell_saved_game_unusable();
         return;
     }
     // The puzzle is built with the grid it was saved with.
@@ -593,7 +607,7 @@ void resume_game(Game& g, bool delete_file) {
         g.settings.piece_num = piece_num;
         g.settings.stretch_size = stretch_size;
         if (jig) trace_line(kSave, "resume: the picture no longer fits the saved grid\n");
-        tell_broken();
+        tell_saved_game_unusable();
         if (g.win) g.win->pop_cursor();
         return;
     }
@@ -611,7 +625,7 @@ void resume_game(Game& g, bool delete_file) {
         // The file changed between the check and the load: nothing of it can be trusted.
         destroy_puzzle(g);
         g.picture_path.clear();
-        tell_broken();
+        tell_saved_game_unusable();
     }
     if (g.win) g.win->pop_cursor();
 }

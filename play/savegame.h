@@ -20,7 +20,9 @@
 // Typical use by the menu commands of the main window:
 //   "ゲーム途中を保存":  if (save_dt(g, chosen)) g.session.saved = 1;
 //   "ゲーム途中から再開": std::string pic; g.savegame_file = chosen;
-//                        if (load_check(g, chosen, pic)) post_continue_game(g, 0);
+//                        if (saved_game_readable(g, chosen) && load_check(g, chosen, pic))
+//                            post_continue_game(g, 0);
+//                        else tell_saved_game_unusable();
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -55,6 +57,14 @@ bool save_dt(Game& g, const std::string& file);
 // Trace (module save): "load_check start\n", "load_check end (file not found)\n",
 // "load_check end\n".
 bool load_check(Game& g, const std::string& file, std::string& path);
+
+// Whether the whole file reads as a saved game with the line_num setting in force. What needs
+// its picture (the grid sizes) is checked by the resume itself.
+bool saved_game_readable(const Game& g, const std::string& file);
+
+// Tells the player that a saved game cannot be used: "保存データが良くありません。\n最初から
+// やり直してください。", caption "pelto 継続失敗".
+void tell_saved_game_unusable();
 
 // Fills the puzzle just built for the saved game (g.jig, made from the file's picture and
 // settings, not cut yet) from the file: pieces, places, angles, flips, joins, cut lines, view
@@ -132,5 +142,6 @@ bool parse_saved_head(std::string_view text, SavedGame& out, std::string* why = 
 // The whole file. False when anything is broken; `why` tells what (for the trace and tests).
 bool parse_saved_game(std::string_view text, int line_num, SavedGame& out, std::string* why = nullptr);
 // Reads a file through the path resolver (at most kSaveFileMax bytes) and decodes it to UTF-8
-// (a Shift-JIS file is converted). False when it cannot be opened or is too large.
+// (Shift-JIS lines are converted). False when it is no plain file (a pipe could keep the game
+// waiting for ever), cannot be opened or is too large.
 bool read_saved_file(const std::string& file, std::string& text);

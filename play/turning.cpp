@@ -48,6 +48,17 @@ int quarter_turn_degrees(double ang, int dir) {
     return e;
 }
 
+double quarter_angle(int degrees) { return degrees * kTwoPi / 360.0; }
+
+double snap_to_quarter(double ang, double tolerance) {
+    constexpr double kQuarter = kTwoPi / 4.0;
+    const double q = std::round(ang / kQuarter);
+    if (!std::isfinite(q) || !(std::fabs(ang - q * kQuarter) <= tolerance)) return ang;
+    int m = int(std::fmod(q, 4.0));
+    if (m < 0) m += 4;
+    return quarter_angle(90 * m);
+}
+
 Rect kaiten(Game& g, int dir, [[maybe_unused]] Point client_p) {
     if (g.settings.kaiten == kKaitenNone) return Rect{};
     PieceEntry* e = held_entry(g);
@@ -58,7 +69,7 @@ Rect kaiten(Game& g, int dir, [[maybe_unused]] Point client_p) {
     Piece& p = *e->p;
     const int deg = quarter_turn_degrees(p.ang, dir);
     const Rect old_r = p.R;
-    p.ang = deg * kTwoPi / 360.0;
+    p.ang = quarter_angle(deg);
     p.render(p.ang, g.settings.kage != 0);
     const Rect result{std::min(old_r.left, p.R.left), std::min(old_r.top, p.R.top),
                       std::max(old_r.right, p.R.right), std::max(old_r.bottom, p.R.bottom)};

@@ -16,6 +16,14 @@ struct Game;
 // multiple of 90, a full quarter turn when it already is one.
 int quarter_turn_degrees(double ang, int dir);
 
+// The angle (radians) that a quarter turn gives a piece for whole degrees 0, 90, 180 or 270.
+double quarter_angle(int degrees);
+
+// An angle read back from a file that keeps fewer digits than the game: one within `tolerance`
+// radians of a whole quarter turn becomes exactly the angle a quarter turn gives (so the next
+// quarter turn goes on from that quarter, not from just below it); any other angle is kept.
+double snap_to_quarter(double ang, double tolerance);
+
 // Quarter turn of the held piece (IDM_P90_KAITEN with dir +1, IDM_M90_KAITEN with dir -1): the
 // piece is set to the angle quarter_turn_degrees gives, about its centre, and redrawn. Nothing
 // happens (empty rectangle) when the `kaiten` setting is 235 or no piece is held. A turn clears

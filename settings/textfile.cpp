@@ -28,45 +28,82 @@ std::string sjis_without_iconv(std::string_view s) {
     return out;
 }
 
+// One converter for all the Shift-JIS parts of a text, opened when the first one comes.
+class SjisDecoder {
+public:
+    SjisDecoder() = default;
+    SjisDecoder(const SjisDecoder&) = delete;
+    SjisDecoder& operator=(const SjisDecoder&) = delete;
+    ~SjisDecoder() {
+        if (open_) ::iconv_close(cd_);
+    }
+
+    void append(std::string_view sjis, std::string& out) {
+        if (!tried_) {
+            tried_ = true;
+            // CP932 rather than plain Shift_JIS: it keeps 0x5C a backslash (folder separator
+            // in the stored paths) and knows the vendor characters that Windows files contain.
+            cd_ = ::iconv_open("UTF-8", "CP932");
+            open_ = cd_ != reinterpret_cast<iconv_t>(-1);
+        }
+        if (!open_) {
+            out += sjis_without_iconv(sjis);
+            return;
+        }
+        char* in = const_cast<char*>(sjis.data());
+        size_t in_left = sjis.size();
+        char buf[1024];
+        while (in_left > 0) {
+            char* o = buf;
+            size_t o_left = sizeof buf;
+            size_t r = ::iconv(cd_, &in, &in_left, &o, &o_left);
+            out.append(buf, static_cast<size_t>(o - buf));
+            if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+                // Not Shift-JIS here (or a character cut off at the end): replace one byte and
+                // go on with the next, which may well be the start of a valid character.
+                out += kReplacement;
+                ++in;
+                --in_left;
+            }
+        }
+    }
+
+private:
+    iconv_t cd_{};
+    bool tried_ = false, open_ = false;
+};
+
 }  // namespace
 
 std::string sjis_to_utf8(std::string_view sjis) {
-    // CP932 rather than plain Shift_JIS: it keeps 0x5C a backslash (folder separator in the
-    // stored paths) and knows the vendor characters that Windows files contain.
-    iconv_t cd = ::iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return sjis_without_iconv(sjis);
     std::string out;
     out.reserve(sjis.size() + sjis.size() / 2);
-    char* in = const_cast<char*>(sjis.data());
-    size_t in_left = sjis.size();
-    char buf[1024];
-    while (in_left > 0) {
-        char* o = buf;
-        size_t o_left = sizeof buf;
-        size_t r = ::iconv(cd, &in, &in_left, &o, &o_left);
-        out.append(buf, static_cast<size_t>(o - buf));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            // Not Shift-JIS here (or a character cut off at the end): replace one byte and go
-            // on with the next, which may well be the start of a valid character.
-            out += kReplacement;
-            ++in;
-            --in_left;
-        }
-    }
-    ::iconv_close(cd);
+    SjisDecoder().append(sjis, out);
     return out;
 }
 
 std::string decode_text(std::string_view bytes, bool* shift_jis) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    // Each line is decoded on its own, so that one byte that is no UTF-8 (a stray byte, or a
+    // line pasted from an older Shift-JIS file) cannot turn the Japanese text of every other
+    // line into nonsense. A line feed is never part of a Shift-JIS character, so the lines can
+    // be found before decoding.
     std::string text;
-    bool sjis = !is_utf8(bytes);
-    if (sjis) {
-        text = sjis_to_utf8(bytes);
-    } else {
-        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-        text.assign(bytes);
+    text.reserve(bytes.size());
+    SjisDecoder sjis;
+    bool any_sjis = false;
+    while (!bytes.empty()) {
+        const size_t nl = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, nl == std::string_view::npos ? bytes.size() : nl + 1);
+        bytes.remove_prefix(line.size());
+        if (is_utf8(line)) {
+            text += line;
+        } else {
+            sjis.append(line, text);
+            any_sjis = true;
+        }
     }
-    if (shift_jis) *shift_jis = sjis;
+    if (shift_jis) *shift_jis = any_sjis;
     // "\r\n" -> "\n" in place; a lone "\r" is an ordinary character.
     size_t w = 0;
     for (size_t r = 0; r < text.size(); ++r) {
@@ -94,7 +131,7 @@ bool TextFile::open(std::string_view name) {
     }
     std::fclose(f);
     if (more) {
-        // Keep whole lines only, so a cut character cannot turn a UTF-8 file into "not UTF-8".
+        // Keep whole lines only, so a cut character cannot make the last line look like Shift-JIS.
         size_t nl = bytes.rfind('\n');
         bytes.resize(nl == std::string::npos ? 0 : nl + 1);
     }

@@ -1,8 +1,9 @@
 // Reading the game's text files (settings, sound table, skin description).
 //
 // The files are UTF-8 with "\n" line ends, but files written on the older Windows system are
-// Shift-JIS (code page 932) with "\r\n" line ends, and both must load. A file that is not
-// well-formed UTF-8 is therefore decoded from Shift-JIS first; "\r\n" becomes "\n" either way.
+// Shift-JIS (code page 932) with "\r\n" line ends, and both must load. Each line is therefore
+// taken as UTF-8 when it is well-formed UTF-8 and decoded from Shift-JIS otherwise, so a stray
+// byte spoils no more than its own line; "\r\n" becomes "\n" either way.
 // The decoded text is handed out in reads of at most kTextReadMax bytes, the line feed counted,
 // like a line reader with a 520-byte buffer: a longer line arrives as several reads, each cut
 // at a character boundary so that a character is never split between two reads.
@@ -27,7 +28,7 @@ public:
     // The next read: at most kTextReadMax bytes of a line, its line feed removed. False at the
     // end of the text.
     bool next_line(std::string_view& line);
-    // True when the file was decoded from Shift-JIS.
+    // True when a line of the file was decoded from Shift-JIS.
     bool was_shift_jis() const { return shift_jis_; }
 
 private:
@@ -36,9 +37,9 @@ private:
     bool shift_jis_ = false;
 };
 
-// The UTF-8 text of a file's bytes: well-formed UTF-8 is kept (a leading byte-order mark is
-// dropped), anything else is decoded from Shift-JIS; "\r\n" becomes "\n". *shift_jis, when
-// given, tells which happened.
+// The UTF-8 text of a file's bytes, line by line: a line of well-formed UTF-8 is kept, any
+// other line is decoded from Shift-JIS; a leading byte-order mark is dropped and "\r\n"
+// becomes "\n". *shift_jis, when given, tells whether a line was decoded from Shift-JIS.
 std::string decode_text(std::string_view bytes, bool* shift_jis = nullptr);
 
 // One Shift-JIS (code page 932) text decoded to UTF-8. A byte that does not start a valid

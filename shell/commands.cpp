@@ -178,13 +178,16 @@ void Commands::load_game() {
     std::string& file = g_.savegame_file;
     if (load_file_select(g_.settings, f_.frame_id(), file)) {
         std::string picture;
-        if (load_check(g_, file, picture)) {
-            // The game in play goes once the saved game and its picture have loaded.
+        // The whole file is read before anything changes: a file that is no saved game is
+        // reported, and the game goes on. The game in play goes once the saved game and its
+        // picture have loaded.
+        if (saved_game_readable(g_, file) && load_check(g_, file, picture)) {
             f_.close_browser();
             post_continue_game(g_, false);
             // The resume keeps this file as the saved game until the player picks another.
             return;
         }
+        tell_saved_game_unusable();
     }
     file = kSaveGameFile;
 }

@@ -60,6 +60,8 @@ struct SmallGame {
     }
 };
 
+void remove_folder() { std::filesystem::remove_all(g_folder); }
+
 void write_seeds(const std::string& out) {
     for (int kaiten : {235, 234}) {
         SmallGame sg(false);
@@ -77,6 +79,7 @@ void write_seeds(const std::string& out) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!mkdtemp(g_folder)) std::abort();
+    std::atexit(remove_folder);
     set_host(&g_host);
     g_picture = std::string(g_folder) + "/pic.bmp";
     BitMap pic(0, 64, 48, "FUZZ", __LINE__);

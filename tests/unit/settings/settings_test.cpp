@@ -200,7 +200,7 @@ TEST(Settings, FirstStartWritesTheDefaultsAndReadsThemBack) {
     TempDir dir;
     InFolder in(dir.path());
     Settings s;
-    load_settings(s, "PELTORC.TXT");  // no file: everything stays
+    load_settings(s, dir / "PELTORC.TXT");  // no file: everything stays
     expect_same(s, Settings{}, "missing file");
     ASSERT_EQ(save_settings(s, "PELTORC.TXT"), 1);
     EXPECT_EQ(read_bytes("PELTORC.TXT"), read_bytes(kFixtures + "defaults.txt"));
@@ -270,6 +270,27 @@ TEST(Settings, ReadsAShiftJisFileWithCrLf) {
     want.web[3] = "説明書.txt";
     want.kaiten = 234;
     expect_same(s, want, "Shift-JIS file");
+}
+
+// A byte that is no UTF-8 in a file the game wrote, and a line taken from an older Shift-JIS
+// file: every other line keeps its Japanese text, the default background picture included.
+TEST(Settings, AStrayByteSpoilsOnlyItsOwnLine) {
+    TempDir dir;
+    InFolder in(dir.path());
+    write_bytes("bkimg/タイル１.BMP", "BM");
+    std::string text = settings_text(Settings{});
+    const std::string view = "view\tTRUE\tTRUE\tdata\n";
+    ASSERT_NE(text.find(view), std::string::npos);
+    text.replace(text.find(view), view.size(), "view\tTRUE\tTRUE\tdata\xFF\n");
+    text += "web\t3\t\x90\xE0\x96\xBE\x8F\x91.txt\r\n";  // 説明書.txt
+    write_bytes(dir / "PELTORC.TXT", text);
+    Settings s;
+    load_settings(s, dir / "PELTORC.TXT");
+
+    Settings want;
+    want.view_dir = "data\uFFFD";
+    want.web[3] = "説明書.txt";
+    expect_same(s, want, "UTF-8 file with a stray byte and a Shift-JIS line");
 }
 
 TEST(Settings, FailedWriteLeavesTheOldFile) {

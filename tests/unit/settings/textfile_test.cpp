@@ -60,8 +60,13 @@ TEST(TextFile, DecodesUtf8OrShiftJis) {
         // 表 and ソ end with the byte of the backslash; 0x81 0x40 is the ideographic space.
         {"ShiftJisSecondByteBackslash", "\x95\x5c\x81\x40\x83\x5c", "表\u3000ソ", true},
         {"AsciiAndShiftJis", "ok \x82\xA0", "ok あ", true},
-        // One character that is no UTF-8 makes the whole file Shift-JIS, the UTF-8 "é" too.
-        {"MixedIsShiftJis", "\xC3\xA9\x82\xA0", "ﾃｩあ", true},
+        // One character that is no UTF-8 makes its whole line Shift-JIS, the UTF-8 "é" too.
+        {"MixedLineIsShiftJis", "\xC3\xA9\x82\xA0", "ﾃｩあ", true},
+        // Each line is decided alone: a line that is UTF-8 stays UTF-8 beside Shift-JIS lines.
+        {"EachLineDecidedAlone", "\xC3\xA9\n\x82\xA0\r\n\xE3\x81\x82\n", "é\nあ\nあ\n", true},
+        // A stray byte spoils its own line only.
+        {"StrayByteSpoilsOnlyItsLine", "web 0 お読みください.txt\nview TRUE TRUE data\xFF\nback_img タイル１\n",
+         "web 0 お読みください.txt\nview TRUE TRUE data\uFFFD\nback_img タイル１\n", true},
     };
     for (const Case& c : cases) {
         bool sjis = !c.shift_jis;
