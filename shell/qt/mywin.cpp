@@ -118,10 +118,10 @@ void MyWin::place_frame(std::function<void()> then) {
         // The size the frame goes back to when the player un-maximises it.
         resize(r.width(), r.height());
         // The window manager maximises the frame; the board follows once it has done so (the
-        // first resize to at least half the screen), or after a short while in any case.
+        // first resize beyond the normal size), or after a short while in any case.
         showMaximized();
         placed_ = true;
-        after_window_manager([this] { return screen() && width() >= screen()->availableGeometry().width() / 2; },
+        after_window_manager([this, w = r.width(), h = r.height()] { return width() > w || height() > h; },
                              std::move(then));
         return;
     }

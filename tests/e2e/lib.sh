@@ -249,3 +249,17 @@ play_four_pieces_to_the_end() {
     send_keys "$win" ctrl+x
     wait_game_end 10
 }
+
+# Starts a four-piece game with the guide window, the frame at ($1, $2) sized 1000 x 800, and
+# waits for play; sets win (the frame) and guide (the guide window). $3 names the case in
+# failure messages.
+start_guided_game() {
+    local left=$1 top=$2 what=${3:-game}
+    row_settings FALSE 4
+    sed -i 's/^image\tFALSE$/image\tTRUE/' "$GAME/PELTORC.TXT"
+    printf 'win_left\t%d\nwin_top\t%d\nwin_width\t1000\nwin_height\t800\n' "$left" "$top" >> "$GAME/PELTORC.TXT"
+    start_game "$GAME/data/港町.bmp"
+    win=$(wait_window "ｐｅｌｔｏ|pelto")
+    wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "$what: no play title"
+    guide=$(wait_window "全体") || fail "$what: no guide window"
+}

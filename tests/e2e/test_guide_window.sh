@@ -10,13 +10,7 @@ DESK="40,90,60"
 
 for wm in mini openbox; do
     start_wm "$wm"
-    row_settings FALSE 4
-    sed -i 's/^image\tFALSE$/image\tTRUE/' "$GAME/PELTORC.TXT"
-    printf 'win_left\t60\nwin_top\t40\nwin_width\t1000\nwin_height\t800\n' >> "$GAME/PELTORC.TXT"
-    start_game "$GAME/data/港町.bmp"
-    win=$(wait_window "ｐｅｌｔｏ|pelto")
-    wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "$wm: no play title"
-    guide=$(wait_window "全体") || fail "$wm: no guide window"
+    start_guided_game 60 40 "$wm"
     sleep 0.5
 
     # The frame keeps the keyboard when the guide window opens.

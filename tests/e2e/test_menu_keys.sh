@@ -6,13 +6,7 @@
 source "$PELTO_E2E_LIB"
 start_x
 
-row_settings FALSE 4
-sed -i 's/^image\tFALSE$/image\tTRUE/' "$GAME/PELTORC.TXT"
-printf 'win_left\t0\nwin_top\t0\nwin_width\t1000\nwin_height\t800\n' >> "$GAME/PELTORC.TXT"
-start_game "$GAME/data/港町.bmp"
-win=$(wait_window "ｐｅｌｔｏ|pelto")
-wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"
-guide=$(wait_window "全体") || fail "no guide window"
+start_guided_game 0 0
 # The player gives the game the keyboard once; from here on keys go wherever the focus is.
 xdotool windowfocus --sync "$win"
 f1_shows_map "$guide" "after the start"
