@@ -44,19 +44,18 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# Starts a private Xvfb on a display number picked at random from a wide range, so that
-# consecutive tests do not take the same number one after the other (a server that is still going
-# away could then answer for it) and tests side by side do not meet. A number in use, or a server
-# that fails to come up, means another try with another number.
+# Starts a private Xvfb. The server picks a display number that nothing else holds (-displayfd
+# writes it once the server listens), so no other server, not even one still going away, can
+# answer for it. A server that fails to come up means another try.
 start_x() {
     local n attempt
-    for attempt in $(seq 1 20); do
-        n=$((RANDOM % 900 + 100))
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    for attempt in 1 2 3; do
+        rm -f "$E2E_TMP/display"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" >/dev/null 2>&1 &
         XVFB_PID=$!
         for _ in $(seq 1 100); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            n=$(tr -dc '0-9' < "$E2E_TMP/display" 2>/dev/null || true)
+            if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 return 0
             fi
@@ -113,13 +112,22 @@ window_pixel() {
 # $1 (its grey ground near the top right) until it is released; $2 says when, for the failure
 # message and the screenshot's name.
 f1_shows_map() {
-    local guide=$1 what=$2 seen
-    xdotool keydown F1; sleep 0.4
-    seen=$(window_pixel "$guide" 195 5)
+    local guide=$1 what=$2 seen="" i
+    # Polled rather than waited for, so a busy machine only makes it slower.
+    xdotool keydown F1
+    for i in $(seq 1 20); do
+        sleep 0.15
+        seen=$(window_pixel "$guide" 195 5)
+        [ "$seen" = "220,220,220" ] && break
+    done
     import -window root "$E2E_ART/$E2E_NAME-f1-${what// /-}.png"
-    xdotool keyup F1; sleep 0.4
+    xdotool keyup F1
     [ "$seen" = "220,220,220" ] || fail "F1 $what showed no map ($seen)"
-    [ "$(window_pixel "$guide" 195 5)" != "220,220,220" ] || fail "the map stayed after F1 $what"
+    for i in $(seq 1 20); do
+        sleep 0.15
+        [ "$(window_pixel "$guide" 195 5)" != "220,220,220" ] && return 0
+    done
+    fail "the map stayed after F1 $what"
 }
 
 # Starts the game from the private folder with the given arguments (run from folder $RUN_DIR,
