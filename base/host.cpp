@@ -1,4 +1,4 @@
-#include "shell/base/host.h"
+#include "base/host.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "shell/base/paths.h"
+#include "base/paths.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 #include <cstdarg>
 
-#include "shell/base/clock.h"
-#include "shell/base/paths.h"
+#include "base/clock.h"
+#include "base/paths.h"
 
 TraceLog::~TraceLog() {
     if (file_) std::fclose(file_);

@@ -43,7 +43,7 @@ struct Setup : BenchGame {
     explicit Setup(bool distinct) : BenchGame(Rect{0, 0, 1280, 1024}) {
         s.piece_num = 1000;
         s.stretch_size = 0;
-        s.back_type = 243;
+        s.back_type = BACK_RGB;
         s.ddraw = 0;
         s.back_gazou = 1;
         open_desk(1280, 1024);

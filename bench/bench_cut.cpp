@@ -106,7 +106,7 @@ void BM_JigBuildAndCutAll(benchmark::State& state) {
     Settings s;
     s.piece_num = 1000;
     s.stretch_size = 0;
-    s.kaiten = 234;
+    s.kaiten = KAITEN_FREE;
     s.hanten = 1;
     s.kage = 1;
     LineTable lt;

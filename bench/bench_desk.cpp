@@ -24,7 +24,7 @@ struct Setup : BenchGame {
     Setup() {
         s.piece_num = 1000;
         s.stretch_size = 1000;
-        s.back_type = 243;
+        s.back_type = BACK_RGB;
         s.ddraw = 0;  // the desk image; the presenter has its own benchmark
         open_desk(1920, 1080);
 

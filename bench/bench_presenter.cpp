@@ -30,7 +30,7 @@ struct Setup : BenchGame {
     Setup() {
         s.piece_num = 1000;
         s.stretch_size = 1000;
-        s.back_type = 243;
+        s.back_type = BACK_RGB;
         s.ddraw = 1;
         s.dtsave = 0;
         s.view_collect = 0;

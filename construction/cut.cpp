@@ -12,8 +12,8 @@
 #include <bitset>
 #include <cmath>
 
-#include "shell/base/host.h"
-#include "shell/base/trace.h"
+#include "base/host.h"
+#include "base/trace.h"
 
 namespace {
 
@@ -237,7 +237,7 @@ int cut(PuzzleCore& pz, const Settings& s, Rng& rng, Arrange& arr, CutDesk& desk
     Piece& p = *e.p;
     p.rev_flg = s.hanten ? (rng.next() % 2 == 0 ? 1 : 0) : 0;
     cut_piece(pz, s.line_num, n, e);
-    p.ang = s.kaiten == 235 ? 0.0 : std::fmod(double(rng.next()), kTwoPi);
+    p.ang = s.kaiten == KAITEN_NONE ? 0.0 : std::fmod(double(rng.next()), kTwoPi);
     p.render(p.ang, s.kage != 0);
     const Point at = s.seiretu ? arrange_next(arr, desk.desk_w, desk.desk_h)
                                : scatter_position(rng, desk.client, desk.view);

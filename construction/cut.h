@@ -21,7 +21,7 @@
 #include "construction/rng.h"
 #include "graphics/bitmap.h"
 #include "settings/settings.h"
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 constexpr int kMaxPieces = 1000;
 
@@ -108,7 +108,7 @@ struct CutDesk {
 // Jig::cut, up to the drawing: on the first piece sets every entry's pno to -1 (and starts the
 // arrangement); chooses the next cell (in index order when s.seiretu, else a random cell with a
 // walk to the next free one); makes entry cut_count a new Piece with that pno and raises
-// cut_count; draws the flip (s.hanten) and the angle (s.kaiten not 235) from rng; builds the
+// cut_count; draws the flip (s.hanten) and the angle (s.kaiten not KAITEN_NONE) from rng; builds the
 // picture (cut_piece), renders it (bevel when s.kage) and centres it at the arrangement slot or a
 // random scatter position. Random numbers are drawn in the order cell, flip, angle, scatter.
 // Returns the new entry's index; the caller then draws the piece (its R is the desk rectangle)

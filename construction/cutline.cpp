@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/base/clock.h"
-#include "shell/base/trace.h"
+#include "base/clock.h"
+#include "base/trace.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "construction/rng.h"
 #include "settings/settings.h"
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 constexpr int kLinePoints = 19;    // storage per line; only the first n points are used
 constexpr int kLineVariants = 16;  // curved variants

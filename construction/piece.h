@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "graphics/bitmap.h"
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 class Piece {
 public:

@@ -1,5 +1,5 @@
 #include "construction/rng.h"
 
-#include "shell/base/clock.h"
+#include "base/clock.h"
 
 void Rng::seed_from_clock() { seed(tick_count()); }

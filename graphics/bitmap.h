@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 using COLORREF = uint32_t;
 constexpr COLORREF rgb(uint32_t r, uint32_t g, uint32_t b) {

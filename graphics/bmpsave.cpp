@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "graphics/bitmap.h"
-#include "shell/base/paths.h"
+#include "base/paths.h"
 
 namespace {
 void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "graphics/bitmap.h"
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 // The window a presenter shows its back buffer on. The window paints from the presenter's back
 // buffer, so showing a rectangle means painting that part of the window at once.

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "shell/base/host.h"
-#include "shell/base/trace.h"
+#include "base/host.h"
+#include "base/trace.h"
 
 namespace {
 std::function<void()> g_emergency_save;

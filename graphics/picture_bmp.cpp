@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdio>
 
-#include "shell/base/paths.h"
+#include "base/paths.h"
 
 namespace {
 

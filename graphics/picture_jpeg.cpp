@@ -16,8 +16,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "shell/base/host.h"
-#include "shell/base/paths.h"
+#include "base/host.h"
+#include "base/paths.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "graphics/bitmap.h"
 #include "graphics/picture_bmp.h"
 #include "graphics/picture_jpeg.h"
-#include "shell/base/host.h"
+#include "base/host.h"
 
 namespace {
 bool ends_with(const std::string& s, const char* tail) {

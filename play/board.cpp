@@ -21,9 +21,9 @@
 #include "presentation/background.h"
 #include "presentation/desk.h"
 #include "presentation/title.h"
-#include "shell/base/host.h"
-#include "shell/base/paths.h"
-#include "shell/base/trace.h"
+#include "base/host.h"
+#include "base/paths.h"
+#include "base/trace.h"
 
 namespace {
 constexpr const char* kMod = "jig";
@@ -338,7 +338,7 @@ Rect moveto(Game& g, Point d, bool draw) {
     Jig& j = *g.jig;
     Piece& p = *j.pg[size_t(j.pmax - 1)].p;
     const Rect old = p.R;
-    if (j.both_buttons == 1 || g.settings.kaiten != 234)
+    if (j.both_buttons == 1 || g.settings.kaiten != KAITEN_FREE)
         p.move(d);
     else
         p.drag_turn(d, g.settings.kage != 0);

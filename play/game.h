@@ -11,7 +11,7 @@
 #include "presentation/desk.h"
 #include "presentation/title.h"
 #include "settings/settings.h"
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 // What the game needs from the board window and the frame around it.
 class BoardWindow {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 namespace {
 constexpr const char* kTrace = "jig";

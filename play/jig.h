@@ -21,7 +21,7 @@
 #include "graphics/bitmap.h"
 #include "graphics/ddbase.h"
 #include "settings/settings.h"
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 // The program-wide values that belong to the puzzle session (one instance, owned by the
 // program, outliving each puzzle).

@@ -13,7 +13,7 @@
 #include "play/game.h"
 #include "presentation/desk.h"
 #include "presentation/title.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 namespace {
 constexpr const char* kTrace = "jig";

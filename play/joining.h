@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "construction/cut.h"
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 struct Game;
 

@@ -17,9 +17,9 @@
 #include "presentation/desk.h"
 #include "presentation/title.h"
 #include "settings/textfile.h"
-#include "shell/base/host.h"
-#include "shell/base/paths.h"
-#include "shell/base/trace.h"
+#include "base/host.h"
+#include "base/paths.h"
+#include "base/trace.h"
 
 namespace {
 constexpr const char* kSave = "save";

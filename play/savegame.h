@@ -32,7 +32,7 @@
 
 #include "construction/cutline.h"
 #include "play/game.h"
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 // The default name of the saved game and the name of the emergency save.
 inline constexpr const char* kSaveGameFile = "PELTODT.TXT";

@@ -8,13 +8,11 @@
 #include "construction/piece.h"
 #include "play/game.h"
 #include "presentation/desk.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 namespace {
 constexpr const char* kTrace = "jig";
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr int32_t kKaitenFree = 234;
-constexpr int32_t kKaitenNone = 235;
 
 // The held entry, or null when no piece is held.
 PieceEntry* held_entry(Game& g) {
@@ -60,7 +58,7 @@ double snap_to_quarter(double ang, double tolerance) {
 }
 
 Rect kaiten(Game& g, int dir, [[maybe_unused]] Point client_p) {
-    if (g.settings.kaiten == kKaitenNone) return Rect{};
+    if (g.settings.kaiten == KAITEN_NONE) return Rect{};
     PieceEntry* e = held_entry(g);
     if (!e) return Rect{};
     trace_line(kTrace, "kaiten start\n");
@@ -106,5 +104,5 @@ Rect hanten(Game& g, [[maybe_unused]] Point client_p) {
 }
 
 bool drag_turns(const Game& g) {
-    return g.settings.kaiten == kKaitenFree && !(g.jig && g.jig->both_buttons);
+    return g.settings.kaiten == KAITEN_FREE && !(g.jig && g.jig->both_buttons);
 }

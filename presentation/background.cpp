@@ -13,9 +13,9 @@
 #include "play/game.h"
 #include "presentation/colour.h"
 #include "presentation/desk.h"
-#include "shell/base/host.h"
-#include "shell/base/paths.h"
-#include "shell/base/trace.h"
+#include "base/host.h"
+#include "base/paths.h"
+#include "base/trace.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <cstdint>
 
 #include "graphics/bitmap.h"
+#include "settings/settings.h"
 
 struct Game;
 struct PuzzleCore;
 
 // back_type values: the menu commands that choose the background kind.
-enum : int32_t { BACK_RGB = 243, BACK_IMG_REN = 244, BACK_IMG_CEN = 245 };
 
 // Renders the background for back_type: the single colour (backrgb without chooser), else the
 // picture kinds (backimg).
@@ -26,9 +26,10 @@ void render_background(Game& g, bool redisplay);
 // Returns 1 when the background was rendered.
 int backrgb(Game& g, bool chooser, bool redisplay);
 
-// The picture backgrounds: back_color under everything, then back_img tiled (244) or centred in
-// the board (245), then the backdrop when shown. A picture that cannot be loaded makes the
-// background the single colour (back_type 243) after telling the player. Returns 1.
+// The picture backgrounds: back_color under everything, then back_img tiled (BACK_IMG_REN) or
+// centred in the board (BACK_IMG_CEN), then the backdrop when shown. A picture that cannot be
+// loaded makes the background the single colour (back_type BACK_RGB) after telling the player.
+// Returns 1.
 int backimg(Game& g, bool redisplay);
 
 // The finished-picture backdrop: the puzzle's scaled picture, faded through the six back_gazou

@@ -11,7 +11,7 @@
 #include "graphics/glapi.h"
 #include "play/game.h"
 #include "presentation/background.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "construction/cut.h"
 #include "graphics/bitmap.h"
 #include "settings/settings.h"
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 struct Game;
 class Piece;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "play/game.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 namespace {
 constexpr const char* kMod = "img";

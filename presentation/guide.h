@@ -14,7 +14,7 @@
 #include "construction/cut.h"
 #include "construction/cutline.h"
 #include "graphics/bitmap.h"
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 struct Game;
 

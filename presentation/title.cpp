@@ -9,8 +9,8 @@
 
 #include "play/game.h"
 #include "play/messages.h"
-#include "shell/base/clock.h"
-#include "shell/base/trace.h"
+#include "base/clock.h"
+#include "base/trace.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "settings/rc_text.h"
 #include "settings/textfile.h"
 #include "settings/utf8.h"
-#include "shell/base/paths.h"
+#include "base/paths.h"
 
 std::array<std::array<Settings::Pt, Settings::kPoints>, Settings::kLines> Settings::default_lines() {
     static constexpr int32_t pts[kLines][10][2] = {
@@ -35,8 +35,6 @@ std::array<std::string, Settings::kWebs> Settings::default_webs() {
 
 namespace {
 
-constexpr int32_t kKaitenFree = 234, kKaitenNone = 235, kKaitenQuarter = 236;
-constexpr int32_t kBackColour = 243, kBackTiled = 244, kBackCentred = 245;
 
 struct IntKey {
     const char* key;
@@ -126,7 +124,7 @@ void read_back_img(Settings& s, RC_TEXT& rc) {
         std::fclose(f);
     }
     if (!readable) {
-        s.back_type = kBackColour;
+        s.back_type = BACK_RGB;
         s.back_img = "none";
     }
 }
@@ -174,9 +172,9 @@ void read_setting(Settings& s, RC_TEXT& rc) {
         read_line(s, rc);
     } else if (key == "kaiten") {
         std::string w = rc.get_word("");
-        if (w == "TRUE") s.kaiten = kKaitenFree;
-        else if (w == "FALSE") s.kaiten = kKaitenNone;
-        else if (w == "90") s.kaiten = kKaitenQuarter;
+        if (w == "TRUE") s.kaiten = KAITEN_FREE;
+        else if (w == "FALSE") s.kaiten = KAITEN_NONE;
+        else if (w == "90") s.kaiten = KAITEN_QUARTER;
     } else if (key == "kage") {
         s.kage = rc.get_bool(1);
     } else if (key == "ddraw") {
@@ -198,9 +196,9 @@ void read_setting(Settings& s, RC_TEXT& rc) {
         if (v >= 0 && v <= 2) s.guide = v;
     } else if (key == "back_type") {
         switch (rc.get_int(0)) {
-            case 1: s.back_type = kBackColour; break;
-            case 2: s.back_type = kBackTiled; break;
-            case 3: s.back_type = kBackCentred; break;
+            case 1: s.back_type = BACK_RGB; break;
+            case 2: s.back_type = BACK_IMG_REN; break;
+            case 3: s.back_type = BACK_IMG_CEN; break;
             default: break;
         }
     } else if (key == "back_color") {
@@ -291,9 +289,9 @@ std::string settings_text(const Settings& s) {
 
     // A rotation mode or background type without a word of its own is left out; reading the
     // file back then keeps the default.
-    if (s.kaiten == kKaitenFree) o += "kaiten\tTRUE\n";
-    else if (s.kaiten == kKaitenNone) o += "kaiten\tFALSE\n";
-    else if (s.kaiten == kKaitenQuarter) o += "kaiten\t90\n";
+    if (s.kaiten == KAITEN_FREE) o += "kaiten\tTRUE\n";
+    else if (s.kaiten == KAITEN_NONE) o += "kaiten\tFALSE\n";
+    else if (s.kaiten == KAITEN_QUARTER) o += "kaiten\t90\n";
 
     o += "hanten\t";
     o += tf(s.hanten);
@@ -315,9 +313,9 @@ std::string settings_text(const Settings& s) {
     put_int(o, s.guide);
     o += '\n';
 
-    if (s.back_type == kBackColour) o += "back_type\t1\n";
-    else if (s.back_type == kBackTiled) o += "back_type\t2\n";
-    else if (s.back_type == kBackCentred) o += "back_type\t3\n";
+    if (s.back_type == BACK_RGB) o += "back_type\t1\n";
+    else if (s.back_type == BACK_IMG_REN) o += "back_type\t2\n";
+    else if (s.back_type == BACK_IMG_CEN) o += "back_type\t3\n";
 
     o += "back_color\t{";
     put_int(o, int32_t(s.back_color & 0xFF));

@@ -5,6 +5,18 @@
 #include <cstdint>
 #include <string>
 
+// The `kaiten` and `back_type` settings hold the command numbers of their menu items.
+enum : int32_t {
+    KAITEN_FREE = 234,     // pieces turn while dragged with one button, and by quarter turns
+    KAITEN_NONE = 235,     // pieces never turn
+    KAITEN_QUARTER = 236,  // quarter turns on a click only
+};
+enum : int32_t {
+    BACK_RGB = 243,      // a single colour
+    BACK_IMG_REN = 244,  // the background picture tiled
+    BACK_IMG_CEN = 245,  // the background picture centred
+};
+
 struct Settings {
     static constexpr int kLines = 4;
     static constexpr int kPoints = 19;
@@ -24,7 +36,7 @@ struct Settings {
     std::array<std::array<Pt, kPoints>, kLines> line = default_lines();
     int32_t piece_num = 20;
     int32_t stretch_size = 300;
-    int32_t kaiten = 236;      // 234 free + quarter turns, 235 none, 236 quarter turns
+    int32_t kaiten = KAITEN_QUARTER;
     int32_t hanten = 1;
     int32_t mmove = 1;         // Ctrl-drag takes nearby pieces along
     int32_t mmove_dxdy = 50;   // reach in pixels
@@ -34,7 +46,7 @@ struct Settings {
     int32_t view_collect = 1;  // copy command-line and dropped pictures into the picture folder
     std::string view_dir = "data";
     int32_t guide = 0;
-    int32_t back_type = 244;   // 243 colour, 244 tiled picture, 245 centred picture
+    int32_t back_type = BACK_IMG_REN;
     uint32_t back_color = 128 + 128 * 256 + 128 * 65536;
     std::string back_img = "bkimg\\タイル１.BMP";
     int32_t back_gazou = 0;       // finished picture shown on the background

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "settings/utf8.h"
-#include "shell/base/paths.h"
+#include "base/paths.h"
 
 namespace {
 

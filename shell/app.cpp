@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "shell/base/paths.h"
-#include "shell/base/trace.h"
+#include "base/paths.h"
+#include "base/trace.h"
 
 std::string picture_arg(const std::vector<std::string>& args, const std::string& start_dir) {
     std::string text;

@@ -10,8 +10,8 @@
 #include "play/messages.h"
 #include "play/savegame.h"
 #include "presentation/background.h"
-#include "shell/base/paths.h"
-#include "shell/base/trace.h"
+#include "base/paths.h"
+#include "base/trace.h"
 #include "shell/dialogs.h"
 #include "shell/export.h"
 
@@ -241,7 +241,7 @@ void Commands::guide_off() {
 void Commands::back_colour() {
     if (!backrgb(g_, true, true)) return;
     if (g_.win) g_.win->invalidate();
-    g_.settings.back_type = IDM_BACK_RGB;
+    g_.settings.back_type = BACK_RGB;
     menu_state();
 }
 
@@ -322,7 +322,7 @@ void Commands::clipboard_start() {
 void Commands::clipboard_back() {
     if (!clipboard_saved(clipboard_to_file("bkimg", g_.settings.back_img), "bkimg")) return;
     f_.close_browser();
-    g_.settings.back_type = IDM_BACK_IMG_REN;
+    g_.settings.back_type = BACK_IMG_REN;
     backimg(g_, true);
     if (g_.win) g_.win->invalidate();
     menu_state();

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "shell/base/host.h"
+#include "base/host.h"
 #include "shell/menu.h"
 
 struct Game;

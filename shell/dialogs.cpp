@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 FileDialogRequest file_dialog_request(FileDialogKind kind, const Settings& s) {
     FileDialogRequest r;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "settings/settings.h"
-#include "shell/base/host.h"
+#include "base/host.h"
 
 enum class FileDialogKind { picture, bmp_export, save_game, load_game };
 

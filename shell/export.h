@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "shell/base/host.h"
+#include "base/host.h"
 
 struct Game;
 class BitMap;

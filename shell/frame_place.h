@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "settings/settings.h"
-#include "shell/base/rect.h"
+#include "base/rect.h"
 
 enum class FrameOpen { maximised, stored, system_placed };
 

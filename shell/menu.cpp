@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "play/messages.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 std::optional<int32_t> piece_count_of(int id) {
     if (id < IDM_PIECE_FIRST || id > IDM_PIECE_LAST) return std::nullopt;

@@ -17,7 +17,7 @@
 #include "play/board.h"
 #include "play/messages.h"
 #include "presentation/desk.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 namespace {
 unsigned key_flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {

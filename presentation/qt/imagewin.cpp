@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "presentation/qt/owned_window.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 ImageWin::ImageWin(Game& g, std::unique_ptr<Guide> guide, QWidget* board)
     : QWidget(board, Qt::Window), g_(g), guide_(std::move(guide)), board_(board) {

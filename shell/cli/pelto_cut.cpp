@@ -33,7 +33,7 @@
 #include "play/jig.h"
 #include "play/savegame.h"
 #include "settings/settings.h"
-#include "shell/base/paths.h"
+#include "base/paths.h"
 
 namespace {
 
@@ -149,11 +149,11 @@ int parse_args(int argc, char** argv, Options& o) {
                 o.stretch = int32_t(*v);
             } else if (name == "--rotate") {
                 if (value == "TRUE")
-                    o.kaiten = 234;
+                    o.kaiten = KAITEN_FREE;
                 else if (value == "FALSE")
-                    o.kaiten = 235;
+                    o.kaiten = KAITEN_NONE;
                 else if (value == "90")
-                    o.kaiten = 236;
+                    o.kaiten = KAITEN_QUARTER;
                 else
                     return usage_error("--rotate needs TRUE, FALSE or 90", value);
             } else if (name == "--seed") {

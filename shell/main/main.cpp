@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/app.h"
-#include "shell/base/paths.h"
+#include "base/paths.h"
 #include "shell/qt/mywin.h"
 #include "shell/qt/qt_host.h"
 

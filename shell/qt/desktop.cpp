@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
-#include "shell/base/paths.h"
+#include "base/paths.h"
 #include "shell/qt/qt_host.h"
 
 namespace {

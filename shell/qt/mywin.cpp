@@ -19,7 +19,7 @@
 #include "presentation/qt/imagewin.h"
 #include "presentation/background.h"
 #include "shell/app.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 #include "shell/frame_place.h"
 #include "shell/qt/keys.h"
 #include "shell/qt/qt_host.h"

@@ -1,6 +1,6 @@
 // The window system as the core sees it, provided by Qt: message boxes and the text renderer.
 #pragma once
-#include "shell/base/host.h"
+#include "base/host.h"
 
 class QWidget;
 

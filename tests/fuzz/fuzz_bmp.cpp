@@ -5,7 +5,7 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/picture_bmp.h"
-#include "shell/base/host.h"
+#include "base/host.h"
 #include "tests/fuzz/fuzz_common.h"
 
 namespace {

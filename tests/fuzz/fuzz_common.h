@@ -6,7 +6,7 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/picture_bmp.h"
-#include "shell/base/host.h"
+#include "base/host.h"
 
 // Message boxes would print a line per input; every question is answered with its first button.
 class QuietHost final : public Host {

@@ -19,7 +19,7 @@
 #include "play/messages.h"
 #include "play/savegame.h"
 #include "presentation/desk.h"
-#include "shell/base/host.h"
+#include "base/host.h"
 #include "tests/fuzz/fuzz_common.h"
 #include "tests/unit/play/fake_board_window.h"
 

@@ -15,7 +15,7 @@
 
 #include "settings/settings.h"
 #include "settings/textfile.h"
-#include "shell/base/paths.h"
+#include "base/paths.h"
 
 namespace {
 

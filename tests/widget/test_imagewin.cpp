@@ -9,7 +9,7 @@
 #include "graphics/bitmap.h"
 #include "play/game.h"
 #include "presentation/qt/imagewin.h"
-#include "shell/base/host.h"
+#include "base/host.h"
 
 namespace {
 // The board, standing in for the frame too: it records the keys it gets.

@@ -13,7 +13,7 @@
 #include "play/game.h"
 #include "presentation/qt/imagewin.h"
 #include "shell/app.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 #include "shell/qt/mywin.h"
 
 class TestMyWin : public QObject {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/base/paths.h"
+#include "base/paths.h"
 
 namespace fs = std::filesystem;
 

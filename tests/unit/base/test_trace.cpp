@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 namespace fs = std::filesystem;
 

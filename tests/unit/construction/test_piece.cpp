@@ -11,7 +11,7 @@
 
 #include "construction/piece.h"
 #include "graphics/glapi.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 namespace {
 

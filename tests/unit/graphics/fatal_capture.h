@@ -10,8 +10,8 @@
 #include <string>
 
 #include "graphics/glapi.h"
-#include "shell/base/host.h"
-#include "shell/base/trace.h"
+#include "base/host.h"
+#include "base/trace.h"
 
 class FatalCapture : public ::testing::Test {
 protected:

@@ -9,8 +9,8 @@
 #include "graphics/bitmap.h"
 #include "graphics/glapi.h"
 #include "fatal_capture.h"
-#include "shell/base/host.h"
-#include "shell/base/trace.h"
+#include "base/host.h"
+#include "base/trace.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "graphics/ddbase.h"
 #include "graphics/glapi.h"
 #include "fatal_capture.h"
-#include "shell/base/host.h"
-#include "shell/base/trace.h"
+#include "base/host.h"
+#include "base/trace.h"
 #include "test_bitmap_art.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/glapi.h"
-#include "shell/base/host.h"
-#include "shell/base/trace.h"
+#include "base/host.h"
+#include "base/trace.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 
 #include <jpeglib.h>
 
-#include "shell/base/host.h"
+#include "base/host.h"
 
 namespace picture_test {
 

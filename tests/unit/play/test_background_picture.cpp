@@ -11,7 +11,7 @@
 #include "presentation/background.h"
 #include "presentation/colour.h"
 #include "presentation/desk.h"
-#include "shell/base/host.h"
+#include "base/host.h"
 #include "test_desk_util.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "play/messages.h"
 #include "play/turning.h"
 #include "tests/unit/common/temp_dir.h"
-#include "shell/base/host.h"
-#include "shell/base/trace.h"
+#include "base/host.h"
+#include "base/trace.h"
 
 namespace fs = std::filesystem;
 

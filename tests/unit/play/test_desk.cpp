@@ -14,7 +14,7 @@
 #include "graphics/glapi.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 #include "test_desk_util.h"
 
 namespace {

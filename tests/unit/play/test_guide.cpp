@@ -9,7 +9,7 @@
 #include "play/board.h"
 #include "play/messages.h"
 #include "presentation/guide.h"
-#include "shell/base/host.h"
+#include "base/host.h"
 #include "test_desk_util.h"
 
 using desk_test::DeskGame;

@@ -12,7 +12,7 @@
 #include "construction/cut.h"
 #include "construction/cutline.h"
 #include "play/jig.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 namespace {
 

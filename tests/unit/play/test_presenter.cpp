@@ -20,7 +20,7 @@
 #include "play/savegame.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
-#include "shell/base/host.h"
+#include "base/host.h"
 
 namespace fs = std::filesystem;
 

@@ -14,8 +14,8 @@
 #include "play/board.h"
 #include "play/messages.h"
 #include "play/savegame.h"
-#include "shell/base/host.h"
-#include "shell/base/paths.h"
+#include "base/host.h"
+#include "base/paths.h"
 #include "test_savegame_game.h"
 #include "tests/unit/common/fifo.h"
 

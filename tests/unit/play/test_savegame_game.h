@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "play/savegame.h"
-#include "shell/base/host.h"
+#include "base/host.h"
 #include "test_joining_game.h"
 
 struct AnsweringHost : Host {

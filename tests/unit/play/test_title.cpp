@@ -10,7 +10,7 @@
 
 #include "play/messages.h"
 #include "presentation/title.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 #include "test_desk_util.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "graphics/bitmap.h"
 #include "play/board.h"
 #include "play/game.h"
-#include "shell/base/host.h"
+#include "base/host.h"
 #include "shell/commands.h"
 #include "tests/unit/play/fake_board_window.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "shell/app.h"
-#include "shell/base/trace.h"
+#include "base/trace.h"
 
 namespace fs = std::filesystem;
 
