@@ -16,7 +16,7 @@ cleanup() { [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 >/dev/null 2>&1 &
     xpid=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
     export DISPLAY=":$(cat "$work/display")"

@@ -43,7 +43,9 @@ TEST_F(LoadGameCommand, AFileThatCannotBeResumedIsReportedAndTheGameGoesOn) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove("chosen.txt");
         if (c.kind == file) std::ofstream("chosen.txt", std::ios::binary) << c.bytes;
-        if (c.kind == pipe) ASSERT_EQ(::mkfifo("chosen.txt", 0644), 0);
+        if (c.kind == pipe) {
+            ASSERT_EQ(::mkfifo("chosen.txt", 0644), 0);
+        }
         host_.boxes.clear();
         win_.posted.clear();
         host_.dialog_answers = {dir_ + "/chosen.txt"};
