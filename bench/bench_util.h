@@ -15,7 +15,7 @@ struct QuietBoard : BoardWindow {
     void show_now(const Rect&) override {}
     void repaint_now() override {}
     void invalidate() override {}
-    void post(int) override {}
+    void post(int, intptr_t, intptr_t) override {}
     void set_timer(int, int) override {}
     void kill_timer(int) override {}
     void capture_mouse() override {}

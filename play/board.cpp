@@ -276,7 +276,7 @@ static void cutting_step(Game& g) {
     }
 }
 
-void board_posted(Game& g, int msg) {
+void board_posted(Game& g, int msg, intptr_t wparam, intptr_t) {
     switch (msg) {
     case IDM_INIT_DISP:
         trace_line(kMod, "IDM_INIT_DISP %d\n", g.jig ? int(g.jig->cut_count) : 0);
@@ -286,7 +286,7 @@ void board_posted(Game& g, int msg) {
         board_resized(g);
         break;
     case IDM_CONTINUE_GAME:
-        resume_game(g, g.continue_delete != 0);
+        resume_game(g, wparam != 0);
         break;
     default:
         break;

@@ -26,8 +26,9 @@ struct PointerEvent {
 void board_create(Game& g, int screen_w, int screen_h);
 // Board close. Returns false when the board stays open.
 bool board_close(Game& g);
-// A posted private message came back (IDM_INIT_DISP, IDM_RESIZE_BOARD).
-void board_posted(Game& g, int msg);
+// A posted private message came back with its parameters (IDM_INIT_DISP, IDM_RESIZE_BOARD,
+// IDM_CONTINUE_GAME with the delete flag as wparam).
+void board_posted(Game& g, int msg, intptr_t wparam = 0, intptr_t lparam = 0);
 // The board's client area changed size.
 void board_resized(Game& g);
 

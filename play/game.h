@@ -2,6 +2,7 @@
 // clock and the program-wide values of a session. One Game exists per program run; everything
 // that plays the game takes it by reference. The window system is reached through BoardWindow.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,8 @@ public:
     virtual void show_now(const Rect& client) = 0;  // invalidate and paint at once
     virtual void repaint_now() = 0;                 // the whole board, at once
     virtual void invalidate() = 0;                  // the whole board, painted later
-    virtual void post(int msg) = 0;                 // posts a private message to the board
+    // Posts a private message to the board with its two parameters (see play/messages.h).
+    virtual void post(int msg, intptr_t wparam = 0, intptr_t lparam = 0) = 0;
     virtual void set_timer(int id, int ms) = 0;
     virtual void kill_timer(int id) = 0;
     virtual void capture_mouse() = 0;
@@ -107,8 +109,6 @@ struct Game {
 
     // The saved-game file in force: "PELTODT.TXT" unless the player picked another to resume.
     std::string savegame_file = "PELTODT.TXT";
-    // The delete flag of the posted IDM_CONTINUE_GAME (1: remove the saved game once loaded).
-    int continue_delete = 0;
     // Lives as long as the game: the emergency save registered for this game holds it weakly,
     // so a game that is gone is never saved.
     std::shared_ptr<Game*> emergency_token;

@@ -209,8 +209,7 @@ void continue_game(Game& g) {
 }
 
 void post_continue_game(Game& g, bool delete_file) {
-    g.continue_delete = delete_file ? 1 : 0;
-    if (g.win) g.win->post(IDM_CONTINUE_GAME);
+    if (g.win) g.win->post(IDM_CONTINUE_GAME, delete_file ? 1 : 0);
 }
 
 void resume_game(Game& g, bool delete_file) {

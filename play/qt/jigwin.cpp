@@ -67,8 +67,16 @@ void JigWin::show_now(const Rect& r) {
 void JigWin::repaint_now() { repaint(); }
 void JigWin::invalidate() { update(); }
 
-void JigWin::post(int msg) {
-    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(msg)));
+namespace {
+// A private message on its way to the board, with its two parameters.
+struct PostedMessage : QEvent {
+    PostedMessage(int msg, intptr_t w, intptr_t l) : QEvent(QEvent::Type(msg)), wparam(w), lparam(l) {}
+    intptr_t wparam, lparam;
+};
+}  // namespace
+
+void JigWin::post(int msg, intptr_t wparam, intptr_t lparam) {
+    QCoreApplication::postEvent(this, new PostedMessage(msg, wparam, lparam));
 }
 
 void JigWin::set_timer(int id, int ms) {
@@ -115,7 +123,8 @@ bool JigWin::event(QEvent* e) {
     if (type >= 0xF400 && type <= 0xFFFF) {
         if (type == IDM_RESIZE_BOARD && parentWidget())
             setGeometry(0, 0, parentWidget()->width() + 1, parentWidget()->height() + 1);
-        board_posted(g_, type);
+        const auto* m = dynamic_cast<const PostedMessage*>(e);
+        board_posted(g_, type, m ? m->wparam : 0, m ? m->lparam : 0);
         return true;
     }
     return QWidget::event(e);

@@ -22,7 +22,7 @@ public:
     void show_now(const Rect& client) override;
     void repaint_now() override;
     void invalidate() override;
-    void post(int msg) override;
+    void post(int msg, intptr_t wparam = 0, intptr_t lparam = 0) override;
     void set_timer(int id, int ms) override;
     void kill_timer(int id) override;
     void capture_mouse() override {}

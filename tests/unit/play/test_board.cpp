@@ -71,11 +71,7 @@ protected:
         return *g_;
     }
     void run_posted() {
-        while (!win_.posted.empty()) {
-            int m = win_.posted.front();
-            win_.posted.erase(win_.posted.begin());
-            board_posted(*g_, m);
-        }
+        win_.run_posted(*g_);
     }
     // Client point on the centre of the piece in entry i.
     Point centre_of(int i) {

@@ -425,11 +425,7 @@ TEST_F(GuideTest, BoardOpensClosesAndRepaintsTheGuideWindow) {
     s_.kaiten = 236;
     picture_path_ = picture(400, 300);
     auto run_posted = [&] {
-        while (!win_.posted.empty()) {
-            const int m = win_.posted.front();
-            win_.posted.erase(win_.posted.begin());
-            board_posted(g_, m);
-        }
+        win_.run_posted(g_);
     };
     struct Case {
         int image;

@@ -81,11 +81,7 @@ struct Play {
     }
     ~Play() { register_emergency_save(nullptr); }  // board_create registered this game
     void run_posted() {
-        while (!win.posted.empty()) {
-            const int m = win.posted.front();
-            win.posted.erase(win.posted.begin());
-            board_posted(*g, m);
-        }
+        win.run_posted(*g);
     }
     Jig& jig() { return *g->jig; }
 

@@ -440,8 +440,8 @@ TEST_F(SaveGame, TheStartUpOffer) {
         const bool posted = std::find(win2_.posted.begin(), win2_.posted.end(), int(IDM_CONTINUE_GAME)) != win2_.posted.end();
         EXPECT_EQ(posted, c.posted);
         if (c.answer == IDYES && c.asked) {
-            EXPECT_EQ(g.continue_delete, 1);
-            board_posted(g, IDM_CONTINUE_GAME);
+            EXPECT_EQ(win2_.params_of(IDM_CONTINUE_GAME).first, 1);
+            board_posted(g, IDM_CONTINUE_GAME, win2_.params_of(IDM_CONTINUE_GAME).first);
             EXPECT_EQ(g.picture_path, path_);
             ASSERT_TRUE(g.jig);
             EXPECT_EQ(g.jig->pmax, 17);

@@ -151,11 +151,7 @@ protected:
         ASSERT_TRUE(g_->in_play());
     }
     void run_posted() {
-        while (!win_.posted.empty()) {
-            int m = win_.posted.front();
-            win_.posted.erase(win_.posted.begin());
-            board_posted(*g_, m);
-        }
+        win_.run_posted(*g_);
     }
     std::vector<std::string> texts() const {
         std::vector<std::string> t;

@@ -327,7 +327,7 @@ TEST_F(CommandTest, SaveAndResumeThroughTheirDialogs) {
     EXPECT_EQ(g_->savegame_file, dir_ + "/mine.txt");
     EXPECT_EQ(g_->jig.get(), before);
     EXPECT_EQ(win_.posted, std::vector<int>{int(IDM_CONTINUE_GAME)});
-    EXPECT_EQ(g_->continue_delete, 0);
+    EXPECT_EQ(win_.params_of(IDM_CONTINUE_GAME).first, 0);
     run_posted();
     EXPECT_TRUE(g_->in_play());
     EXPECT_NE(g_->jig.get(), before);
