@@ -99,12 +99,6 @@ void tell_saved_game_unusable() {
 }
 
 bool load_dt(Game& g, const std::string& file, bool delete_file) {
-    trace_line(kSave, "load_dt start\n");
-    if (!g.jig) {
-        trace_line(kSave, "load_dt end (no puzzle)\n");
-        return false;
-    }
-    Jig& j = *g.jig;
     std::string text;
     if (!read_saved_file(file, text)) {
         trace_line(kSave, "load_dt end (open error)\n");
@@ -116,6 +110,18 @@ bool load_dt(Game& g, const std::string& file, bool delete_file) {
         trace_line(kSave, "load_dt end (broken: %s)\n", why.c_str());
         return false;
     }
+    if (!load_dt(g, sg)) return false;
+    if (delete_file) remove_file(file);
+    return true;
+}
+
+bool load_dt(Game& g, const SavedGame& sg) {
+    trace_line(kSave, "load_dt start\n");
+    if (!g.jig) {
+        trace_line(kSave, "load_dt end (no puzzle)\n");
+        return false;
+    }
+    Jig& j = *g.jig;
     if (sg.width != j.width) { trace_line(kSave, "load_dt end (width unmatch)\n"); return false; }
     if (sg.height != j.height) { trace_line(kSave, "load_dt end (height unmatch)\n"); return false; }
     if (sg.w_num != j.w_num) { trace_line(kSave, "load_dt end (w_num unmatch)\n"); return false; }
@@ -171,8 +177,6 @@ bool load_dt(Game& g, const std::string& file, bool delete_file) {
     clamp_view(g);
     g.session.selected = -1;
     g.session.saved = 0;
-
-    if (delete_file) remove_file(file);
     trace_line(kSave, "load_dt end\n");
     return true;
 }
@@ -249,10 +253,12 @@ void resume_game(Game& g, bool delete_file) {
     if (g.desk.image && g.desk.back)
         g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, kSave, __LINE__);
     g.jig = std::move(jig);
-    if (load_dt(g, file, delete_file)) {
+    // The file as read and checked above is what fills the puzzle: it is read only once.
+    if (load_dt(g, sg)) {
+        if (delete_file) remove_file(file);
         continue_game(g);
     } else {
-        // The file changed between the check and the load: nothing of it can be trusted.
+        // A piece that could not be built: nothing of the file can be trusted.
         destroy_puzzle(g);
         g.picture_path.clear();
         tell_saved_game_unusable();

@@ -74,6 +74,9 @@ void tell_saved_game_unusable();
 // broken, or belongs to another picture or grid.
 // Trace (module save): "load_dt start\n", "load_dt end (... unmatch)\n", "load_dt end\n".
 bool load_dt(Game& g, const std::string& file, bool delete_file);
+struct SavedGame;
+// The same from a saved game already read and checked (parse_saved_game); the file is not read.
+bool load_dt(Game& g, const SavedGame& sg);
 
 // Shows a loaded puzzle (background, then the pieces one by one in stacking order) and starts
 // play with the clock continuing from the saved seconds. Trace (module jig).
