@@ -151,19 +151,28 @@ std::unique_ptr<Jig> build_puzzle(Game& g, const std::string& picture) {
     // The board's size as it is now, for the placing of the new puzzle's pieces.
     const Rect client = g.desk.client;
     if (g.win) g.desk.client = g.win->client_rect();
+    // The session keeps the grid of the game in play until the new puzzle replaces it.
+    const SessionState session = g.session;
     auto jig = std::make_unique<Jig>(g.jig_context(), path, g.seed);
+    g.session = session;
     if (jig->pmax > 0) return jig;
     g.desk.client = client;
     return nullptr;
 }
 
-void begin_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture) {
+void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture) {
     destroy_puzzle(g);
     g.picture_path = picture;
-    // The desk shows no pieces until the first one is cut.
+    g.session.sv_piece_num = jig->built_piece_num;
+    g.session.sv_stretch_sz = jig->built_stretch_sz;
+    // The desk shows no pieces until they are drawn.
     g.desk.view = Point{0, 0};
     if (g.desk.image && g.desk.back) g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, kMod, __LINE__);
     g.jig = std::move(jig);
+}
+
+void begin_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture) {
+    replace_puzzle(g, std::move(jig), picture);
     jig_dd_disp(g, nullptr);  // presenter mode: the board shows the background alone
     if (g.win) {
         g.win->push_wait_cursor();

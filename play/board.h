@@ -42,7 +42,10 @@ void board_drop_file(Game& g, std::string name);
 // Builds a puzzle from picture beside the game in play, which stays as it is. Null when the
 // picture could not be loaded (the player has been told why).
 std::unique_ptr<Jig> build_puzzle(Game& g, const std::string& picture);
-// Makes a built puzzle the game in play: the old puzzle goes, picture becomes the current
+// Makes a built puzzle the current one: the old puzzle goes, picture becomes the current picture
+// path, the session takes the new puzzle's grid and the desk shows no pieces.
+void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture);
+// Makes a built puzzle the game in play and starts its cutting: the old puzzle goes, picture becomes the current
 // picture path, the desk shows no pieces and the first cutting step is posted.
 void begin_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture);
 // Starts a new puzzle from picture (copied into the picture folder first when collect). The

@@ -103,8 +103,8 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
         trace_line(kTrace, "Jig end (read error)\n");
         return;
     }
-    ctx_.session.sv_piece_num = s.piece_num;
-    ctx_.session.sv_stretch_sz = s.stretch_size;
+    built_piece_num = ctx_.session.sv_piece_num = s.piece_num;
+    built_stretch_sz = ctx_.session.sv_stretch_sz = s.stretch_size;
     reset_piece_tour();
     trace_line(kTrace, "Jig end\n");
 }

@@ -108,6 +108,9 @@ public:
     // the guide window takes it over instead of reading the file a second time.
     std::unique_ptr<BitMap> loaded_picture;
     const uint64_t serial;  // tells puzzles apart (a new puzzle may reuse an old one's address)
+    // The piece_num and stretch_size settings the puzzle was built with (also recorded in the
+    // session by construction).
+    int32_t built_piece_num = 0, built_stretch_sz = 0;
 
     Rng rng;      // every random choice of this puzzle
     Arrange arr;  // the arrangement in rows

@@ -245,14 +245,7 @@ void resume_game(Game& g, bool delete_file) {
         if (g.win) g.win->pop_cursor();
         return;
     }
-    g.session.sv_piece_num = sg.sv_piece_num;
-    g.session.sv_stretch_sz = sg.sv_stretch_sz;
-    destroy_puzzle(g);
-    g.picture_path = sg.fname;
-    g.desk.view = Point{0, 0};
-    if (g.desk.image && g.desk.back)
-        g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, kSave, __LINE__);
-    g.jig = std::move(jig);
+    replace_puzzle(g, std::move(jig), sg.fname);
     // The file as read and checked above is what fills the puzzle: it is read only once.
     if (load_dt(g, sg)) {
         if (delete_file) remove_file(file);

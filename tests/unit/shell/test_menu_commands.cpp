@@ -364,3 +364,29 @@ TEST_F(CommandTest, ResumingASavedGameWhosePictureIsGoneKeepsTheGame) {
     EXPECT_EQ(texts(), (std::vector<std::string>{"画像が読み込めません。(bmp open error)",
                                                  "保存データが良くありません。\n最初からやり直してください。"}));
 }
+
+// A saved game whose picture now has another size cannot be resumed; the game in play goes on
+// with the grid it was built with, so saving it later writes its own piece count.
+TEST_F(CommandTest, ResumingASavedGameWhosePictureChangedKeepsTheGridOfTheGame) {
+    fs::copy_file("data/pic.bmp", "changed.bmp");
+    start_game(dir_ + "/changed.bmp");
+    ASSERT_TRUE(save_dt(*g_, "mine.txt"));
+    BitMap smaller(0, 200, 100, "test", __LINE__);
+    fs::remove("changed.bmp");
+    ASSERT_TRUE(bmpsave("changed.bmp", smaller, 0, 0, 0, 0));
+    fs::copy_file("data/pic.bmp", "other.bmp");
+    s_.piece_num = 20;
+    host_.dialog_answers = {dir_ + "/other.bmp", dir_ + "/mine.txt"};
+    commands_->run(IDM_FOPEN);
+    run_posted();
+    ASSERT_TRUE(g_->in_play());
+    Jig* before = g_->jig.get();
+
+    commands_->run(IDM_LOAD_GAME);
+    run_posted();
+    EXPECT_EQ(g_->jig.get(), before);
+    EXPECT_EQ(path_, dir_ + "/other.bmp");
+    EXPECT_EQ(g_->session.sv_piece_num, 20);
+    EXPECT_EQ(s_.piece_num, 20);
+    EXPECT_EQ(texts(), std::vector<std::string>{"保存データが良くありません。\n最初からやり直してください。"});
+}
