@@ -1,6 +1,8 @@
 // The frame window: title, placement from the settings, the settings kept current on move and
 // resize (maximised stores zeros), Ctrl+X closing it, and the game keys reaching the game
 // wherever the keyboard focus is.
+#include <memory>
+
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -38,6 +40,13 @@ private:
     // keys: the frame, the frame with its menu bar left in keyboard mode by a menu closed with
     // Esc, or the guide window.
     QWindow* focus_on(const QString& holder, MyWin& w);
+    // A 500 x 400 frame in play, the keyboard with `holder` (see focus_on).
+    struct HeldFrame {
+        App app;
+        std::unique_ptr<MyWin> w;
+        QWindow* target = nullptr;
+    };
+    void hold_keyboard(HeldFrame& f, const QString& holder);
 
     QTemporaryDir dir_;
 };
@@ -133,6 +142,14 @@ void TestMyWin::show_frame(App& app, MyWin& w) {
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
+void TestMyWin::hold_keyboard(HeldFrame& f, const QString& holder) {
+    f.app.settings.win_width = 500;
+    f.app.settings.win_height = 400;
+    f.w = std::make_unique<MyWin>(f.app);
+    show_frame(f.app, *f.w);
+    f.target = focus_on(holder, *f.w);
+}
+
 QWindow* TestMyWin::focus_on(const QString& holder, MyWin& w) {
     if (holder == "guide window") {
         w.game().guide->open();
@@ -163,14 +180,11 @@ void TestMyWin::game_keys_reach_the_game_data() {
 void TestMyWin::game_keys_reach_the_game() {
     QFETCH(QString, holder);
     QFETCH(int, key);
-    App app;
-    app.settings.win_width = 500;
-    app.settings.win_height = 400;
-    MyWin w(app);
-    show_frame(app, w);
-    QWindow* target = focus_on(holder, w);
-    QVERIFY(target);
-    Game& g = w.game();
+    HeldFrame f;
+    hold_keyboard(f, holder);
+    QVERIFY(f.target);
+    QWindow* target = f.target;
+    Game& g = f.w->game();
     int* flag = key == Qt::Key_F1 ? &g.f1_flag : key == Qt::Key_Shift ? &g.shift_flag
               : key == Qt::Key_Control ? &g.ctrl_flag : nullptr;
     QTest::keyPress(target, Qt::Key(key));
@@ -191,16 +205,12 @@ void TestMyWin::escape_ends_the_game_data() {
 
 void TestMyWin::escape_ends_the_game() {
     QFETCH(QString, holder);
-    App app;
-    app.settings.win_width = 500;
-    app.settings.win_height = 400;
-    MyWin w(app);
-    show_frame(app, w);
-    QWindow* target = focus_on(holder, w);
-    QVERIFY(target);
-    QTest::keyClick(target, Qt::Key_Escape);
-    QTRY_COMPARE(w.game().quick_exit, 1);
-    QTRY_VERIFY(!w.isVisible());
+    HeldFrame f;
+    hold_keyboard(f, holder);
+    QVERIFY(f.target);
+    QTest::keyClick(f.target, Qt::Key_Escape);
+    QTRY_COMPARE(f.w->game().quick_exit, 1);
+    QTRY_VERIFY(!f.w->isVisible());
 }
 
 // The log names the keys by the numbers its "key_down" lines are read with, not Qt's.

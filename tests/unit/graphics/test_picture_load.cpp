@@ -124,11 +124,7 @@ TEST(PictureLoad, PipeIsRefusedWithoutWaiting) {
     struct Case {
         const char* file;
         const char* message;  // nullptr: none
-        LoadFailure failure;
     };
-    constexpr LoadFailure ok = LoadFailure::none, refused = LoadFailure::name_refused,
-                          missing = LoadFailure::cannot_open, unreadable = LoadFailure::not_a_picture,
-                          large = LoadFailure::too_large;
     const Case cases[] = {{"pipe.bmp", nullptr}, {"pipe.jpg", kOpenMsg}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
