@@ -17,6 +17,7 @@
 #include "graphics/ddbase.h"
 #include "bench/bench_util.h"
 #include "play/board.h"
+#include "play/session.h"
 #include "play/game.h"
 #include "play/jig.h"
 #include "play/messages.h"

@@ -14,7 +14,7 @@
 #include "play/board.h"
 #include "play/game.h"
 #include "play/joining.h"
-#include "play/savegame.h"
+#include "play/session.h"
 #include "presentation/desk.h"
 #include "presentation/title.h"
 #include "settings/settings.h"

@@ -2,10 +2,6 @@
 // picking up and moving pieces, desk drag, band selection, and closing.
 #include "play/board.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +12,7 @@
 #include "construction/cutline.h"
 #include "play/joining.h"
 #include "play/messages.h"
-#include "play/savegame.h"
+#include "play/session.h"
 #include "play/turning.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
@@ -39,18 +35,6 @@ void show_desk_rect(Game& g, const Rect& r) {
     g.win->show_now(g.desk.to_client(r));
 }
 
-// Keeps a piece's centre on the desk, so nothing can be put where the player cannot reach it.
-void keep_on_desk(Game& g, Piece& p) {
-    const int32_t w = std::max(g.desk.desk_w, 1), h = std::max(g.desk.desk_h, 1);
-    int32_t x = std::clamp(p.cen.x, 0, w - 1), y = std::clamp(p.cen.y, 0, h - 1);
-    if (x != p.cen.x || y != p.cen.y) {
-        const int32_t dx = x - p.cen.x, dy = y - p.cen.y;
-        p.set_cen(x, y);
-        p.cur.x += dx;
-        p.cur.y += dy;
-    }
-}
-
 // Edge scrolling: where p lies within the margin of the client rectangle, the view shifts by the
 // overshoot and p is pulled back to the margin. Returns the signed overshoot per axis (what the
 // view actually moved by, after keeping it on the desk).
@@ -68,131 +52,7 @@ Point edge_scroll(Game& g, Point& p) {
     return Point{g.desk.view.x - before.x, g.desk.view.y - before.y};
 }
 
-bool same_content(const std::string& a, const std::string& b) {
-    FILE* fa = open_regular_file(a);
-    FILE* fb = open_regular_file(b);
-    bool same = fa && fb;
-    char ba[65536], bb[65536];
-    while (same) {
-        size_t na = std::fread(ba, 1, sizeof ba, fa), nb = std::fread(bb, 1, sizeof bb, fb);
-        if (na != nb || std::memcmp(ba, bb, na) != 0) same = false;
-        if (na == 0 || na < sizeof ba) break;
-    }
-    if (fa) std::fclose(fa);
-    if (fb) std::fclose(fb);
-    return same;
-}
-
-// Copies src to dst unless dst exists. False when dst exists or the copy fails.
-bool copy_new_file(const std::string& src, const std::string& dst) {
-    FILE* in = open_regular_file(src);
-    if (!in) return false;
-    const std::string target = resolve_path(dst);
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-        std::fclose(in);
-        return false;
-    }
-    bool ok = true;
-    char buf[65536];
-    size_t n;
-    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = ::write(fd, buf, n) == ssize_t(n);
-    if (std::ferror(in)) ok = false;
-    std::fclose(in);
-    if (::close(fd) != 0) ok = false;
-    if (!ok) ::unlink(target.c_str());
-    return ok;
-}
 }  // namespace
-
-void clamp_view(Game& g) {
-    if (!g.win) return;
-    const Rect c = g.win->client_rect();
-    const int32_t max_x = std::max(0, g.desk.desk_w - c.width());
-    const int32_t max_y = std::max(0, g.desk.desk_h - c.height());
-    g.desk.view.x = std::clamp(g.desk.view.x, 0, max_x);
-    g.desk.view.y = std::clamp(g.desk.view.y, 0, max_y);
-}
-
-bool collect_picture(Game& g, std::string& path) {
-    std::string p = path;
-    for (char& ch : p)
-        if (ch == '\\') ch = '/';
-    size_t slash = p.rfind('/');
-    std::string file = slash == std::string::npos ? p : p.substr(slash + 1);
-    size_t dot = file.rfind('.');
-    std::string name = dot == std::string::npos ? file : file.substr(0, dot);
-    std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    std::string folder = g.settings.view_dir;
-    for (int i = 0; i <= 100; ++i) {
-        std::string target = folder + "/" + name + (i ? std::to_string(i) : std::string()) + ext;
-        // The same picture collected before (or already in the folder) is used as it is, rather
-        // than piling up numbered copies of one picture.
-        if ((file_exists(target) && same_content(path, target)) || copy_new_file(path, target)) {
-            path = target;
-            return true;
-        }
-    }
-    // No copy was made (a missing or read-only folder, or every name taken): the picture keeps
-    // its own path, which still opens, so the title and a saved game name a real file.
-    return false;
-}
-
-void destroy_puzzle(Game& g) {
-    if (!g.jig) return;
-    if (g.win) g.win->kill_timer(IDT_CLOCK);
-    if (g.guide) g.guide->close();
-    g.jig.reset();
-    g.session.selected = -1;
-}
-
-std::unique_ptr<Jig> build_puzzle(Game& g, const std::string& picture) {
-    std::string path = picture;
-    // The board's size as it is now, for the placing of the new puzzle's pieces.
-    const Rect client = g.desk.client;
-    if (g.win) g.desk.client = g.win->client_rect();
-    // The session keeps the grid of the game in play until the new puzzle replaces it.
-    const SessionState session = g.session;
-    auto jig = std::make_unique<Jig>(g.jig_context(), path, g.seed);
-    g.session = session;
-    if (jig->pmax > 0) return jig;
-    g.desk.client = client;
-    return nullptr;
-}
-
-void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture) {
-    destroy_puzzle(g);
-    g.picture_path = picture;
-    g.session.sv_piece_num = jig->built_piece_num;
-    g.session.sv_stretch_sz = jig->built_stretch_sz;
-    // The desk shows no pieces until they are drawn.
-    g.desk.view = Point{0, 0};
-    if (g.desk.image && g.desk.back) g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, kMod, __LINE__);
-    g.jig = std::move(jig);
-}
-
-void begin_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture) {
-    replace_puzzle(g, std::move(jig), picture);
-    jig_dd_disp(g, nullptr);  // presenter mode: the board shows the background alone
-    if (g.win) {
-        g.win->push_wait_cursor();
-        g.win->post(IDM_INIT_DISP);
-    }
-}
-
-bool start_new_puzzle(Game& g, const std::string& picture, bool collect) {
-    if (g.win) g.win->push_wait_cursor();
-    auto jig = build_puzzle(g, picture);
-    if (g.win) g.win->pop_cursor();
-    if (!jig) {
-        if (g.win) g.win->invalidate();
-        return false;
-    }
-    std::string path = picture;
-    if (collect) collect_picture(g, path);
-    begin_puzzle(g, std::move(jig), path);
-    return true;
-}
 
 void board_create(Game& g, int screen_w, int screen_h) {
     trace_line(kMod, "WM_CREATE\n");
@@ -268,7 +128,7 @@ static void cutting_step(Game& g) {
         CutStep step = j.cut_next();
         if (step.index >= 0) {
             Piece& p = *j.pg[size_t(step.index)].p;
-            keep_on_desk(g, p);
+            g.desk.keep_on_desk(p);
             piece_disp(g, p, nullptr);
             clamp_view(g);
             show_desk_rect(g, p.R);
@@ -351,7 +211,7 @@ Rect moveto(Game& g, Point d, bool draw) {
         p.move(d);
     else
         p.drag_turn(d, g.settings.kage != 0);
-    keep_on_desk(g, p);
+    g.desk.keep_on_desk(p);
     const Rect result = rect_union(old, p.R);
     if (draw && presenter(g)) {
         // A drag turn rendered the piece anew: its slot takes the new picture.
@@ -375,7 +235,7 @@ Rect mmoveto(Game& g, Point d) {
     const Rect old = held.R;
     const Point q = held.cur;
     held.move(d);
-    keep_on_desk(g, held);
+    g.desk.keep_on_desk(held);
     Rect result = rect_union(old, held.R);
     double dx = double(d.x - q.x), dy = double(d.y - q.y);
     const double f = g.settings.mmove_factor;
@@ -389,7 +249,7 @@ Rect mmoveto(Game& g, Point d) {
         dy *= f;
         const Rect before = p.R;
         p.set_cen(int32_t(double(p.cen.x) + dx), int32_t(double(p.cen.y) + dy));
-        keep_on_desk(g, p);
+        g.desk.keep_on_desk(p);
         result = rect_union(result, rect_union(before, p.R));
     }
     if (presenter(g)) {
@@ -425,7 +285,7 @@ void band_select(Game& g, const Rect* band, int dx, int dy) {
         PieceEntry& e = j.pg[size_t(i)];
         if (!e.marked || !e.p) continue;
         e.p->move(Point{e.p->cur.x + dx, e.p->cur.y + dy});
-        keep_on_desk(g, *e.p);
+        g.desk.keep_on_desk(*e.p);
     }
     if (presenter(g)) {
         jig_dd_disp(g, nullptr);

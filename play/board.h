@@ -39,30 +39,8 @@ void board_timer(Game& g, int id);
 // A file dropped on the board (the first one of the drop).
 void board_drop_file(Game& g, std::string name);
 
-// Builds a puzzle from picture beside the game in play, which stays as it is. Null when the
-// picture could not be loaded (the player has been told why).
-std::unique_ptr<Jig> build_puzzle(Game& g, const std::string& picture);
-// Makes a built puzzle the current one: the old puzzle goes, picture becomes the current picture
-// path, the session takes the new puzzle's grid and the desk shows no pieces.
-void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture);
-// Makes a built puzzle the game in play and starts its cutting: the old puzzle goes, picture becomes the current
-// picture path, the desk shows no pieces and the first cutting step is posted.
-void begin_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture);
-// Starts a new puzzle from picture (copied into the picture folder first when collect). The
-// game in play is replaced only once the new picture has loaded; otherwise it goes on as it
-// was, with its picture path. Returns true when cutting was started.
-bool start_new_puzzle(Game& g, const std::string& picture, bool collect);
-// Destroys the current puzzle (clock stopped, selection forgotten).
-void destroy_puzzle(Game& g);
-
 // The pieces' picking up, moving and band selection, in desk coordinates.
 Rect select(Game& g, Point d);
 Rect moveto(Game& g, Point d, bool draw);
 Rect mmoveto(Game& g, Point d);
 void band_select(Game& g, const Rect* band, int dx, int dy);
-
-// Keeps the view inside the desk: the visible area never leaves the desk's bitmap.
-void clamp_view(Game& g);
-// Copies the picture into the picture folder (the `view` setting) so the browser lists it;
-// path becomes the copy's name. A picture that could not be copied keeps its path (false).
-bool collect_picture(Game& g, std::string& path);

@@ -9,9 +9,11 @@
 
 #include "construction/cutline.h"
 #include "play/jig.h"
+#include "play/savegame.h"
 #include "presentation/desk.h"
 #include "presentation/title.h"
 #include "settings/settings.h"
+
 #include "base/rect.h"
 
 // What the game needs from the board window and the frame around it.
@@ -112,6 +114,8 @@ struct Game {
     // Lives as long as the game: the emergency save registered for this game holds it weakly,
     // so a game that is gone is never saved.
     std::shared_ptr<Game*> emergency_token;
+    // A saved game read and checked before its resume was posted; the resume takes it.
+    std::unique_ptr<SavedGame> resume_from;
 
     // Repaints the guide window when one is open.
     void repaint_guide() {
@@ -135,3 +139,8 @@ struct Game {
         return c;
     }
 };
+
+// Keeps the view inside the desk for the board window as it is now.
+inline void clamp_view(Game& g) {
+    if (g.win) g.desk.clamp_view(g.win->client_rect());
+}

@@ -1,314 +1,381 @@
-// The saved game in the running game: saving, the checks before a resume, the resume itself,
-// the start-up offer, the question on closing and the emergency save.
-#include "play/savegame.h"
-
+// The saved-game file: the text writer, the reader that checks a whole file before anything
+// uses it, and reading the file from disk. Nothing here knows the running game.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <system_error>
 
-#include "graphics/glapi.h"
-#include "play/board.h"
-#include "play/messages.h"
-#include "play/turning.h"
-#include "presentation/background.h"
-#include "presentation/desk.h"
-#include "presentation/title.h"
-#include "base/host.h"
 #include "base/paths.h"
-#include "base/trace.h"
+#include "play/savegame.h"
+#include "settings/textfile.h"
 
 namespace {
-constexpr const char* kSave = "save";
-constexpr const char* kJig = "jig";
+// Bounds of the values a saved game may hold. Positions beyond kCoordMax cannot come from any
+// desk; the picture may be large when it is not scaled.
+constexpr int64_t kCoordMax = 1000000;
+constexpr int64_t kPictureMax = 1000000;
+constexpr int32_t kStretchMax = 10000;
+constexpr double kAngleMax = 1.0e6;
 
-constexpr const char* kBrokenText = "保存データが良くありません。\n最初からやり直してください。";
-constexpr const char* kBrokenCaption = "pelto 継続失敗";
-// The file keeps angles to six decimals: an angle read back lies within this of the one saved.
-constexpr double kAngleRounding = 1.0e-6;
+// ---- writing ---------------------------------------------------------------------------------
 
-// Keeps a loaded piece's centre on the desk (a saved game may come from a larger desk).
-void keep_centre_on_desk(const Desk& d, Piece& p) {
-    const int32_t w = std::max(d.desk_w, 1), h = std::max(d.desk_h, 1);
-    const int32_t x = std::clamp(p.cen.x, 0, w - 1), y = std::clamp(p.cen.y, 0, h - 1);
-    if (x == p.cen.x && y == p.cen.y) return;
-    p.cur.x += x - p.cen.x;
-    p.cur.y += y - p.cen.y;
-    p.set_cen(x, y);
+void put_int(std::string& out, int64_t v) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
 }
 
-void remove_file(const std::string& file) {
-    const std::string path = resolve_path(file);
-    std::remove(path.c_str());
-}
-}  // namespace
-
-// ---- the game ----------------------------------------------------------------------------------
-
-bool save_dt(Game& g, const std::string& file) {
-    trace_line(kSave, "save_dt start\n");
-    if (!g.in_play()) {
-        trace_line(kSave, "save_dt end (no game)\n");
-        return false;
-    }
-    const Jig& j = *g.jig;
-    const std::string text = saved_game_text(j, g.picture_path, g.session.sv_piece_num, g.session.sv_stretch_sz,
-                                             g.clock.elapsed, g.desk.view, g.settings.line_num);
-    // Written whole or not at all: a failed write leaves an older saved game as it was, and the
-    // game goes on rather than ending, so the player loses nothing more than the save.
-    if (!write_file_atomic(file, text)) {
-        trace_line(kSave, "save_dt end (write error)\n");
-        std::string msg = "保存データを書き込めませんでした。\n（保存先 : ";
-        msg += file;
-        msg += "）";
-        host().message_box(nullptr, msg, "pelto 通知", MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    trace_line(kSave, "save_dt end\n");
-    return true;
+void put_line(std::string& out, std::string_view key, int64_t v) {
+    out += key;
+    put_int(out, v);
+    out += '\n';
 }
 
-bool load_check(Game&, const std::string& file, std::string& path) {
-    trace_line(kSave, "load_check start\n");
-    std::string text;
-    if (!read_saved_file(file, text)) {
-        trace_line(kSave, "load_check end (file not found)\n");
-        return false;
-    }
-    SavedGame head;
-    std::string why;
-    if (!parse_saved_head(text, head, &why)) {
-        trace_line(kSave, "load_check end (broken: %s)\n", why.c_str());
-        return false;
-    }
-    path = head.fname;
-    trace_line(kSave, "load_check end\n");
-    return true;
+void put_pair(std::string& out, Point p) {
+    out += '{';
+    put_int(out, p.x);
+    out += ',';
+    put_int(out, p.y);
+    out += '}';
 }
 
-bool saved_game_readable(const Game& g, const std::string& file) {
-    std::string text, why;
-    SavedGame sg;
-    if (!read_saved_file(file, text)) return false;
-    if (parse_saved_game(text, g.settings.line_num, sg, &why)) return true;
-    trace_line(kSave, "saved game not readable: %s\n", why.c_str());
-    return false;
+// "pi[k]." or "pg[i]." or "pg[i].p->".
+std::string prefix(const char* table, int i, const char* tail) {
+    std::string s = table;
+    s += '[';
+    put_int(s, i);
+    s += ']';
+    s += tail;
+    return s;
 }
 
-void tell_saved_game_unusable() {
-    host().message_box(nullptr, kBrokenText, kBrokenCaption, MB_OK | MB_ICONEXCLAMATION);
-}
+// ---- reading ---------------------------------------------------------------------------------
 
-bool load_dt(Game& g, const std::string& file, bool delete_file) {
-    std::string text;
-    if (!read_saved_file(file, text)) {
-        trace_line(kSave, "load_dt end (open error)\n");
-        return false;
-    }
-    SavedGame sg;
-    std::string why;
-    if (!parse_saved_game(text, g.settings.line_num, sg, &why)) {
-        trace_line(kSave, "load_dt end (broken: %s)\n", why.c_str());
-        return false;
-    }
-    if (!load_dt(g, sg)) return false;
-    if (delete_file) remove_file(file);
-    return true;
-}
-
-bool load_dt(Game& g, const SavedGame& sg) {
-    trace_line(kSave, "load_dt start\n");
-    if (!g.jig) {
-        trace_line(kSave, "load_dt end (no puzzle)\n");
-        return false;
-    }
-    Jig& j = *g.jig;
-    if (sg.width != j.width) { trace_line(kSave, "load_dt end (width unmatch)\n"); return false; }
-    if (sg.height != j.height) { trace_line(kSave, "load_dt end (height unmatch)\n"); return false; }
-    if (sg.w_num != j.w_num) { trace_line(kSave, "load_dt end (w_num unmatch)\n"); return false; }
-    if (sg.h_num != j.h_num) { trace_line(kSave, "load_dt end (h_num unmatch)\n"); return false; }
-
-    // Everything checked: fill the puzzle.
-    const int cells = j.w_num * j.h_num;
-    for (int k = 0; k < cells; ++k) j.pi[size_t(k)] = sg.cells[size_t(k)];
-    for (PieceEntry& e : j.pg) e = PieceEntry{};
-    j.pmax = sg.pmax;
-    std::vector<int> cell_count(size_t(cells), 0);
-    for (int k = 0; k < cells; ++k) ++cell_count[size_t(j.pi[size_t(k)].pno)];
-
-    const int line_num = g.settings.line_num;
-    const bool bevel = g.settings.kage != 0;
-    for (int i = 0; i < j.pmax; ++i) {
-        const SavedEntry& s = sg.entries[size_t(i)];
-        PieceEntry& e = j.pg[size_t(i)];
-        e.pno = s.pno;
-        e.diff_x0 = s.diff_x0;
-        e.diff_y0 = s.diff_y0;
-        e.diff_x1 = s.diff_x1;
-        e.diff_y1 = s.diff_y1;
-        e.p = std::make_unique<Piece>();
-        Piece& p = *e.p;
-        p.width0 = s.width0;
-        p.height0 = s.height0;
-        p.width = s.width;
-        p.height = s.height;
-        p.set_cen(s.cen.x, s.cen.y);
-        p.cur = s.cur;
-        // A piece saved at a whole quarter turn comes back at exactly that quarter, so that the
-        // next quarter turn goes on from it as it would have before saving.
-        p.ang = snap_to_quarter(s.ang, kAngleRounding);
-        p.rev_flg = s.rev_flg;
-        p.R = s.R;
-        // The picture, offsets and join flag are built anew from the cells: one cell is cut as
-        // a new piece is, several are merged as a join does.
-        const bool built = cell_count[size_t(s.pno)] == 1 ? cut_piece(j, line_num, s.pno, e)
-                                                          : joint_piece(j, line_num, s.pno, i);
-        if (!built) {
-            trace_line(kSave, "load_dt end (piece not built)\n");
-            return false;
-        }
-        p.render(p.ang, bevel);
-        keep_centre_on_desk(g.desk, p);
-    }
-    j.cut_count = j.pmax;
-    j.set_holding(0);
-    g.clock.base = sg.elap;
-    g.clock.elapsed = sg.elap;
-    g.desk.view = sg.view;
-    clamp_view(g);
-    g.session.selected = -1;
-    g.session.saved = 0;
-    trace_line(kSave, "load_dt end\n");
-    return true;
-}
-
-void continue_game(Game& g) {
-    trace_line(kJig, "continue_game start\n");
-    if (!g.jig) {
-        trace_line(kJig, "continue_game end\n");
-        return;
-    }
-    Jig& j = *g.jig;
-    // The background anew, then the pieces one by one in stacking order.
-    render_background(g, false);
-    if (presenter(g))
-        jig_dd_disp(g, nullptr);
-    else if (g.win)
-        g.win->repaint_now();
-    for (int i = 0; i < j.pmax; ++i) {
-        const PieceEntry& e = j.pg[size_t(i)];
-        if (!e.p || !e.p->rot) continue;
-        piece_disp(g, *e.p, nullptr);
-        if (g.win) g.win->show_now(g.desk.to_client(e.p->R));
-    }
-    // The guide window shows the finished picture of this puzzle.
-    if (g.settings.image && g.guide) g.guide->open();
-    windowtitle(g, 2);
-    // The whole board once more: in presenter mode the back buffer is composed anew for the
-    // restored view.
-    if (presenter(g))
-        jig_dd_disp(g, nullptr);
-    else if (g.win)
-        g.win->repaint_now();
-    trace_line(kJig, "continue_game end\n");
-}
-
-void post_continue_game(Game& g, bool delete_file) {
-    if (g.win) g.win->post(IDM_CONTINUE_GAME, delete_file ? 1 : 0);
-}
-
-void resume_game(Game& g, bool delete_file) {
-    trace_line(kJig, "IDM_CONTINUE_GAME\n");
-    const std::string file = g.savegame_file;
-    // The whole file is checked, and its picture loaded, before the settings or the game in
-    // play change: a saved game that cannot be resumed leaves the game in play as it was.
-    std::string text;
-    SavedGame sg;
-    std::string why;
-    if (!read_saved_file(file, text) || !parse_saved_game(text, g.settings.line_num, sg, &why)) {
-        if (!why.empty()) trace_line(kSave, "resume: %s\n", why.c_str());
-        tell_saved_game_unusable();
-        return;
-    }
-    // The puzzle is built with the grid it was saved with.
-    const int32_t piece_num = g.settings.piece_num, stretch_size = g.settings.stretch_size;
-    g.settings.piece_num = sg.sv_piece_num;
-    g.settings.stretch_size = sg.sv_stretch_sz;
-    if (g.win) g.win->push_wait_cursor();
-    std::unique_ptr<Jig> jig = build_puzzle(g, sg.fname);
-    const bool fits = jig && sg.width == jig->width && sg.height == jig->height && sg.w_num == jig->w_num &&
-                      sg.h_num == jig->h_num;
-    if (!fits) {
-        g.settings.piece_num = piece_num;
-        g.settings.stretch_size = stretch_size;
-        if (jig) trace_line(kSave, "resume: the picture no longer fits the saved grid\n");
-        tell_saved_game_unusable();
-        if (g.win) g.win->pop_cursor();
-        return;
-    }
-    replace_puzzle(g, std::move(jig), sg.fname);
-    // The file as read and checked above is what fills the puzzle: it is read only once.
-    if (load_dt(g, sg)) {
-        if (delete_file) remove_file(file);
-        continue_game(g);
-    } else {
-        // A piece that could not be built: nothing of the file can be trusted.
-        destroy_puzzle(g);
-        g.picture_path.clear();
-        tell_saved_game_unusable();
-    }
-    if (g.win) g.win->pop_cursor();
-}
-
-bool offer_saved_game(Game& g) {
-    if (!g.settings.dtsave) return false;
-    std::string path;
-    if (!load_check(g, g.savegame_file, path)) return false;
-    const int answer = host().message_box(nullptr, "ゲーム途中の保存データがあります。\n続きをやりますか？",
-                                          "pelto 継続確認", MB_YESNO | MB_ICONQUESTION);
-    if (answer == IDYES) {
-        // The picture path becomes the saved game's once its picture has loaded.
-        post_continue_game(g, true);
+// The text split into lines; every read takes the next line.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : text_(text) {}
+    bool next(std::string_view& line) {
+        if (pos_ >= text_.size()) return false;
+        size_t end = text_.find('\n', pos_);
+        if (end == std::string_view::npos) end = text_.size();
+        line = text_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        ++number_;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         return true;
     }
-    // Declined: the saved game goes, and so does a picture named on the command line.
-    remove_file(g.savegame_file);
-    g.picture_path.clear();
-    return false;
-}
+    int number() const { return number_; }
 
-bool ask_save_on_close(Game& g) {
-    if (!g.settings.dtsave || !g.in_play() || g.jig->pmax <= 1 || g.session.saved) return true;
-    int answer = IDYES;
-    if (!g.quick_exit) {
-        std::string text = "次回この続きを行いますか？\n「はい」で今の状態を保存します。\n（保存先 : ";
-        text += g.savegame_file;
-        text += "）";
-        answer = host().message_box(nullptr, text, "保存確認", MB_YESNOCANCEL | MB_ICONQUESTION);
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+    int number_ = 0;
+};
+
+// A cursor over one line: each step must match, or the line is broken.
+struct Cursor {
+    std::string_view s;
+    bool lit(std::string_view t) {
+        if (s.substr(0, t.size()) != t) return false;
+        s.remove_prefix(t.size());
+        return true;
     }
-    if (answer == IDCANCEL) return false;
-    if (answer == IDYES && !save_dt(g, g.savegame_file)) {
-        // The game could not be kept: stay open so the player does not lose it, and ask next
-        // time rather than quitting silently again.
-        g.quick_exit = 0;
+    bool num(int64_t& v, int64_t lo, int64_t hi) {
+        const char* b = s.data();
+        const char* e = b + s.size();
+        auto r = std::from_chars(b, e, v);
+        if (r.ec != std::errc() || v < lo || v > hi) return false;
+        s.remove_prefix(size_t(r.ptr - b));
+        return true;
+    }
+    bool i32(int32_t& v, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) {
+        int64_t t = 0;
+        if (!num(t, lo, hi)) return false;
+        v = int32_t(t);
+        return true;
+    }
+    // The index that the reader skips without checking it.
+    bool index() {
+        int64_t t = 0;
+        return num(t, INT64_MIN, INT64_MAX);
+    }
+    bool real(double& v) {
+        const char* b = s.data();
+        const char* e = b + s.size();
+        auto r = std::from_chars(b, e, v, std::chars_format::fixed);
+        if (r.ec != std::errc() || !std::isfinite(v)) return false;
+        s.remove_prefix(size_t(r.ptr - b));
+        return true;
+    }
+    bool end() const { return s.empty(); }
+};
+
+class Reader {
+public:
+    Reader(std::string_view text, std::string* why) : lines_(text), why_(why) {}
+
+    bool fail(const char* what) {
+        if (why_) {
+            *why_ = what;
+            *why_ += " (line ";
+            *why_ += std::to_string(lines_.number());
+            *why_ += ')';
+        }
         return false;
     }
+
+    // The next line, which must begin with `key`; c is left after the key.
+    bool line(Cursor& c, std::string_view key) {
+        std::string_view l;
+        if (!lines_.next(l)) return fail("file ends early");
+        c.s = l;
+        if (!c.lit(key)) return fail("unexpected line");
+        return true;
+    }
+    // The next line "table[<any index>].key", c left after it.
+    bool indexed(Cursor& c, std::string_view table, std::string_view key) {
+        std::string_view l;
+        if (!lines_.next(l)) return fail("file ends early");
+        c.s = l;
+        if (!c.lit(table) || !c.lit("[") || !c.index() || !c.lit("]") || !c.lit(key))
+            return fail("unexpected line");
+        return true;
+    }
+    // "key=<int>" with nothing after the number.
+    bool value(std::string_view key, int32_t& v, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) {
+        Cursor c;
+        if (!line(c, key)) return false;
+        if (!c.i32(v, lo, hi) || !c.end()) return fail("bad number");
+        return true;
+    }
+    bool entry_value(std::string_view table, std::string_view key, int32_t& v,
+                     int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) {
+        Cursor c;
+        if (!indexed(c, table, key)) return false;
+        if (!c.i32(v, lo, hi) || !c.end()) return fail("bad number");
+        return true;
+    }
+    bool entry_point(std::string_view table, std::string_view key, Point& p) {
+        Cursor c;
+        if (!indexed(c, table, key)) return false;
+        if (!c.lit("{") || !c.i32(p.x, -kCoordMax, kCoordMax) || !c.lit(",") ||
+            !c.i32(p.y, -kCoordMax, kCoordMax) || !c.lit("}") || !c.end())
+            return fail("bad point");
+        return true;
+    }
+    // A cut line: exactly n pairs, each where a cut line can reach: within the picture widened
+    // by kLineReach cells on every side.
+    bool cut_line(std::string_view key, std::array<Point, kLinePoints>& pts, int n, const SavedGame& g) {
+        const int64_t rx = int64_t(kLineReach) * (g.width / g.w_num), ry = int64_t(kLineReach) * (g.height / g.h_num);
+        Cursor c;
+        if (!indexed(c, "pi", key)) return false;
+        int count = 0;
+        while (!c.end()) {
+            if (count >= n) return fail("too many points");
+            Point& p = pts[size_t(count)];
+            if (!c.lit("{") || !c.i32(p.x, -rx, g.width + rx) || !c.lit(",") || !c.i32(p.y, -ry, g.height + ry) ||
+                !c.lit("}"))
+                return fail("bad point");
+            ++count;
+        }
+        if (count != n) return fail("point count differs from line_num");
+        return true;
+    }
+
+    bool head(SavedGame& g) {
+        Cursor c;
+        if (!line(c, "fname=")) return false;
+        // A path is at most 259 bytes and holds no control characters.
+        if (c.s.empty() || c.s.size() > Settings::kTextMax) return fail("bad picture path");
+        for (unsigned char ch : c.s)
+            if (ch < 0x20 || ch == 0x7F) return fail("bad picture path");
+        g.fname = std::string(c.s);
+        return value("sv_piece_num=", g.sv_piece_num, 1, kMaxPieces) &&
+               value("sv_stretch_sz=", g.sv_stretch_sz, 0, kStretchMax);
+    }
+
+    bool body(SavedGame& g, int n_points) {
+        if (!value("width=", g.width, 1, kPictureMax) || !value("height=", g.height, 1, kPictureMax) ||
+            !value("w_num=", g.w_num, 1, kMaxCells) || !value("h_num=", g.h_num, 1, kMaxCells))
+            return false;
+        const int64_t cells = int64_t(g.w_num) * g.h_num;
+        if (cells > kMaxCells) return fail("more than 1000 cells");
+        if (g.width % g.w_num != 0 || g.height % g.h_num != 0) return fail("grid does not divide the picture");
+        if (!value("pmax=", g.pmax, 1, cells) || !value("elap=", g.elap, 0, INT32_MAX) ||
+            !value("ddx1=", g.view.x, -kCoordMax, kCoordMax) || !value("ddy1=", g.view.y, -kCoordMax, kCoordMax))
+            return false;
+
+        g.cells.assign(size_t(cells), Cell{});
+        for (Cell& cell : g.cells) {
+            if (!entry_value("pi", ".pno=", cell.pno, 0, cells - 1)) return false;
+            if (!cut_line(".left=", cell.left, n_points, g) || !cut_line(".top=", cell.top, n_points, g) ||
+                !cut_line(".right=", cell.right, n_points, g) || !cut_line(".bottom=", cell.bottom, n_points, g))
+                return false;
+        }
+
+        g.entries.assign(size_t(g.pmax), SavedEntry{});
+        for (SavedEntry& e : g.entries) {
+            if (!entry_value("pg", ".pno=", e.pno, 0, cells - 1) || !entry_value("pg", ".diff_x0=", e.diff_x0) ||
+                !entry_value("pg", ".diff_y0=", e.diff_y0) || !entry_value("pg", ".diff_x1=", e.diff_x1) ||
+                !entry_value("pg", ".diff_y1=", e.diff_y1) || !entry_value("pg", ".p->width0=", e.width0) ||
+                !entry_value("pg", ".p->height0=", e.height0) || !entry_value("pg", ".p->width=", e.width) ||
+                !entry_value("pg", ".p->height=", e.height) || !entry_point("pg", ".p->cen=", e.cen) ||
+                !entry_point("pg", ".p->cur=", e.cur))
+                return false;
+            Cursor c;
+            if (!indexed(c, "pg", ".p->ang=")) return false;
+            if (!c.real(e.ang) || !c.end() || std::fabs(e.ang) > kAngleMax) return fail("bad angle");
+            if (!indexed(c, "pg", ".p->rev_flg=")) return false;
+            // One word: TRUE means flipped, any other word not flipped.
+            if (c.s.empty() || c.s.find_first_of(" \t") != std::string_view::npos) return fail("bad flip word");
+            e.rev_flg = c.s == "TRUE" ? 1 : 0;
+            if (!indexed(c, "pg", ".p->R=")) return false;
+            if (!c.lit("{") || !c.i32(e.R.left) || !c.lit(",") || !c.i32(e.R.top) || !c.lit(",") ||
+                !c.i32(e.R.right) || !c.lit(",") || !c.i32(e.R.bottom) || !c.lit("}") || !c.end())
+                return fail("bad rectangle");
+        }
+        return groups(g);
+    }
+
+    // The group numbers must make up a whole puzzle: each entry a different group, each group
+    // numbered after one of its own cells, and every cell in the group of some entry.
+    bool groups(const SavedGame& g) {
+        const size_t cells = g.cells.size();
+        std::vector<int> entry_of(cells, -1);
+        for (size_t i = 0; i < g.entries.size(); ++i) {
+            const int32_t pno = g.entries[i].pno;
+            if (entry_of[size_t(pno)] >= 0) return fail("two pieces with one group number");
+            entry_of[size_t(pno)] = int(i);
+            if (g.cells[size_t(pno)].pno != pno) return fail("group number is not one of its cells");
+        }
+        for (const Cell& cell : g.cells)
+            if (entry_of[size_t(cell.pno)] < 0) return fail("cell of no piece");
+        return true;
+    }
+
+private:
+    Lines lines_;
+    std::string* why_;
+};
+
+}  // namespace
+
+// ---- the file format ---------------------------------------------------------------------------
+
+std::string saved_game_text(const PuzzleCore& pz, const std::string& picture, int32_t sv_piece_num,
+                            int32_t sv_stretch_sz, int32_t elapsed, Point view, int line_num) {
+    const int n = usable_line_num(line_num);
+    const int cells = std::clamp(pz.w_num * pz.h_num, 0, kMaxCells);
+    const int pmax = std::clamp(pz.pmax, 0, kMaxPieces);
+    std::string out;
+    out.reserve(size_t(cells) * (60 + 4 * 14 * size_t(n)) + size_t(pmax) * 400 + 512);
+    out += "fname=";
+    out += picture;
+    out += '\n';
+    put_line(out, "sv_piece_num=", sv_piece_num);
+    put_line(out, "sv_stretch_sz=", sv_stretch_sz);
+    put_line(out, "width=", pz.width);
+    put_line(out, "height=", pz.height);
+    put_line(out, "w_num=", pz.w_num);
+    put_line(out, "h_num=", pz.h_num);
+    put_line(out, "pmax=", pz.pmax);
+    put_line(out, "elap=", elapsed);
+    put_line(out, "ddx1=", view.x);
+    put_line(out, "ddy1=", view.y);
+
+    for (int k = 0; k < cells; ++k) {
+        const Cell& c = pz.pi[size_t(k)];
+        const std::string pre = prefix("pi", k, ".");
+        put_line(out, pre + "pno=", c.pno);
+        const std::pair<const char*, const std::array<Point, kLinePoints>*> lines[] = {
+            {"left=", &c.left}, {"top=", &c.top}, {"right=", &c.right}, {"bottom=", &c.bottom}};
+        for (const auto& [key, pts] : lines) {
+            out += pre;
+            out += key;
+            for (int i = 0; i < n; ++i) put_pair(out, (*pts)[size_t(i)]);
+            out += '\n';
+        }
+    }
+
+    for (int i = 0; i < pmax; ++i) {
+        const PieceEntry& e = pz.pg[size_t(i)];
+        const std::string pre = prefix("pg", i, ".");
+        put_line(out, pre + "pno=", e.pno);
+        put_line(out, pre + "diff_x0=", e.diff_x0);
+        put_line(out, pre + "diff_y0=", e.diff_y0);
+        put_line(out, pre + "diff_x1=", e.diff_x1);
+        put_line(out, pre + "diff_y1=", e.diff_y1);
+        static const Piece kNone;
+        const Piece& p = e.p ? *e.p : kNone;
+        const std::string pp = prefix("pg", i, ".p->");
+        put_line(out, pp + "width0=", p.width0);
+        put_line(out, pp + "height0=", p.height0);
+        put_line(out, pp + "width=", p.width);
+        put_line(out, pp + "height=", p.height);
+        out += pp + "cen=";
+        put_pair(out, p.cen);
+        out += '\n';
+        out += pp + "cur=";
+        put_pair(out, p.cur);
+        out += '\n';
+        // Six digits after the point, whatever the locale says about decimal marks.
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, std::isfinite(p.ang) ? p.ang : 0.0,
+                               std::chars_format::fixed, 6);
+        out += pp + "ang=";
+        out.append(buf, r.ptr);
+        out += '\n';
+        out += pp + (p.rev_flg ? "rev_flg=TRUE\n" : "rev_flg=FALSE\n");
+        out += pp + "R={";
+        put_int(out, p.R.left);
+        out += ',';
+        put_int(out, p.R.top);
+        out += ',';
+        put_int(out, p.R.right);
+        out += ',';
+        put_int(out, p.R.bottom);
+        out += "}\n";
+    }
+    return out;
+}
+
+bool parse_saved_head(std::string_view text, SavedGame& out, std::string* why) {
+    SavedGame g;
+    Reader r(text, why);
+    if (!r.head(g)) return false;
+    out = std::move(g);
     return true;
 }
 
-void register_emergency_save(Game* g) {
-    if (!g) {
-        glapi_set_emergency_save({});
-        return;
-    }
-    g->emergency_token = std::make_shared<Game*>(g);
-    glapi_set_emergency_save([token = std::weak_ptr<Game*>(g->emergency_token)] {
-        const auto alive = token.lock();
-        if (!alive) return;
-        const Game& game = **alive;
-        if (!game.in_play()) return;
-        const std::string text = saved_game_text(*game.jig, game.picture_path, game.session.sv_piece_num,
-                                                 game.session.sv_stretch_sz, game.clock.elapsed, game.desk.view,
-                                                 game.settings.line_num);
-        write_file_atomic(kEmergencySaveFile, text);
-    });
+bool parse_saved_game(std::string_view text, int line_num, SavedGame& out, std::string* why) {
+    SavedGame g;
+    Reader r(text, why);
+    if (!r.head(g) || !r.body(g, usable_line_num(line_num))) return false;
+    out = std::move(g);
+    return true;
 }
+
+bool read_saved_file(const std::string& file, std::string& text) {
+    FILE* f = open_regular_file(file);
+    if (!f) return false;
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    bool ok = true;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (bytes.size() + n > kSaveFileMax) {
+            ok = false;
+            break;
+        }
+        bytes.append(buf, n);
+    }
+    if (std::ferror(f)) ok = false;
+    std::fclose(f);
+    if (!ok) return false;
+    text = decode_text(bytes);
+    return true;
+}
+

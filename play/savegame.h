@@ -1,6 +1,6 @@
-// The saved game: an unfinished puzzle written to a text file and rebuilt from it later, with
-// every piece where it lay, its angle and flip, the joins made so far, the cut lines, the view
-// offset and the play time.
+// The saved-game file: an unfinished puzzle as text, with every piece where it lay, its angle
+// and flip, the joins made so far, the cut lines, the view offset and the play time. A pure
+// writer and reader: saving and resuming the running game is play/session.h.
 //
 // The file is UTF-8 text, one value per line (the point lists excepted):
 //
@@ -17,12 +17,6 @@
 // that differs from the line_num setting in force, and group numbers that do not make up a
 // whole puzzle all reject the file.
 //
-// Typical use by the menu commands of the main window:
-//   "ゲーム途中を保存":  if (save_dt(g, chosen)) g.session.saved = 1;
-//   "ゲーム途中から再開": std::string pic; g.savegame_file = chosen;
-//                        if (saved_game_readable(g, chosen) && load_check(g, chosen, pic))
-//                            post_continue_game(g, 0);
-//                        else tell_saved_game_unusable();
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -31,7 +25,7 @@
 #include <vector>
 
 #include "construction/cutline.h"
-#include "play/game.h"
+#include "construction/cut.h"
 #include "base/rect.h"
 
 // The default name of the saved game and the name of the emergency save.
@@ -41,75 +35,6 @@ inline constexpr const char* kEmergencySaveFile = "pelto_save.txt";
 // The largest saved-game file the reader takes (a 1000-piece game with 19-point cut lines and
 // the widest numbers stays well below it).
 inline constexpr size_t kSaveFileMax = 8u << 20;
-
-// ---- the game-level routines ---------------------------------------------------------------
-
-// Writes the current puzzle to file (atomically: an old file stays whole if writing fails).
-// Returns true when written. Nothing is written, and false returned, when no puzzle is in play
-// (none, or still being cut). When the file cannot be written the player is told
-// ("保存データを書き込めませんでした。", caption "pelto 通知") and the game goes on.
-// Trace (module save): "save_dt start\n", "save_dt end\n".
-bool save_dt(Game& g, const std::string& file);
-
-// Reads the first three lines of a saved game: the picture path into `path`. True when the file
-// could be opened and those lines are usable; false leaves path as it was. The game in play is
-// not touched (its piece count and stretch size stay those it was built with).
-// Trace (module save): "load_check start\n", "load_check end (file not found)\n",
-// "load_check end\n".
-bool load_check(Game& g, const std::string& file, std::string& path);
-
-// Whether the whole file reads as a saved game with the line_num setting in force. What needs
-// its picture (the grid sizes) is checked by the resume itself.
-bool saved_game_readable(const Game& g, const std::string& file);
-
-// Tells the player that a saved game cannot be used: "保存データが良くありません。\n最初から
-// やり直してください。", caption "pelto 継続失敗".
-void tell_saved_game_unusable();
-
-// Fills the puzzle just built for the saved game (g.jig, made from the file's picture and
-// settings, not cut yet) from the file: pieces, places, angles, flips, joins, cut lines, view
-// offset and the clock's base seconds; every piece's picture is rebuilt and rendered, and the
-// puzzle counts as fully cut. With delete_file the file is removed after a successful load.
-// False, with the puzzle and the game left as they were, when the file cannot be read, is
-// broken, or belongs to another picture or grid.
-// Trace (module save): "load_dt start\n", "load_dt end (... unmatch)\n", "load_dt end\n".
-bool load_dt(Game& g, const std::string& file, bool delete_file);
-struct SavedGame;
-// The same from a saved game already read and checked (parse_saved_game); the file is not read.
-bool load_dt(Game& g, const SavedGame& sg);
-
-// Shows a loaded puzzle (background, then the pieces one by one in stacking order) and starts
-// play with the clock continuing from the saved seconds. Trace (module jig).
-void continue_game(Game& g);
-
-// Posts IDM_CONTINUE_GAME to the board: the resume runs after the current message, from
-// g.savegame_file; with delete_file the saved game is removed once loaded
-// (the start-up offer), without it the file is kept (the menu command).
-void post_continue_game(Game& g, bool delete_file);
-
-// The resume itself (the board's IDM_CONTINUE_GAME): the piece_num and stretch_size settings
-// from the file, a new puzzle from the file's picture, load_dt and continue_game; the picture
-// path becomes the file's. A file that cannot be used (unreadable, broken, its picture missing
-// or no longer of the saved size) shows "保存データが良くありません。\n最初からやり直して
-// ください。" (caption "pelto 継続失敗") and leaves the game in play, its settings and its
-// picture path as they were.
-void resume_game(Game& g, bool delete_file);
-
-// The start-up offer (board creation): when the dtsave setting is on and a saved game exists,
-// asks whether to go on with it. Returns true when the player accepted (the resume is posted
-// and board creation ends there). Declining deletes the saved game and empties the picture
-// path.
-bool offer_saved_game(Game& g);
-
-// The question on closing the board: when the dtsave setting is on, a puzzle is in play and not
-// complete, and it was not saved since the last change, asks whether to save it (Esc's quick
-// exit answers Yes without asking). Returns false when the board must stay open: the player
-// cancelled, or the game could not be saved.
-bool ask_save_on_close(Game& g);
-
-// Registers the emergency save of the fatal error report: the current puzzle (if one is in
-// play) is written to kEmergencySaveFile. An empty registration on nullptr.
-void register_emergency_save(Game* g);
 
 // ---- the file format itself (no game or window needed) -------------------------------------
 

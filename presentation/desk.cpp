@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "construction/piece.h"
 #include "graphics/ddbase.h"
 #include "graphics/glapi.h"
 #include "play/game.h"
@@ -72,6 +73,22 @@ Piece* top_piece(Game& g) {
 }
 
 }  // namespace
+
+void Desk::clamp_view(const Rect& board_client) {
+    const int32_t max_x = std::max(0, desk_w - board_client.width());
+    const int32_t max_y = std::max(0, desk_h - board_client.height());
+    view.x = std::clamp(view.x, 0, max_x);
+    view.y = std::clamp(view.y, 0, max_y);
+}
+
+void Desk::keep_on_desk(Piece& p) const {
+    const int32_t w = std::max(desk_w, 1), h = std::max(desk_h, 1);
+    const int32_t x = std::clamp(p.cen.x, 0, w - 1), y = std::clamp(p.cen.y, 0, h - 1);
+    if (x == p.cen.x && y == p.cen.y) return;
+    p.cur.x += x - p.cen.x;
+    p.cur.y += y - p.cen.y;
+    p.set_cen(x, y);
+}
 
 Size2 desk_size(const Settings& s, int screen_w, int screen_h) {
     int64_t w = screen_w, h = screen_h;

@@ -8,7 +8,7 @@
 #include "play/board.h"
 #include "play/game.h"
 #include "play/messages.h"
-#include "play/savegame.h"
+#include "play/session.h"
 #include "presentation/background.h"
 #include "base/paths.h"
 #include "base/trace.h"
@@ -177,11 +177,10 @@ void Commands::restart() {
 void Commands::load_game() {
     std::string& file = g_.savegame_file;
     if (load_file_select(g_.settings, f_.frame_id(), file)) {
-        std::string picture;
-        // The whole file is read before anything changes: a file that is no saved game is
-        // reported, and the game goes on. The game in play goes once the saved game and its
-        // picture have loaded.
-        if (saved_game_readable(g_, file) && load_check(g_, file, picture)) {
+        // The whole file is read and checked before anything changes (and only once: the resume
+        // takes it as read): a file that is no saved game is reported, and the game goes on.
+        // The game in play goes once the saved game and its picture have loaded.
+        if (prepare_resume(g_, file)) {
             f_.close_browser();
             post_continue_game(g_, false);
             // The resume keeps this file as the saved game until the player picks another.

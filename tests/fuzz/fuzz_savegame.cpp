@@ -14,6 +14,7 @@
 #include "construction/cutline.h"
 #include "graphics/bitmap.h"
 #include "play/board.h"
+#include "play/session.h"
 #include "play/game.h"
 #include "play/jig.h"
 #include "play/messages.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "play/board.h"
+#include "play/session.h"
 #include "play/messages.h"
 #include "presentation/guide.h"
 #include "base/host.h"

@@ -17,7 +17,7 @@
 #include "play/game.h"
 #include "play/joining.h"
 #include "play/messages.h"
-#include "play/savegame.h"
+#include "play/session.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
 #include "base/host.h"

@@ -13,7 +13,7 @@
 #include "graphics/glapi.h"
 #include "play/board.h"
 #include "play/messages.h"
-#include "play/savegame.h"
+#include "play/session.h"
 #include "base/host.h"
 #include "base/paths.h"
 #include "test_savegame_game.h"

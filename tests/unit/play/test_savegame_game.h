@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "play/savegame.h"
+#include "play/session.h"
 #include "base/host.h"
 #include "test_joining_game.h"
 

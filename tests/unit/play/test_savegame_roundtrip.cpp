@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "play/session.h"
 #include "play/turning.h"
 #include "presentation/desk.h"
 #include "test_savegame_game.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "play/messages.h"
-#include "play/savegame.h"
+#include "play/session.h"
 #include "shell/menu.h"
 #include "shell_fixture.h"
 
@@ -77,4 +77,21 @@ TEST_F(LoadGameCommand, AFileThatCannotBeResumedIsReportedAndTheGameGoesOn) {
     EXPECT_EQ(g_->jig->pmax, pmax);
 }
 
+// The chosen file is read and checked once, when it is chosen: the resume posted after it takes
+// the saved game as read then, even if the file changed in between.
+TEST_F(LoadGameCommand, TheResumeTakesTheSavedGameAsReadWhenItWasChosen) {
+    start_game();
+    ASSERT_TRUE(save_dt(*g_, "good.txt"));
+    const int pmax = g_->jig->pmax;
+    host_.dialog_answers = {dir_ + "/good.txt"};
+    commands_->run(IDM_LOAD_GAME);
+    ASSERT_EQ(win_.posted, std::vector<int>{int(IDM_CONTINUE_GAME)});
+    std::ofstream("good.txt", std::ios::binary | std::ios::trunc) << "nothing here\n";
+    run_posted();
+    EXPECT_TRUE(host_.boxes.empty());
+    EXPECT_TRUE(g_->in_play());
+    EXPECT_EQ(g_->jig->pmax, pmax);
+}
+
 }  // namespace
+

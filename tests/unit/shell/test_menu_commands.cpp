@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "play/messages.h"
-#include "play/savegame.h"
+#include "play/session.h"
 #include "shell/menu.h"
 #include "shell_fixture.h"
 
