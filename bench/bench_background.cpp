@@ -14,7 +14,7 @@
 #include "graphics/bitmap.h"
 #include "bench/bench_util.h"
 #include "play/game.h"
-#include "play/jig.h"
+#include "construction/jig.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
 

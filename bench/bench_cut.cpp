@@ -12,7 +12,7 @@
 #include "construction/cutline.h"
 #include "construction/rng.h"
 #include "graphics/bitmap.h"
-#include "play/jig.h"
+#include "construction/jig.h"
 #include "settings/settings.h"
 
 namespace {

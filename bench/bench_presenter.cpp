@@ -19,8 +19,8 @@
 #include "play/board.h"
 #include "play/session.h"
 #include "play/game.h"
-#include "play/jig.h"
-#include "play/messages.h"
+#include "construction/jig.h"
+#include "base/messages.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
 

@@ -11,7 +11,7 @@
 
 #include "construction/cutline.h"
 #include "play/joining.h"
-#include "play/messages.h"
+#include "base/messages.h"
 #include "play/session.h"
 #include "play/turning.h"
 #include "presentation/background.h"
@@ -345,18 +345,18 @@ static void on_draw(Game& g, Point p) {
             jig_dd_disp(g, nullptr);
         else
             g.win->repaint_now();
-        if (g.f1_flag) g.repaint_guide();
+        if (g.keys.f1) g.repaint_guide();
         return;
     }
     const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
     Rect r;
-    if (g.settings.mmove && g.ctrl_flag)
+    if (g.settings.mmove && g.keys.ctrl)
         r = mmoveto(g, d);
     else
         r = moveto(g, d, true);
     if (!presenter(g)) show_desk_rect(g, r);  // the presenter has shown it already
     // The position map follows the piece while F1 is held.
-    if (g.f1_flag) g.repaint_guide();
+    if (g.keys.f1) g.repaint_guide();
 }
 
 // IDM_MOVE_SCREEN: the desk follows the pointer while the right button is held.
@@ -376,7 +376,7 @@ static void on_move_screen(Game& g, Point p) {
         jig_dd_disp(g, nullptr);
     else
         g.win->repaint_now();
-    if (g.f1_flag) g.repaint_guide();
+    if (g.keys.f1) g.repaint_guide();
     g.jig->reset_piece_tour();
 }
 

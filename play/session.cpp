@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "graphics/glapi.h"
-#include "play/messages.h"
+#include "base/messages.h"
 #include "play/savegame.h"
 #include "play/turning.h"
 #include "presentation/background.h"
@@ -420,7 +420,7 @@ bool offer_saved_game(Game& g) {
 bool ask_save_on_close(Game& g) {
     if (!g.settings.dtsave || !g.in_play() || g.jig->pmax <= 1 || g.session.saved) return true;
     int answer = IDYES;
-    if (!g.quick_exit) {
+    if (!g.keys.quick_exit) {
         std::string text = "次回この続きを行いますか？\n「はい」で今の状態を保存します。\n（保存先 : ";
         text += g.savegame_file;
         text += "）";
@@ -430,7 +430,7 @@ bool ask_save_on_close(Game& g) {
     if (answer == IDYES && !save_dt(g, g.savegame_file)) {
         // The game could not be kept: stay open so the player does not lose it, and ask next
         // time rather than quitting silently again.
-        g.quick_exit = 0;
+        g.keys.quick_exit = 0;
         return false;
     }
     return true;

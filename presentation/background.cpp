@@ -10,7 +10,7 @@
 
 #include "construction/cut.h"
 #include "construction/cutline.h"
-#include "play/game.h"
+#include "presentation/scene.h"
 #include "presentation/colour.h"
 #include "presentation/desk.h"
 #include "base/host.h"
@@ -28,10 +28,10 @@ constexpr int64_t kFar = int64_t(1) << 30;
 int to_int(int64_t v) { return int(std::clamp(v, -kFar, kFar)); }
 
 // The board's client rectangle: from the board window while it exists, else as last recorded.
-Rect board_client(const Game& g) { return g.win ? g.win->client_rect() : g.desk.client; }
+Rect board_client(const Scene& g) { return g.win ? g.win->client_rect() : g.desk.client; }
 
 // View offset plus drag offset: the desk point at the board's client origin.
-Point view_shift(const Game& g) {
+Point view_shift(const Scene& g) {
     return Point{to_int(int64_t(g.desk.view.x) + g.desk.drag.x), to_int(int64_t(g.desk.view.y) + g.desk.drag.y)};
 }
 
@@ -63,7 +63,7 @@ void tile_picture(BitMap& back, const BitMap& pic, Point shift) {
 
 // Copies the whole background image into the desk image and, with redisplay, draws the puzzle's
 // pieces over it and repaints the board.
-void show_background(Game& g, bool redisplay) {
+void show_background(Scene& g, bool redisplay) {
     Desk& d = g.desk;
     d.image->bit_blt(0, 0, d.image->width(), d.image->height(), *d.back, 0, 0, SRCCOPY, kMod, __LINE__);
     note_background_rendered(g);  // presenter mode: the back buffer takes the new background
@@ -123,14 +123,14 @@ const BitMap* background_picture(Desk& d, const std::string& setting, std::uniqu
 
 }  // namespace
 
-void render_background(Game& g, bool redisplay) {
+void render_background(Scene& g, bool redisplay) {
     if (g.settings.back_type == BACK_RGB)
         backrgb(g, false, redisplay);
     else
         backimg(g, redisplay);
 }
 
-int backrgb(Game& g, bool chooser, bool redisplay) {
+int backrgb(Scene& g, bool chooser, bool redisplay) {
     trace_line(kTrace, "backrgb start\n");
     Settings& s = g.settings;
     if (chooser) {
@@ -151,7 +151,7 @@ int backrgb(Game& g, bool chooser, bool redisplay) {
     return 1;
 }
 
-int backimg(Game& g, bool redisplay) {
+int backimg(Scene& g, bool redisplay) {
     trace_line(kTrace, "backimg start\n");
     Settings& s = g.settings;
     Desk& d = g.desk;
@@ -184,7 +184,7 @@ int backimg(Game& g, bool redisplay) {
     return 1;
 }
 
-void gazou_disp(Game& g) {
+void gazou_disp(Scene& g) {
     Desk& d = g.desk;
     if (!d.back || !g.jig || !g.jig->picture || !g.jig->picture->has_picture()) return;
     const Settings& s = g.settings;
@@ -218,12 +218,12 @@ void jig_line_disp(const PuzzleCore& pz, BitMap& target, COLORREF colour, int n)
     }
 }
 
-void rerender_background(Game& g) {
+void rerender_background(Scene& g) {
     render_background(g, true);
     if (g.win) g.win->invalidate();
 }
 
-bool line_colour_key(Game& g, char key) {
+bool line_colour_key(Scene& g, char key) {
     COLORREF c;
     switch (key) {
     case 'R': c = rgb(255, 0, 0); break;

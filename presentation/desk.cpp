@@ -10,7 +10,7 @@
 #include "construction/piece.h"
 #include "graphics/ddbase.h"
 #include "graphics/glapi.h"
-#include "play/game.h"
+#include "presentation/scene.h"
 #include "presentation/background.h"
 #include "base/trace.h"
 
@@ -65,7 +65,7 @@ void copy_rect(BitMap& dst, const BitMap& src, const Rect& r, int line) {
 }
 
 // The held piece: the top entry of the piece table while a puzzle holds one.
-Piece* top_piece(Game& g) {
+Piece* top_piece(Scene& g) {
     if (!g.jig) return nullptr;
     const int32_t pmax = g.jig->pmax;
     if (pmax < 1 || pmax > kMaxPieces) return nullptr;
@@ -102,7 +102,7 @@ Size2 desk_size(const Settings& s, int screen_w, int screen_h) {
                  int32_t(std::clamp<int64_t>(h, 1, kMaxDeskSide))};
 }
 
-void init_window(Game& g, int screen_w, int screen_h) {
+void init_window(Scene& g, int screen_w, int screen_h) {
     trace_line(kTrace, "init_window start\n");
     Desk& d = g.desk;
     const Size2 size = desk_size(g.settings, screen_w, screen_h);
@@ -122,7 +122,7 @@ void init_window(Game& g, int screen_w, int screen_h) {
     trace_line(kTrace, "init_window end\n");
 }
 
-void finish_window(Game& g) {
+void finish_window(Scene& g) {
     trace_line(kTrace, "finish_window start\n");
     g.desk.image.reset();
     g.desk.back.reset();
@@ -158,7 +158,7 @@ void mask_blt(Desk& d, int x, int y, int w, int h, const BitMap& s, int sx, int 
     }
 }
 
-Rect piece_disp(Game& g, const Piece& p, const Rect* k) {
+Rect piece_disp(Scene& g, const Piece& p, const Rect* k) {
     if (presenter(g)) {
         // In presenter mode the piece's picture goes to its image slot and is drawn into the
         // back buffer; the caller shows the rectangle as it would in desk-image mode.
@@ -187,7 +187,7 @@ Rect piece_disp(Game& g, const Piece& p, const Rect* k) {
 // Pieces are drawn in table order, so later entries cover earlier ones: the table order is the
 // stacking order. Entries not cut yet hold no piece and are passed over, so a redraw during the
 // cutting phase shows the pieces cut so far.
-void jig_disp(Game& g, const Rect* r) {
+void jig_disp(Scene& g, const Rect* r) {
     trace_line(kTrace, "Jig::disp start\n");
     if (presenter(g)) {
         jig_dd_disp(g, r);
@@ -208,11 +208,11 @@ void jig_disp(Game& g, const Rect* r) {
     trace_line(kTrace, "Jig::disp end\n");
 }
 
-void erase_under(Game& g, const Rect& r) {
+void erase_under(Scene& g, const Rect& r) {
     if (g.desk.image && g.desk.back) copy_rect(*g.desk.image, *g.desk.back, r, __LINE__);
 }
 
-void save_under(Game& g) {
+void save_under(Scene& g) {
     Piece* p = top_piece(g);
     if (!p || !g.desk.image) return;
     const Rect r = p->R;
@@ -225,12 +225,12 @@ void save_under(Game& g) {
     under->bit_blt(0, 0, r.width(), r.height(), *g.desk.image, r.left, r.top, SRCCOPY, kMod, __LINE__);
 }
 
-void restore_under(Game& g, const Rect& r) {
+void restore_under(Scene& g, const Rect& r) {
     if (!g.jig || !g.jig->under || !g.desk.image) return;
     g.desk.image->bit_blt(r.left, r.top, r.width(), r.height(), *g.jig->under, 0, 0, SRCCOPY, kMod, __LINE__);
 }
 
-DeskPaint desk_paint_plan(const Game& g, const Rect& invalid) {
+DeskPaint desk_paint_plan(const Scene& g, const Rect& invalid) {
     DeskPaint out;
     out.fill = g.settings.back_color;
     if (invalid.left >= invalid.right || invalid.top >= invalid.bottom) return out;
@@ -270,9 +270,9 @@ struct BoardView : DDWindow {
     void dd_show(const Rect& r) override { w.show_now(r); }
 };
 
-Rect board_client(const Game& g) { return g.win ? g.win->client_rect() : g.desk.client; }
+Rect board_client(const Scene& g) { return g.win ? g.win->client_rect() : g.desk.client; }
 
-Desk::BackKey background_key(const Game& g) {
+Desk::BackKey background_key(const Scene& g) {
     Desk::BackKey k;
     const Settings& s = g.settings;
     k.puzzle = g.jig && g.jig->picture ? g.jig->serial : 0;
@@ -294,7 +294,7 @@ Desk::BackKey background_key(const Game& g) {
 }
 
 // The whole board of the back buffer from the background image.
-void restore_board(Game& g) {
+void restore_board(Scene& g) {
     DDBase* dd = g.jig ? g.jig->dd.get() : nullptr;
     if (!dd || !g.desk.back) return;
     const Rect c = board_client(g);
@@ -304,24 +304,24 @@ void restore_board(Game& g) {
 
 }  // namespace
 
-DDBase* presenter(const Game& g) { return g.jig ? g.jig->dd.get() : nullptr; }
+DDBase* presenter(const Scene& g) { return g.jig ? g.jig->dd.get() : nullptr; }
 
 // Like the desk image in desk-image mode, the back buffer holds the background alone after a
 // rendering; the next redraw puts the pieces back.
-void note_background_rendered(Game& g) {
+void note_background_rendered(Scene& g) {
     g.desk.back_key = background_key(g);
     g.desk.back_key_valid = true;
     restore_board(g);
 }
 
-void dd_upload(Game& g, PieceEntry& e) {
+void dd_upload(Scene& g, PieceEntry& e) {
     DDBase* dd = presenter(g);
     if (!dd || !e.p || !e.p->rot) return;
     dd->take_img(e.pno, std::move(e.p->rot));
     e.p->drop_rot();
 }
 
-int dd_hit(const Game& g, const PieceEntry& e, Point d) {
+int dd_hit(const Scene& g, const PieceEntry& e, Point d) {
     const DDBase* dd = presenter(g);
     if (!dd || !e.p) return 0;
     const Rect& r = e.p->R;
@@ -330,14 +330,14 @@ int dd_hit(const Game& g, const PieceEntry& e, Point d) {
     return c != CLR_INVALID && c != rgb(255, 255, 255) ? 1 : 0;
 }
 
-void dd_present(Game& g, const Rect* c) {
+void dd_present(Scene& g, const Rect* c) {
     DDBase* dd = presenter(g);
     if (!dd || !g.win) return;
     BoardView view(*g.win);
     dd->flip(view, c);
 }
 
-void dd_back(Game& g, const Rect* c, int sx, int sy) {
+void dd_back(Scene& g, const Rect* c, int sx, int sy) {
     DDBase* dd = presenter(g);
     Desk& d = g.desk;
     if (!dd || !d.back) return;
@@ -356,7 +356,7 @@ void dd_back(Game& g, const Rect* c, int sx, int sy) {
     if (fresh || !current()) restore_board(g);
 }
 
-void dd_piece_disp(Game& g, const Rect* r, int i, bool show) {
+void dd_piece_disp(Scene& g, const Rect* r, int i, bool show) {
     DDBase* dd = presenter(g);
     if (!dd || i < 0 || i >= std::min(g.jig->pmax, kMaxPieces)) return;
     PieceEntry& e = g.jig->pg[size_t(i)];
@@ -373,7 +373,7 @@ void dd_piece_disp(Game& g, const Rect* r, int i, bool show) {
     if (show) dd_present(g, nullptr);
 }
 
-void jig_dd_disp(Game& g, const Rect* r) {
+void jig_dd_disp(Scene& g, const Rect* r) {
     if (!presenter(g)) return;
     Rect c;
     if (r) {
@@ -390,7 +390,7 @@ void jig_dd_disp(Game& g, const Rect* r) {
     dd_present(g, r ? &c : nullptr);
 }
 
-void jig_disp_all(Game& g) {
+void jig_disp_all(Scene& g) {
     Desk& d = g.desk;
     if (!d.image || !d.back) return;
     copy_rect(*d.image, *d.back, Rect{0, 0, d.image->width(), d.image->height()}, __LINE__);
@@ -413,7 +413,7 @@ void jig_disp_all(Game& g) {
     }
 }
 
-bool piece_export(Game& g, int i, const std::string& file) {
+bool piece_export(Scene& g, int i, const std::string& file) {
     if (!g.jig || i < 0 || i >= std::min(g.jig->pmax, kMaxPieces) || !g.jig->pg[size_t(i)].p) return false;
     Piece& p = *g.jig->pg[size_t(i)].p;
     if (p.rot) return bmpsave(file, *p.rot, 0, 0, 0, 0);

@@ -14,7 +14,7 @@
 #include "settings/settings.h"
 #include "base/rect.h"
 
-struct Game;
+struct Scene;
 class Piece;
 class DDBase;
 
@@ -78,9 +78,9 @@ Size2 desk_size(const Settings& s, int screen_w, int screen_h);
 
 // Board creation: desk size from desk_w/desk_h or the screen (screen_w x screen_h), both images,
 // the near-black and near-white probe, the background.
-void init_window(Game& g, int screen_w, int screen_h);
+void init_window(Scene& g, int screen_w, int screen_h);
 // Board close: drops the desk images.
-void finish_window(Game& g);
+void finish_window(Scene& g);
 
 // What the board paints for an invalid client rectangle. The board shows the desk image through
 // the view and drag offsets; where the window reaches beyond the desk image (a desk smaller than
@@ -93,24 +93,24 @@ struct DeskPaint {
     int n_outside = 0;
     COLORREF fill = 0;   // colour reference of those areas
 };
-DeskPaint desk_paint_plan(const Game& g, const Rect& invalid);
+DeskPaint desk_paint_plan(const Scene& g, const Rect& invalid);
 
 // Jig::disp: redraws the desk image for desk rectangle r (background copied in first, then every
 // piece clipped to r), or, with r null, draws every piece over what the desk image holds.
 // Pieces go in table order (the stacking order); entries not cut yet are passed over.
-void jig_disp(Game& g, const Rect* r);
+void jig_disp(Scene& g, const Rect* r);
 // Piece::disp: draws the piece's rendered picture into the desk image with pure white left out;
 // clipped to k when given (returns the drawn part), else whole (returns the empty rectangle).
-Rect piece_disp(Game& g, const Piece& p, const Rect* k);
+Rect piece_disp(Scene& g, const Piece& p, const Rect* k);
 // Copies (x, y, w, h) of s from (sx, sy) into the desk image, pure white pixels left out.
 void mask_blt(Desk& d, int x, int y, int w, int h, const BitMap& s, int sx, int sy);
 
 // The desk under the held piece (desk-image mode): erase_under puts the background back at r;
 // save_under copies the desk image at the held piece's R into the puzzle's `under`;
 // restore_under copies `under` back at r (the piece's old R).
-void erase_under(Game& g, const Rect& r);
-void save_under(Game& g);
-void restore_under(Game& g, const Rect& r);
+void erase_under(Scene& g, const Rect& r);
+void save_under(Scene& g);
+void restore_under(Scene& g, const Rect& r);
 
 // ---- presenter mode ------------------------------------------------------------------------
 // While the current puzzle has a presenter (the ddraw setting was TRUE when it was built), every
@@ -118,31 +118,31 @@ void restore_under(Game& g, const Rect& r);
 // the presenter's back buffer, which the board shows; the desk image is then not kept up to date.
 
 // The current presenter, or null (desk-image mode).
-DDBase* presenter(const Game& g);
+DDBase* presenter(const Scene& g);
 // Records that the background image was just rendered for the present settings and view (the
 // background routines call it after every rendering).
-void note_background_rendered(Game& g);
+void note_background_rendered(Scene& g);
 // Hands the piece's rendered picture to its image slot (the entry's pno) and drops it from the
 // piece. Nothing without a presenter or a rendered picture.
-void dd_upload(Game& g, PieceEntry& e);
+void dd_upload(Scene& g, PieceEntry& e);
 // Piece::hit in presenter mode: 1 when desk point d lies strictly inside the entry's piece
 // rectangle and the piece's picture in its image slot is not pure white there.
-int dd_hit(const Game& g, const PieceEntry& e, Point d);
+int dd_hit(const Scene& g, const PieceEntry& e, Point d);
 // Jig::dd_disp: restores the background of desk rectangle r (all of the board when null) in the
 // back buffer, draws every piece over it and shows the result.
-void jig_dd_disp(Game& g, const Rect* r);
+void jig_dd_disp(Scene& g, const Rect* r);
 // dd_piece_disp: draws entry i into the back buffer, clipped to desk rectangle r (the board when
 // null); with show, presents the whole board.
-void dd_piece_disp(Game& g, const Rect* r, int i, bool show);
+void dd_piece_disp(Scene& g, const Rect* r, int i, bool show);
 // dd_back: copies the background image from (sx, sy) into client rectangle c of the back buffer
 // and makes c the clip region; with c null the whole board, the background rendered first when
 // what it depends on changed since its last rendering.
-void dd_back(Game& g, const Rect* c, int sx, int sy);
+void dd_back(Scene& g, const Rect* c, int sx, int sy);
 // Shows client rectangle c of the back buffer on the board (the whole board when null).
-void dd_present(Game& g, const Rect* c);
+void dd_present(Scene& g, const Rect* c);
 // Jig::disp_all: brings the desk image up to date (background and every piece, rendered anew
 // when its picture lives in the presenter), for exporting the screen.
-void jig_disp_all(Game& g);
+void jig_disp_all(Scene& g);
 // piece_export: writes entry i's picture at its current angle as a BMP file. False when there
 // is no such piece or the file cannot be written.
-bool piece_export(Game& g, int i, const std::string& file);
+bool piece_export(Scene& g, int i, const std::string& file);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "play/game.h"
+#include "presentation/scene.h"
 #include "base/trace.h"
 
 namespace {
@@ -28,7 +28,7 @@ GuideFit guide_fit_size(int32_t pw, int32_t ph, int32_t rw, int32_t rh) {
     return f;
 }
 
-std::unique_ptr<Guide> guide_create(Game& g, int32_t screen_w, int32_t screen_h) {
+std::unique_ptr<Guide> guide_create(Scene& g, int32_t screen_w, int32_t screen_h) {
     auto gd = std::make_unique<Guide>();
     if (g.jig && g.jig->loaded_picture && g.jig->loaded_picture->has_picture()) {
         // The puzzle read the same file a moment ago and kept what it read for us.
@@ -71,9 +71,9 @@ Point guide_place(const Rect& board, int32_t frame_w, int32_t frame_h) {
     return Point{board.right - frame_w, board.bottom - frame_h};
 }
 
-bool guide_outline_shown(const Game& g) {
+bool guide_outline_shown(const Scene& g) {
     if (!g.jig || !g.jig->holding || g.jig->pmax <= 0) return false;
-    return g.settings.guide == 1 || (g.settings.guide == 2 && g.shift_flag == 1);
+    return g.settings.guide == 1 || (g.settings.guide == 2 && g.keys.shift == 1);
 }
 
 std::vector<GuideLine> guide_outline_lines(const CellTable& pi, int32_t w_num, int32_t h_num, int32_t n,
@@ -108,7 +108,7 @@ std::vector<GuideLine> guide_outline_lines(const CellTable& pi, int32_t w_num, i
     return out;
 }
 
-void guide_outline(const Game& g, BitMap& target, int32_t tw, int32_t th) {
+void guide_outline(const Scene& g, BitMap& target, int32_t tw, int32_t th) {
     if (!g.jig || !g.jig->holding) return;
     const Jig& j = *g.jig;
     if (j.pmax <= 0 || j.width <= 0 || j.height <= 0) return;
@@ -123,7 +123,7 @@ void guide_outline(const Game& g, BitMap& target, int32_t tw, int32_t th) {
     target.set_pen(old_pen, old_width, kMod, __LINE__);
 }
 
-GuideMapPlan guide_map_plan(const Game& g, int32_t cw, int32_t ch) {
+GuideMapPlan guide_map_plan(const Scene& g, int32_t cw, int32_t ch) {
     GuideMapPlan plan;
     // The dots need 10 pixels of room on each axis: a smaller map has nothing to scale into.
     if (cw <= kMapDotSize || ch <= kMapDotSize) return plan;
@@ -157,7 +157,7 @@ GuideMapPlan guide_map_plan(const Game& g, int32_t cw, int32_t ch) {
     return plan;
 }
 
-bool guide_map(const Game& g, BitMap& target) {
+bool guide_map(const Scene& g, BitMap& target) {
     const GuideMapPlan plan = guide_map_plan(g, target.width(), target.height());
     if (!plan.drawn) return false;
     target.pat_blt(0, 0, target.width(), target.height(), kMapGround, kMod, __LINE__);
@@ -169,8 +169,8 @@ bool guide_map(const Game& g, BitMap& target) {
     return true;
 }
 
-void guide_paint(const Game& g, const Guide& gd, BitMap& out) {
-    if (g.f1_flag == 1) {
+void guide_paint(const Scene& g, const Guide& gd, BitMap& out) {
+    if (g.keys.f1 == 1) {
         // The map fills the window as it is now, so a resized guide window still shows every
         // piece; a map too small to draw leaves the plain ground.
         if (!guide_map(g, out)) out.pat_blt(0, 0, out.width(), out.height(), kMapGround, kMod, __LINE__);

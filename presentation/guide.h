@@ -16,7 +16,7 @@
 #include "graphics/bitmap.h"
 #include "base/rect.h"
 
-struct Game;
+struct Scene;
 
 constexpr COLORREF kGuideFill = rgb(245, 251, 211);  // around and beside the fitted picture
 constexpr COLORREF kMapGround = rgb(220, 220, 220);
@@ -49,7 +49,7 @@ GuideFit guide_fit_size(int32_t pw, int32_t ph, int32_t rw, int32_t rh);
 // guide then takes over), makes the screen-sized guide image and fits the picture to 200 pixels
 // on its longer side. Returns null when the picture cannot be loaded; the loader has already
 // told the player why, and there is then no guide window.
-std::unique_ptr<Guide> guide_create(Game& g, int32_t screen_w, int32_t screen_h);
+std::unique_ptr<Guide> guide_create(Scene& g, int32_t screen_w, int32_t screen_h);
 
 // Fills the whole guide image with kGuideFill and stretches the picture into its top-left at the
 // fitted size (rows and columns dropped or repeated, never blended).
@@ -70,7 +70,7 @@ Point guide_place(const Rect& board, int32_t frame_w, int32_t frame_h);
 
 // True when the picture should carry the outline: a piece is held and the `guide` setting is 1,
 // or 2 while Shift is held.
-bool guide_outline_shown(const Game& g);
+bool guide_outline_shown(const Scene& g);
 
 // One cut line of the outline, scaled into the guide picture.
 struct GuideLine {
@@ -86,7 +86,7 @@ std::vector<GuideLine> guide_outline_lines(const CellTable& pi, int32_t w_num, i
                                            int32_t pno, double sx, double sy);
 // Draws the held piece's outline into target in the line colour, scaled so the puzzle's picture
 // (width x height) covers tw x th pixels. Nothing when no piece is held.
-void guide_outline(const Game& g, BitMap& target, int32_t tw, int32_t th);
+void guide_outline(const Scene& g, BitMap& target, int32_t tw, int32_t th);
 
 // ---- the position map ------------------------------------------------------------------------
 
@@ -98,11 +98,11 @@ struct GuideMapPlan {
     Rect view;                // the board's view, on the map
     std::vector<Point> dots;  // top-left of every piece's 10 x 10 dot, on the map
 };
-GuideMapPlan guide_map_plan(const Game& g, int32_t cw, int32_t ch);
+GuideMapPlan guide_map_plan(const Scene& g, int32_t cw, int32_t ch);
 // Draws the position map into target (its whole size is the map). A map of 10 pixels or less a
 // side is not drawn at all: target is left as it is. Returns whether it was drawn.
-bool guide_map(const Game& g, BitMap& target);
+bool guide_map(const Scene& g, BitMap& target);
 
 // What the guide window shows in a client of out's size: the position map while F1 is held,
 // otherwise the fitted picture, with the held piece's outline when the guide mode asks for it.
-void guide_paint(const Game& g, const Guide& gd, BitMap& out);
+void guide_paint(const Scene& g, const Guide& gd, BitMap& out);

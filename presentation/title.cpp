@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "play/game.h"
-#include "play/messages.h"
+#include "presentation/scene.h"
+#include "base/messages.h"
 #include "base/clock.h"
 #include "base/trace.h"
 
@@ -35,7 +35,7 @@ std::string format(const char* fmt, ...) {
 }
 
 // The clock starts over from now: the timer is set anew and both ticks are now.
-void restart_clock(Game& g, uint32_t now) {
+void restart_clock(Scene& g, uint32_t now) {
     if (g.win) {
         g.win->kill_timer(IDT_CLOCK);
         g.win->set_timer(IDT_CLOCK, IDT_CLOCK_MS);
@@ -69,9 +69,9 @@ int32_t clock_elapsed(const PlayClock& c) {
                                        std::numeric_limits<int32_t>::max()));
 }
 
-void windowtitle(Game& g, int kind) { windowtitle(g, kind, tick_count()); }
+void windowtitle(Scene& g, int kind) { windowtitle(g, kind, tick_count()); }
 
-void windowtitle(Game& g, int kind, uint32_t now) {
+void windowtitle(Scene& g, int kind, uint32_t now) {
     trace_line(kTrace, "windowtitle start\n");
     if (!g.jig || kind < 0 || kind > 3) return;
     const Jig& j = *g.jig;

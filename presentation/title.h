@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-struct Game;
+struct Scene;
 
 struct PlayClock {
     uint32_t start_tick = 0;  // tick count when the clock was last (re)started
@@ -15,10 +15,10 @@ struct PlayClock {
 
 // kind 0: play begins (clock restarted, base 0); 1: clock tick; 2: resumed game (clock
 // restarted, base kept); 3: cutting progress (no clock action).
-void windowtitle(Game& g, int kind);
+void windowtitle(Scene& g, int kind);
 // The same with the tick count given (milliseconds, wrapping at 2^32), so the clock can be
 // driven without waiting; windowtitle(g, kind) passes tick_count().
-void windowtitle(Game& g, int kind, uint32_t now);
+void windowtitle(Scene& g, int kind, uint32_t now);
 
 // Total seconds played: whole seconds between the start and now ticks, taken modulo 2^32 so a
 // wrap of the tick counter between them does not matter, plus the base. A base so large that

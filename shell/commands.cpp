@@ -7,7 +7,7 @@
 #include "graphics/bitmap.h"
 #include "play/board.h"
 #include "play/game.h"
-#include "play/messages.h"
+#include "base/messages.h"
 #include "play/session.h"
 #include "presentation/background.h"
 #include "base/paths.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "play/messages.h"
+#include "base/messages.h"
 #include "base/trace.h"
 
 std::optional<int32_t> piece_count_of(int id) {

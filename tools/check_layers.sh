@@ -4,11 +4,11 @@
 #   0 base/
 #   1 settings/ graphics/
 #   2 construction/
-#   3 play/ presentation/        (the puzzle draws itself onto the desk: these two meet)
+#   3 presentation/ play/        (play asks presentation to show the desk; never the reverse)
 #   4 shell/ browser/ skin/ editor/
 # A qt/ subfolder stands on its folder's floor and may also include the qt/ folders below it;
 # core code never includes a qt/ folder (the program's main in shell/main/ puts them together).
-# Folders of one floor do not include each other, except play/ and presentation/.
+# Folders of one floor do not include each other, except that play/ includes presentation/.
 # Usage: check_layers.sh [SOURCE_ROOT]; prints every include that runs upwards and fails on any.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -32,7 +32,7 @@ allowed() {
     f=$(floor_of "$from"); t=$(floor_of "$to")
     [ -n "$t" ] || return 0  # not one of the program's folders (a system or Qt header)
     [ "$t" -lt "$f" ] && return 0
-    [ "$t" -eq "$f" ] && [ "$f" -eq 3 ] && return 0
+    [ "$from" = play ] && [ "$to" = presentation ] && return 0
     return 1
 }
 
@@ -60,7 +60,7 @@ for top in base settings graphics construction play presentation shell browser s
     done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#include "' "$top" | cut -d: -f1,2)
 done
 if [ $bad -ne 0 ]; then
-    echo "FAIL: includes that run upwards (floors: base < settings, graphics < construction < play, presentation < shell, browser, skin, editor)" >&2
+    echo "FAIL: includes that run upwards (floors: base < settings, graphics < construction < presentation < play < shell, browser, skin, editor)" >&2
     exit 1
 fi
 echo "layers: every include stands on its own floor or below"

@@ -15,7 +15,7 @@
 #include <QUrl>
 
 #include "play/board.h"
-#include "play/messages.h"
+#include "base/messages.h"
 #include "presentation/desk.h"
 #include "base/trace.h"
 

@@ -11,7 +11,7 @@
 #include "presentation/qt/owned_window.h"
 #include "base/trace.h"
 
-ImageWin::ImageWin(Game& g, std::unique_ptr<Guide> guide, QWidget* board)
+ImageWin::ImageWin(Scene& g, std::unique_ptr<Guide> guide, QWidget* board)
     : QWidget(board, Qt::Window), g_(g), guide_(std::move(guide)), board_(board) {
     setObjectName("ImageWin");
     setWindowTitle(QString::fromUtf8("全体"));
@@ -71,7 +71,7 @@ void ImageWin::forward_key(QKeyEvent* e) {
     QCoreApplication::postEvent(frame, e->clone());
 }
 
-ImageWinHandle::ImageWinHandle(Game& g, QWidget* board, QObject* parent)
+ImageWinHandle::ImageWinHandle(Scene& g, QWidget* board, QObject* parent)
     : QObject(parent), g_(g), board_(board) {}
 
 // The game may be gone already (the handle can outlive it as a child of the frame): only the

@@ -8,14 +8,14 @@
 #include <functional>
 #include <memory>
 
-#include "play/game.h"
+#include "presentation/scene.h"
 #include "presentation/guide.h"
 
 class ImageWin : public QWidget {
     Q_OBJECT
 public:
     // A top-level window owned by board's window; the guide state comes loaded and fitted.
-    ImageWin(Game& g, std::unique_ptr<Guide> guide, QWidget* board);
+    ImageWin(Scene& g, std::unique_ptr<Guide> guide, QWidget* board);
     ~ImageWin() override;
 
     const Guide& guide() const { return *guide_; }
@@ -34,7 +34,7 @@ private:
     void forward_key(QKeyEvent* e);
     void check_frame();
 
-    Game& g_;
+    Scene& g_;
     std::unique_ptr<Guide> guide_;
     std::unique_ptr<BitMap> canvas_;  // what the window shows, client size
     QWidget* board_;
@@ -45,7 +45,7 @@ class ImageWinHandle : public QObject, public GuideWindow {
     Q_OBJECT
 public:
     // board: the board window, the guide window's parent and the rectangle it is placed against.
-    ImageWinHandle(Game& g, QWidget* board, QObject* parent = nullptr);
+    ImageWinHandle(Scene& g, QWidget* board, QObject* parent = nullptr);
     ~ImageWinHandle() override;
 
     void open() override;
@@ -59,7 +59,7 @@ private:
     // Puts the window's bottom-right corner on the board's client bottom-right corner.
     void place();
 
-    Game& g_;
+    Scene& g_;
     QPointer<QWidget> board_;
     // Cleared by Qt when the window is destroyed, also when the player closes it by hand: the
     // game then forgets the window (see GuideWindow).

@@ -30,7 +30,7 @@
 #include "construction/cut.h"
 #include "construction/cutline.h"
 #include "graphics/bitmap.h"
-#include "play/jig.h"
+#include "construction/jig.h"
 #include "play/savegame.h"
 #include "settings/settings.h"
 #include "base/paths.h"

@@ -14,7 +14,7 @@
 
 #include "play/board.h"
 #include "play/game.h"
-#include "play/messages.h"
+#include "base/messages.h"
 #include "play/qt/jigwin.h"
 #include "presentation/qt/imagewin.h"
 #include "presentation/background.h"
@@ -22,18 +22,8 @@
 #include "base/trace.h"
 #include "shell/frame_place.h"
 #include "shell/qt/keys.h"
+#include "play/keys.h"
 #include "shell/qt/qt_host.h"
-
-namespace {
-// The keys the frame answers (see MyWin::keyPressEvent).
-bool is_game_key(int key) {
-    switch (key) {
-    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_F1: case Qt::Key_Escape: case Qt::Key_Space:
-    case Qt::Key_R: case Qt::Key_G: case Qt::Key_B: case Qt::Key_W: case Qt::Key_Z: return true;
-    default: return false;
-    }
-}
-}  // namespace
 
 MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     trace_line("MAIN", "WM_CREATE\n");
@@ -283,7 +273,7 @@ bool MyWin::eventFilter(QObject* watched, QEvent* e) {
     if (!key_event || watched == this || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return QMainWindow::eventFilter(watched, e);
     auto* k = static_cast<QKeyEvent*>(e);
-    if (!is_game_key(k->key())) return QMainWindow::eventFilter(watched, e);
+    if (!is_game_key(virtual_key(*k))) return QMainWindow::eventFilter(watched, e);
     if (e->type() == QEvent::KeyPress)
         keyPressEvent(k);
     else
@@ -292,66 +282,19 @@ bool MyWin::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void MyWin::keyPressEvent(QKeyEvent* e) {
-    trace_line("MAIN", "key_down %d\n", virtual_key(*e));
-    Game& g = *game_;
-    switch (e->key()) {
-    case Qt::Key_Shift:
-        // Shift shows the held piece's place in the guide window (guide mode 2).
-        g.shift_flag = 1;
-        if (!e->isAutoRepeat()) g.repaint_guide();
-        break;
-    case Qt::Key_Control: g.ctrl_flag = 1; break;
-    case Qt::Key_F1:
-        // F1 shows the position map while it is held.
-        if (g.f1_flag == 0) {
-            g.f1_flag = 1;
-            g.repaint_guide();
-        }
-        break;
-    case Qt::Key_Escape:
-        g.quick_exit = 1;
-        close();
-        break;
-    case Qt::Key_Space:
-        if (g.jig && board_) {
-            g.jig->show_next_piece();
-            clamp_view(g);
-            jig_disp(g, nullptr);
-            board_->repaint_now();
-        }
-        break;
-    case Qt::Key_R:
-    case Qt::Key_G:
-    case Qt::Key_B:
-    case Qt::Key_W:
-    case Qt::Key_Z:
-        // The colour of the cut lines over the finished-picture backdrop.
-        line_colour_key(g, char(e->key()));
-        break;
-    default:
-        QMainWindow::keyPressEvent(e);
-        return;
+    const int vk = virtual_key(*e);
+    trace_line("MAIN", "key_down %d\n", vk);
+    // The game decides what its keys do; Esc asks the frame to close (the board may refuse).
+    switch (game_key_down(*game_, vk, e->isAutoRepeat())) {
+    case KeyResult::close_window: close(); break;
+    case KeyResult::handled: break;
+    case KeyResult::ignored: QMainWindow::keyPressEvent(e); break;
     }
 }
 
 void MyWin::keyReleaseEvent(QKeyEvent* e) {
-    Game& g = *game_;
-    switch (e->key()) {
-    // A held key repeats as press and release pairs: only the real release ends the guide's
-    // outline or map.
-    case Qt::Key_Shift:
-        if (e->isAutoRepeat()) break;
-        g.shift_flag = 0;
-        g.repaint_guide();
-        break;
-    case Qt::Key_Control: g.ctrl_flag = 0; break;
-    case Qt::Key_F1:
-        if (e->isAutoRepeat()) break;
-        g.f1_flag = 0;
-        g.repaint_guide();
-        break;
-    default: QMainWindow::keyReleaseEvent(e); return;
-    }
+    if (game_key_up(*game_, virtual_key(*e), e->isAutoRepeat()) == KeyResult::ignored)
+        QMainWindow::keyReleaseEvent(e);
 }
 
 void MyWin::remember_frame() {

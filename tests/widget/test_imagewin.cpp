@@ -134,7 +134,7 @@ void TestImageWin::f1_shows_the_position_map() {
     QImage shot = w->grab().toImage();
     QCOMPARE(shot.pixel(5, 5) & 0xFFFFFF, w->guide().image->row(5)[5]);
     g_->desk.client = Rect{0, 0, board_->width(), board_->height()};
-    g_->f1_flag = 1;
+    g_->keys.f1 = 1;
     g_->repaint_guide();
     shot = w->grab().toImage();
     // The map's ground, with the board's view outlined in green.

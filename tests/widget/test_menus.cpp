@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "play/messages.h"
+#include "base/messages.h"
 #include "shell/app.h"
 #include "shell/menu.h"
 #include "shell/qt/mywin.h"

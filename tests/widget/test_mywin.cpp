@@ -185,8 +185,8 @@ void TestMyWin::game_keys_reach_the_game() {
     QVERIFY(f.target);
     QWindow* target = f.target;
     Game& g = f.w->game();
-    int* flag = key == Qt::Key_F1 ? &g.f1_flag : key == Qt::Key_Shift ? &g.shift_flag
-              : key == Qt::Key_Control ? &g.ctrl_flag : nullptr;
+    int* flag = key == Qt::Key_F1 ? &g.keys.f1 : key == Qt::Key_Shift ? &g.keys.shift
+              : key == Qt::Key_Control ? &g.keys.ctrl : nullptr;
     QTest::keyPress(target, Qt::Key(key));
     if (flag) {
         QTRY_COMPARE(*flag, 1);
@@ -209,7 +209,7 @@ void TestMyWin::escape_ends_the_game() {
     hold_keyboard(f, holder);
     QVERIFY(f.target);
     QTest::keyClick(f.target, Qt::Key_Escape);
-    QTRY_COMPARE(f.w->game().quick_exit, 1);
+    QTRY_COMPARE(f.w->game().keys.quick_exit, 1);
     QTRY_VERIFY(!f.w->isVisible());
 }
 

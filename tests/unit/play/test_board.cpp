@@ -11,7 +11,7 @@
 #include "fake_board_window.h"
 #include "graphics/bitmap.h"
 #include "play/board.h"
-#include "play/messages.h"
+#include "base/messages.h"
 #include "play/turning.h"
 #include "tests/unit/common/temp_dir.h"
 #include "base/host.h"
@@ -264,7 +264,7 @@ TEST_F(BoardTest, CtrlSweepMovesNearbyPiecesByCompoundingFactors) {
     }
     j.pg[0].p->set_cen(c.x + 10, c.y);
     j.pg[1].p->set_cen(c.x, c.y + 10);
-    g.ctrl_flag = 1;
+    g.keys.ctrl = 1;
     Point p = centre_of(i);
     board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
     ASSERT_EQ(j.holding, 1);
@@ -449,11 +449,11 @@ TEST_F(BoardTest, EveryChangeAfterASaveClearsTheSavedFlag) {
              board_button_up(g, Button::left, ev(Point{p.x + 30, p.y}, 800, 0));
          }},
         {"ctrl sweep", [this](Game& g, Point p) {
-             g.ctrl_flag = 1;
+             g.keys.ctrl = 1;
              board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON | MK_CONTROL));
              board_mouse_move(g, ev(Point{p.x, p.y + 30}, 400, MK_LBUTTON | MK_CONTROL));
              board_button_up(g, Button::left, ev(Point{p.x, p.y + 30}, 800, 0));
-             g.ctrl_flag = 0;
+             g.keys.ctrl = 0;
          }},
         {"band move", [this](Game& g, Point p) {
              // A finished band around the piece; a press inside it moves the marked pieces.

@@ -11,7 +11,7 @@
 #include "fake_board_window.h"
 #include "graphics/bitmap.h"
 #include "play/game.h"
-#include "play/jig.h"
+#include "construction/jig.h"
 #include "presentation/desk.h"
 
 namespace desk_test {

@@ -8,7 +8,7 @@
 
 #include "play/board.h"
 #include "play/session.h"
-#include "play/messages.h"
+#include "base/messages.h"
 #include "presentation/guide.h"
 #include "base/host.h"
 #include "test_desk_util.h"
@@ -259,7 +259,7 @@ TEST_F(GuideTest, OutlineShownByGuideModeShiftAndHolding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "guide " << c.guide << " shift " << c.shift << " holding " << c.holding);
         s_.guide = c.guide;
-        g_.shift_flag = c.shift;
+        g_.keys.shift = c.shift;
         g_.jig->holding = c.holding;
         EXPECT_EQ(guide_outline_shown(g_), c.shown);
     }
@@ -329,10 +329,10 @@ TEST_F(GuideTest, MapOfTenPixelsOrLessDrawsNothing) {
             EXPECT_TRUE(is(target, 0, 0, rgb(7, 7, 7)));
         }
         // What the window paints while F1 is held: the plain ground at least.
-        g_.f1_flag = 1;
+        g_.keys.f1 = 1;
         Guide none;
         guide_paint(g_, none, target);
-        g_.f1_flag = 0;
+        g_.keys.f1 = 0;
         EXPECT_FALSE(is(target, 0, 0, rgb(7, 7, 7)));
     }
 }
@@ -399,7 +399,7 @@ TEST_F(GuideTest, PaintShowsPictureOutlineOrMap) {
     s_.guide = 2;
     guide_paint(g_, *gd, out);
     EXPECT_EQ(changed(&all_line), 0);
-    g_.shift_flag = 1;
+    g_.keys.shift = 1;
     guide_paint(g_, *gd, out);
     EXPECT_GT(changed(&all_line), 100);
     EXPECT_TRUE(all_line);
@@ -408,7 +408,7 @@ TEST_F(GuideTest, PaintShowsPictureOutlineOrMap) {
     EXPECT_TRUE(is(out, 25, 0, g_.line_colour));
     EXPECT_TRUE(is(out, 0, 25, g_.line_colour));
     EXPECT_EQ(out.row(0)[150], gd->image->row(0)[150]);
-    g_.f1_flag = 1;
+    g_.keys.f1 = 1;
     guide_paint(g_, *gd, out);
     bool dot = false;
     for (int y = 0; y < out.height(); ++y)
@@ -453,7 +453,7 @@ TEST_F(GuideTest, BoardOpensClosesAndRepaintsTheGuideWindow) {
     EXPECT_EQ(guide.repaints, 1);
     board_mouse_move(g_, PointerEvent{Point{at.x + 5, at.y}, 1100, MK_LBUTTON});
     EXPECT_EQ(guide.repaints, 1);
-    g_.f1_flag = 1;
+    g_.keys.f1 = 1;
     board_mouse_move(g_, PointerEvent{Point{at.x + 10, at.y}, 1200, MK_LBUTTON});
     EXPECT_EQ(guide.repaints, 2);
     board_button_up(g_, Button::left, PointerEvent{Point{at.x + 10, at.y}, 1900, 0});

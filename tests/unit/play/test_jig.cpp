@@ -11,7 +11,7 @@
 
 #include "construction/cut.h"
 #include "construction/cutline.h"
-#include "play/jig.h"
+#include "construction/jig.h"
 #include "base/trace.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "play/joining.h"
-#include "play/messages.h"
+#include "base/messages.h"
 #include "play/turning.h"
 #include "test_joining_game.h"
 

@@ -1,7 +1,7 @@
 // Packing of point parameters and the web-link command range.
 #include <gtest/gtest.h>
 
-#include "play/messages.h"
+#include "base/messages.h"
 
 namespace {
 

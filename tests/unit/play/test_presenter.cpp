@@ -16,7 +16,7 @@
 #include "play/board.h"
 #include "play/game.h"
 #include "play/joining.h"
-#include "play/messages.h"
+#include "base/messages.h"
 #include "play/session.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"

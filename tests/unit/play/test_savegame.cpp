@@ -12,7 +12,7 @@
 
 #include "graphics/glapi.h"
 #include "play/board.h"
-#include "play/messages.h"
+#include "base/messages.h"
 #include "play/session.h"
 #include "base/host.h"
 #include "base/paths.h"
@@ -350,10 +350,10 @@ TEST_F(SaveGame, AFailedWriteTellsThePlayerAndKeepsTheGameAndTheOldFile) {
 
     // On closing, a save that fails keeps the board open, and the next close asks again.
     g_.savegame_file = dir_ + "/missing/PELTODT.TXT";
-    g_.quick_exit = 1;
+    g_.keys.quick_exit = 1;
     EXPECT_FALSE(board_close(g_));
     EXPECT_TRUE(g_.jig);
-    EXPECT_EQ(g_.quick_exit, 0);
+    EXPECT_EQ(g_.keys.quick_exit, 0);
 }
 
 TEST_F(SaveGame, NothingIsSavedWhileNoGameIsInPlay) {
@@ -387,7 +387,7 @@ TEST_F(SaveGame, TheQuestionOnClosing) {
         start(400, 300, 20);
         if (c.complete) jig().pmax = 1;
         s_.dtsave = c.dtsave;
-        g_.quick_exit = c.quick_exit;
+        g_.keys.quick_exit = c.quick_exit;
         g_.session.saved = c.saved;
         host_.answer = c.answer;
         host_.texts.clear();
@@ -406,7 +406,7 @@ TEST_F(SaveGame, TheQuestionOnClosing) {
             EXPECT_EQ(win_.timers[0].first, int(IDT_CLOCK));
         }
         if (c.closes) init_window(g_, 1600, 1200);  // the board again for the next case
-        g_.quick_exit = 0;
+        g_.keys.quick_exit = 0;
         g_.session.saved = 0;
     }
 }

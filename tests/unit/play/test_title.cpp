@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "play/messages.h"
+#include "base/messages.h"
 #include "presentation/title.h"
 #include "base/trace.h"
 #include "test_desk_util.h"

@@ -2,7 +2,7 @@
 // up last and every piece as PIECE_%03d.BMP.
 #include "shell/export.h"
 
-#include "play/messages.h"
+#include "base/messages.h"
 #include "shell/menu.h"
 #include "shell_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "play/messages.h"
+#include "base/messages.h"
 #include "play/session.h"
 #include "shell/menu.h"
 #include "shell_fixture.h"

@@ -1,7 +1,7 @@
 // The menu table, the run-time "Web" and tray items, and the check marks menu_check computes.
 #include <gtest/gtest.h>
 
-#include "play/messages.h"
+#include "base/messages.h"
 #include "shell/menu.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // sizes for the next puzzle, the guide and background choices, web links and the saved game.
 #include <functional>
 
-#include "play/messages.h"
+#include "base/messages.h"
 #include "play/session.h"
 #include "shell/menu.h"
 #include "shell_fixture.h"

@@ -1,5 +1,5 @@
 // Jig: construction of a puzzle, the cutting steps, the space-key tour and destruction.
-#include "play/jig.h"
+#include "construction/jig.h"
 
 #include <algorithm>
 #include <cmath>
