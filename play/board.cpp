@@ -16,6 +16,7 @@
 #include "play/turning.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
+#include "presentation/show.h"
 #include "presentation/title.h"
 #include "base/host.h"
 #include "base/paths.h"
@@ -74,10 +75,7 @@ void board_create(Game& g, int screen_w, int screen_h) {
     // player was told why) and no picture to restart.
     if (!g.picture_path.empty() && !start_new_puzzle(g, g.picture_path, g.settings.view_collect != 0))
         g.picture_path.clear();
-    if (presenter(g))
-        jig_dd_disp(g, nullptr);
-    else
-        g.win->repaint_now();
+    show_board(g, ShowWhen::now);
 }
 
 bool board_close(Game& g) {
@@ -103,10 +101,7 @@ void board_resized(Game& g) {
     if (!g.win) return;
     g.desk.client = g.win->client_rect();
     clamp_view(g);
-    if (presenter(g))
-        jig_dd_disp(g, nullptr);
-    else
-        g.win->invalidate();
+    show_board(g, ShowWhen::later);
 }
 
 // One cutting step: cut the next piece and draw it, or, after the last one, start play.
@@ -119,10 +114,7 @@ static void cutting_step(Game& g) {
         } else {
             g.play_sound(SND_GM_WAIT);
             render_background(g, false);
-            if (presenter(g))
-                jig_dd_disp(g, nullptr);
-            else
-                g.win->invalidate();
+            show_board(g, ShowWhen::later);
         }
         g.desk.client = g.win->client_rect();
         CutStep step = j.cut_next();
@@ -165,13 +157,11 @@ void board_posted(Game& g, int msg, intptr_t wparam, intptr_t) {
 Rect select(Game& g, Point d) {
     trace_line(kMod, "select start\n");
     Jig& j = *g.jig;
-    const DDBase* dd = presenter(g);
     int hit = -1;
     for (int i = j.pmax - 1; i >= 0; --i) {
         const PieceEntry& e = j.pg[size_t(i)];
         if (e.in_tray || !e.p) continue;
-        // In presenter mode the piece's picture is in its image slot.
-        if (dd && !e.p->rot ? dd_hit(g, e, d) : e.p->hit(d)) {
+        if (piece_hit(g, e, d)) {
             hit = i;
             break;
         }
@@ -186,17 +176,7 @@ Rect select(Game& g, Point d) {
     PieceEntry& top = j.pg[size_t(j.pmax - 1)];
     top.p->cur = d;
     const Rect r = top.p->R;
-    if (dd) {
-        jig_dd_disp(g, &r);
-        g.session.selected = j.pmax - 1;
-        trace_line(kMod, "select end\n");
-        return r;
-    }
-    erase_under(g, r);
-    for (int i = 0; i < j.pmax - 1; ++i)
-        if (j.pg[size_t(i)].p && !j.pg[size_t(i)].in_tray) piece_disp(g, *j.pg[size_t(i)].p, &r);
-    save_under(g);
-    piece_disp(g, *top.p, nullptr);
+    show_picked_up(g, r);
     g.session.selected = j.pmax - 1;
     trace_line(kMod, "select end\n");
     return r;
@@ -213,15 +193,7 @@ Rect moveto(Game& g, Point d, bool draw) {
         p.drag_turn(d, g.settings.kage != 0);
     g.desk.keep_on_desk(p);
     const Rect result = rect_union(old, p.R);
-    if (draw && presenter(g)) {
-        // A drag turn rendered the piece anew: its slot takes the new picture.
-        dd_upload(g, j.pg[size_t(j.pmax - 1)]);
-        jig_dd_disp(g, &result);
-    } else if (draw) {
-        restore_under(g, old);
-        save_under(g);
-        piece_disp(g, p, nullptr);
-    }
+    if (draw) show_held_moved(g, old, result);
     trace_line(kMod, "moveto end\n");
     return result;
 }
@@ -252,18 +224,7 @@ Rect mmoveto(Game& g, Point d) {
         g.desk.keep_on_desk(p);
         result = rect_union(result, rect_union(before, p.R));
     }
-    if (presenter(g)) {
-        jig_disp(g, &result);
-        trace_line(kMod, "mmoveto end\n");
-        return result;
-    }
-    // Redraw the swept area without the held piece, take the desk under it anew, then draw it.
-    const int32_t saved_pmax = j.pmax;
-    j.pmax = saved_pmax - 1;
-    jig_disp(g, &result);
-    j.pmax = saved_pmax;
-    save_under(g);
-    piece_disp(g, held, &result);
+    show_swept(g, result);
     trace_line(kMod, "mmoveto end\n");
     return result;
 }
@@ -287,12 +248,7 @@ void band_select(Game& g, const Rect* band, int dx, int dy) {
         e.p->move(Point{e.p->cur.x + dx, e.p->cur.y + dy});
         g.desk.keep_on_desk(*e.p);
     }
-    if (presenter(g)) {
-        jig_dd_disp(g, nullptr);
-        return;
-    }
-    g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, kMod, __LINE__);
-    jig_disp(g, nullptr);
+    show_marked_moved(g);
 }
 
 // IDM_SELECT: a first press at client point p.
@@ -341,10 +297,7 @@ static void on_draw(Game& g, Point p) {
     if (p.x < kEdge || p.y < kEdge || p.x > c.right - kEdge || p.y > c.bottom - kEdge) {
         edge_scroll(g, p);
         moveto(g, Point{p.x + g.desk.view.x, p.y + g.desk.view.y}, !presenter(g));
-        if (presenter(g))
-            jig_dd_disp(g, nullptr);
-        else
-            g.win->repaint_now();
+        show_board(g, ShowWhen::now);
         if (g.keys.f1) g.repaint_guide();
         return;
     }
@@ -372,10 +325,7 @@ static void on_move_screen(Game& g, Point p) {
     clamp_view(g);
     g.desk.drag = Point{g.desk.view.x - view.x, g.desk.view.y - view.y};
     g.desk.view = view;
-    if (presenter(g))
-        jig_dd_disp(g, nullptr);
-    else
-        g.win->repaint_now();
+    show_board(g, ShowWhen::now);
     if (g.keys.f1) g.repaint_guide();
     g.jig->reset_piece_tour();
 }

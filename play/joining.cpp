@@ -12,6 +12,7 @@
 #include "construction/piece.h"
 #include "play/game.h"
 #include "presentation/desk.h"
+#include "presentation/show.h"
 #include "presentation/title.h"
 #include "base/trace.h"
 
@@ -99,18 +100,6 @@ bool next_to_by_scan(const PuzzleCore& pz, int32_t e, int32_t h) {
         if (found) return true;
     }
     return false;
-}
-
-// The desk-image part of a join: the held piece and the old target leave the desk (background
-// back at their rectangles) and every piece is drawn again inside the result rectangle.
-void redraw_join(Game& g, const Rect& held_r, const Rect& target_r, const Rect& result) {
-    Jig& j = *g.jig;
-    erase_under(g, held_r);
-    erase_under(g, target_r);
-    for (int i = 0; i < j.pmax; ++i) {
-        const PieceEntry& e = j.pg[size_t(i)];
-        if (e.p && !e.in_tray) piece_disp(g, *e.p, &result);
-    }
 }
 
 // The last two pieces became one: the title shows no piece left and the clock stops now rather
@@ -203,8 +192,6 @@ Rect joint(Game& g, int gno) {
             moved.push_back(k);
         }
 
-    // The held piece's image slot is no longer needed: its cells now belong to group gno.
-    if (DDBase* dd = presenter(g)) dd->free_img(held.pno);
     te.p = std::make_unique<Piece>();
     te.p->rev_flg = old_target->rev_flg;
     if (!joint_piece(j, g.settings.line_num, gno, ti)) {
@@ -226,12 +213,7 @@ Rect joint(Game& g, int gno) {
 
     const Rect held_r = held.p->R, target_r = old_target->R;
     const Rect result = rect_union(rect_union(held_r, target_r), pn.R);
-    if (presenter(g)) {
-        dd_upload(g, te);
-        jig_dd_disp(g, &result);
-    } else {
-        redraw_join(g, held_r, target_r, result);
-    }
+    show_joined(g, te, held.pno, held_r, target_r, result);
 
     // The piece picked up last now lies inside the merged piece.
     if (g.session.selected == hi) g.session.selected = ti;

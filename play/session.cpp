@@ -19,6 +19,7 @@
 #include "play/turning.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
+#include "presentation/show.h"
 #include "presentation/title.h"
 #include "base/host.h"
 #include "base/paths.h"
@@ -323,10 +324,7 @@ void continue_game(Game& g) {
     Jig& j = *g.jig;
     // The background anew, then the pieces one by one in stacking order.
     render_background(g, false);
-    if (presenter(g))
-        jig_dd_disp(g, nullptr);
-    else if (g.win)
-        g.win->repaint_now();
+    show_board(g, ShowWhen::now);
     for (int i = 0; i < j.pmax; ++i) {
         const PieceEntry& e = j.pg[size_t(i)];
         if (!e.p || !e.p->rot) continue;
@@ -338,10 +336,7 @@ void continue_game(Game& g) {
     windowtitle(g, 2);
     // The whole board once more: in presenter mode the back buffer is composed anew for the
     // restored view.
-    if (presenter(g))
-        jig_dd_disp(g, nullptr);
-    else if (g.win)
-        g.win->repaint_now();
+    show_board(g, ShowWhen::now);
     trace_line(kJig, "continue_game end\n");
 }
 

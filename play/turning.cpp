@@ -8,6 +8,7 @@
 #include "construction/piece.h"
 #include "play/game.h"
 #include "presentation/desk.h"
+#include "presentation/show.h"
 #include "base/trace.h"
 
 namespace {
@@ -22,13 +23,6 @@ PieceEntry* held_entry(Game& g) {
     return e.p ? &e : nullptr;
 }
 
-// The desk-image part of a turn or flip of the held piece: the desk saved beneath it goes back
-// at its old rectangle, then the piece is drawn in its new shape on top.
-void redraw_held(Game& g, const Piece& p, const Rect& old_r) {
-    if (presenter(g)) return;  // the presenter redraws the turned piece from its slot
-    if (g.jig->under) restore_under(g, old_r);
-    piece_disp(g, p, nullptr);
-}
 }  // namespace
 
 int quarter_turn_degrees(double ang, int dir) {
@@ -71,11 +65,7 @@ Rect kaiten(Game& g, int dir, [[maybe_unused]] Point client_p) {
     p.render(p.ang, g.settings.kage != 0);
     const Rect result{std::min(old_r.left, p.R.left), std::min(old_r.top, p.R.top),
                       std::max(old_r.right, p.R.right), std::max(old_r.bottom, p.R.bottom)};
-    redraw_held(g, p, old_r);
-    if (presenter(g)) {
-        dd_upload(g, *e);
-        jig_dd_disp(g, &result);
-    }
+    show_held_turned(g, *e, old_r, result);
     trace_line(kTrace, "kaiten end\n");
     return result;
 }
@@ -94,11 +84,7 @@ Rect hanten(Game& g, [[maybe_unused]] Point client_p) {
     p.flip(g.settings.kage != 0);
     // The flip keeps the centre and the bounding size, so the piece covers the same rectangle.
     const Rect n = p.R;
-    redraw_held(g, p, n);
-    if (presenter(g)) {
-        dd_upload(g, *e);
-        jig_dd_disp(g, &n);
-    }
+    show_held_turned(g, *e, n, n);
     trace_line(kTrace, "hanten end\n");
     return n;
 }
