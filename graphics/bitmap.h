@@ -101,6 +101,8 @@ public:
     int set_pen(COLORREF colour, int width, const char* mod, int line);
     int set_pen(COLORREF colour, const char* mod, int line) { return set_pen(colour, 1, mod, line); }
     int set_brush(COLORREF colour, const char* mod, int line);
+    // A brush that fills nothing: shapes are only outlined with the pen (until set_brush).
+    void set_hollow_brush() { brush_hollow_ = true; }
 
     int pat_blt(int x, int y, int w, int h, COLORREF colour, const char* mod, int line);
     int bit_blt(int x, int y, int w, int h, const BitMap& src, int sx, int sy, uint32_t rop,
@@ -161,6 +163,7 @@ private:
     COLORREF pen_colour_ = rgb(0, 0, 0);   // a new bitmap draws with a black pen
     int pen_width_ = 1;
     COLORREF brush_colour_ = rgb(255, 255, 255);  // and fills with a white brush
+    bool brush_hollow_ = false;
     LoadFailure load_failure_ = LoadFailure::none;
 };
 

@@ -241,6 +241,7 @@ int BitMap::set_pen(COLORREF colour, int width, const char*, int) {
 
 int BitMap::set_brush(COLORREF colour, const char*, int) {
     brush_colour_ = colour & kRgbMask;
+    brush_hollow_ = false;
     return 1;
 }
 
@@ -672,7 +673,7 @@ int BitMap::ellipse(int left, int top, int right, int bottom, const char*, int) 
         };
         if (inf <= inl) {
             put(xf, inf - 1, pen);
-            put(inf, inl, brush);
+            if (!brush_hollow_) put(inf, inl, brush);
             put(inl + 1, xl, pen);
         } else {
             put(xf, xl, pen);

@@ -7,7 +7,7 @@
 #   3 presentation/ play/        (play asks presentation to show the desk; never the reverse)
 #   4 shell/ browser/ skin/ editor/
 # A qt/ subfolder stands on its folder's floor and may also include the qt/ folders below it;
-# core code never includes a qt/ folder (the program's main in shell/main/ puts them together).
+# core code never includes a qt/ folder (the programs' mains in <folder>/main/ put them together).
 # Folders of one floor do not include each other, except that play/ includes presentation/.
 # Usage: check_layers.sh [SOURCE_ROOT]; prints every include that runs upwards and fails on any.
 set -euo pipefail
@@ -48,7 +48,7 @@ for top in base settings graphics construction play presentation shell browser s
         [ "$target" = "$inc" ] && continue  # a header beside the file
         # Qt folders are the top of their floor: only qt/ code, and the program's main, may
         # include qt/ code.
-        if [[ "$inc" == */qt/* ]] && [[ "$file" != */qt/* ]] && [[ "$file" != shell/main/* ]]; then
+        if [[ "$inc" == */qt/* ]] && [[ "$file" != */qt/* ]] && [[ "$file" != */main/* ]]; then
             echo "$file:$line: includes the window layer: $inc"
             bad=1
             continue

@@ -11,7 +11,8 @@
 #include "shell/app.h"
 #include "base/paths.h"
 #include "shell/qt/mywin.h"
-#include "shell/qt/qt_host.h"
+#include "base/qt/qt_host.h"
+#include "graphics/qt/text_renderer.h"
 
 int main(int argc, char** argv) {
     char cwd[PATH_MAX];

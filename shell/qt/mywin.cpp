@@ -23,7 +23,7 @@
 #include "shell/frame_place.h"
 #include "shell/qt/keys.h"
 #include "play/keys.h"
-#include "shell/qt/qt_host.h"
+#include "base/qt/qt_host.h"
 
 MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     trace_line("MAIN", "WM_CREATE\n");

@@ -104,8 +104,11 @@ pixel() {
 
 # The colour of client point (dx, dy) of window $1 on the screen now.
 window_pixel() {
-    local shot="$E2E_TMP/window-pixel.png" X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local shot="$E2E_TMP/window-pixel.png" info X Y
+    # xwininfo's absolute corner: xdotool counts a window manager's frame offset twice.
+    info=$(xwininfo -id "$1")
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
     import -window root "$shot"
     pixel "$shot" $((X + $2)) $((Y + $3))
 }

@@ -373,6 +373,21 @@ TEST(Ellipse, OutlineWithThePenAndInsideWithTheBrush) {
     }
 }
 
+// A hollow brush outlines only: what lay inside stays (a marked text stays readable).
+TEST(Ellipse, AHollowBrushLeavesTheInsideAlone) {
+    BitMap bm(0, 10, 7, "T", 1);
+    bm.pat_blt(0, 0, 10, 7, rgb(0, 255, 0), "T", 1);
+    bm.set_brush(rgb(255, 0, 0), "T", 1);
+    bm.set_hollow_brush();
+    bm.ellipse(1, 1, 6, 6, "T", 1);
+    EXPECT_EQ(art(bm), rows({"GGGGGGGGGG", "GGKKKGGGGG", "GKGGGKGGGG", "GKGGGKGGGG", "GKGGGKGGGG",
+                             "GGKKKGGGGG", "GGGGGGGGGG"}));
+    // Setting a brush again fills again.
+    bm.set_brush(rgb(255, 0, 0), "T", 1);
+    bm.ellipse(1, 1, 6, 6, "T", 1);
+    EXPECT_EQ(bm.get_pixel(3, 3), rgb(255, 0, 0));
+}
+
 TEST(Ellipse, StaysInsideTheBoxAndTouchesAllFourSides) {
     struct Box {
         int l, t, r, b;

@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "base/paths.h"
-#include "shell/qt/qt_host.h"
+#include "base/qt/qt_host.h"
 
 namespace {
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }

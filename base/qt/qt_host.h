@@ -1,4 +1,5 @@
-// The window system as the core sees it, provided by Qt: message boxes and the text renderer.
+// The window system as the core sees it, provided by Qt: message boxes, the colour and file
+// dialogs, the clipboard picture and the desktop's opener.
 #pragma once
 #include "base/host.h"
 
@@ -24,9 +25,6 @@ public:
 private:
     uint32_t custom_colours_[16] = {};  // colour references, all black at the start
 };
-
-// Installs the Qt text renderer for BitMap::text_out.
-void install_qt_text_renderer();
 
 // Whether somebody maximises and decorates frames: on X11 a window manager that announces
 // itself to other clients; other platforms do it themselves.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/qt/qt_host.h"
+#include "base/qt/qt_host.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
-#include "shell/qt/qt_host.h"
+#include "base/qt/qt_host.h"
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFont>
-#include <QImage>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 
-#include "graphics/bitmap.h"
+namespace {
+// Colour references are 0x00BBGGRR.
+QColor to_qcolor(uint32_t ref) { return QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF)); }
+uint32_t to_colour_ref(const QColor& c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
+}  // namespace
 
 int QtHost::message_box(WindowId owner, std::string_view text, std::string_view caption,
                         unsigned type) {
@@ -50,63 +51,25 @@ int QtHost::message_box(WindowId owner, std::string_view text, std::string_view 
 bool QtHost::choose_colour(WindowId owner, uint32_t& colour_ref) {
     // Without an owner the dialog belongs to the active window, so it stays above the game.
     QWidget* parent = owner ? QtHost::widget(owner) : QApplication::activeWindow();
-    QColorDialog dialog(QColor(int(get_r(colour_ref)), int(get_g(colour_ref)), int(get_b(colour_ref))), parent);
+    QColorDialog dialog(to_qcolor(colour_ref), parent);
     dialog.setWindowTitle(QString::fromUtf8("色の設定"));
     // Qt keeps one custom-colour list for the whole program; it is filled from ours, which
     // starts black, and read back whatever the answer, as the player may have changed it
     // before cancelling.
     for (int i = 0; i < 16; ++i) {
         const uint32_t c = custom_colours_[i];
-        QColorDialog::setCustomColor(i, QColor(int(get_r(c)), int(get_g(c)), int(get_b(c))));
+        QColorDialog::setCustomColor(i, to_qcolor(c));
     }
     const bool ok = dialog.exec() == QDialog::Accepted;
     for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
         const QColor c = QColorDialog::customColor(i);
-        custom_colours_[i] = rgb(uint32_t(c.red()), uint32_t(c.green()), uint32_t(c.blue()));
+        custom_colours_[i] = to_colour_ref(c);
     }
     if (!ok) return false;
     const QColor c = dialog.selectedColor();
     if (!c.isValid()) return false;
-    colour_ref = rgb(uint32_t(c.red()), uint32_t(c.green()), uint32_t(c.blue()));
+    colour_ref = to_colour_ref(c);
     return true;
 }
 
-namespace {
-void qt_text_out(BitMap& bm, int x, int y, std::string_view utf8, COLORREF colour) {
-    if (!bm.has_picture()) return;
-    QString s = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    QColor c(int(get_r(colour)), int(get_g(colour)), int(get_b(colour)));
-    auto draw = [&](QImage& img) {
-        QPainter p(&img);
-        p.setPen(c);
-        QFont f = p.font();
-        f.setStyleStrategy(QFont::NoAntialias);
-        p.setFont(f);
-        p.drawText(QPoint(x, y + QFontMetrics(f).ascent()), s);
-    };
-    // Qt keeps 0xFF in the unused top byte of the pixels it touches; ours keep 0.
-    auto clear_top_bytes = [&] {
-        for (int r = 0; r < bm.height(); ++r) {
-            uint32_t* row = bm.row(r);
-            for (int i = 0; i < bm.width(); ++i) row[i] &= 0x00FFFFFFu;
-        }
-    };
-    if (bm.stride() > 0) {
-        // Top-down rows: draw straight into the bitmap's memory.
-        QImage img(reinterpret_cast<uchar*>(bm.row(0)), bm.width(), bm.height(),
-                   qsizetype(bm.stride()) * 4, QImage::Format_RGB32);
-        draw(img);
-        clear_top_bytes();
-    } else {
-        QImage img(bm.width(), bm.height(), QImage::Format_RGB32);
-        for (int r = 0; r < bm.height(); ++r)
-            std::copy_n(bm.row(r), bm.width(), reinterpret_cast<uint32_t*>(img.scanLine(r)));
-        draw(img);
-        for (int r = 0; r < bm.height(); ++r)
-            std::copy_n(reinterpret_cast<const uint32_t*>(img.constScanLine(r)), bm.width(), bm.row(r));
-        clear_top_bytes();
-    }
-}
-}  // namespace
 
-void install_qt_text_renderer() { set_text_renderer(&qt_text_out); }

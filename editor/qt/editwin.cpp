@@ -1,0 +1,51 @@
+#include "editor/qt/editwin.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+EditWin::EditWin(std::string settings_file, QWidget* parent)
+    : QWidget(parent), settings_file_(std::move(settings_file)) {
+    setWindowTitle("peltorc");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);  // moves arrive while the button is held
+    load_settings(editor_.settings, settings_file_);
+    screen_ = std::make_unique<BitMap>(0, kEditorWidth, kEditorHeight, "peltorc", __LINE__);
+    resize(kEditorWidth, kEditorHeight);
+}
+
+EditWin::~EditWin() = default;
+
+void EditWin::paintEvent(QPaintEvent* e) {
+    editor_paint(editor_, *screen_);
+    const QImage img(reinterpret_cast<const uchar*>(screen_->row(0)), screen_->width(), screen_->height(),
+                     qsizetype(screen_->stride()) * 4, QImage::Format_RGB32);
+    QPainter p(this);
+    p.fillRect(e->rect(), Qt::white);  // beyond the picture, when the window is made larger
+    p.drawImage(e->rect().topLeft(), img, e->rect());
+}
+
+void EditWin::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    const QPoint p = e->position().toPoint();
+    if (editor_press(editor_, Point{p.x(), p.y()})) update();
+}
+
+void EditWin::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (editor_move(editor_, Point{p.x(), p.y()})) update();
+}
+
+void EditWin::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) editor_release(editor_);
+}
+
+void EditWin::closeEvent(QCloseEvent* e) {
+    // Closing the window always writes the settings file; one that cannot be written is left
+    // as it was, without a word.
+    if (!saved_) save_settings(editor_.settings, settings_file_);
+    saved_ = true;
+    e->accept();
+}
