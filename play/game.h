@@ -9,6 +9,7 @@
 
 #include "construction/jig.h"
 #include "play/savegame.h"
+#include "play/tray.h"
 #include "presentation/scene.h"
 #include "base/rect.h"
 
@@ -49,6 +50,7 @@ struct Game : Scene {
     Game(Settings& s, std::string& picture) : Scene(s, picture) {}
 
     SoundPlayer* sound = nullptr; // sound effects, when installed
+    TrayWindows* trays = nullptr; // the piece trays, when installed
     BoardState board;             // pointer input
     SessionState session;
 

@@ -11,6 +11,7 @@
 
 #include "construction/piece.h"
 #include "play/game.h"
+#include "play/tray.h"
 #include "presentation/desk.h"
 #include "presentation/show.h"
 #include "presentation/title.h"
@@ -221,12 +222,17 @@ Rect joint(Game& g, int gno) {
     return result;
 }
 
-Rect selectend(Game& g, [[maybe_unused]] Point client_p) {
+Rect selectend(Game& g, Point client_p) {
     trace_line(kTrace, "selectend start\n");
     Rect shown;
     Jig* j = g.jig.get();
     if (j && j->holding) {
         j->set_holding(0);
+        // A single-cell piece released over a tray goes into it.
+        if (tray_take_held(g, client_p)) {
+            trace_line(kTrace, "selectend end\n");
+            return Rect{};
+        }
         const int gno = joint_check(*j, j->pmax - 1);
         if (gno >= 0) {
             g.play_sound(SND_JOINT);

@@ -106,6 +106,8 @@ void destroy_puzzle(Game& g) {
     if (!g.jig) return;
     if (g.win) g.win->kill_timer(IDT_CLOCK);
     if (g.guide) g.guide->close();
+    // The trays' pieces go with their puzzle.
+    if (g.trays) g.trays->close_all();
     g.jig.reset();
     g.session.selected = -1;
 }

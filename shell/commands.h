@@ -37,8 +37,8 @@ public:
     // it (or skin mode is off), else the value the skin shows.
     virtual int skin_set_num(int v) { return v; }
     virtual int skin_set_sz(int v) { return v; }
-    // Opens a new piece tray. False when all ten trays are open.
-    virtual bool add_tray() { return true; }
+    // Opens a new piece tray. False when all ten trays are open (or the frame has no trays).
+    virtual bool add_tray() { return false; }
 };
 
 // What became of the clipboard picture.

@@ -16,6 +16,7 @@
 #include "play/game.h"
 #include "base/messages.h"
 #include "play/qt/jigwin.h"
+#include "play/qt/traywin.h"
 #include "presentation/qt/imagewin.h"
 #include "presentation/background.h"
 #include "shell/app.h"
@@ -43,6 +44,9 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     board_ = new JigWin(*game_, this, client);
     // The guide window's handle: the board opens the window when play begins.
     game_->guide = new ImageWinHandle(*game_, board_, this);
+    // The piece trays: windows owned by the frame, placed at the board's corner.
+    trays_ = std::make_unique<TrayShelf>(*game_, this, board_);
+    game_->trays = trays_.get();
 
     commands_ = std::make_unique<Commands>(*game_, *this);
     build_menu();
@@ -58,6 +62,7 @@ MyWin::~MyWin() {
         delete board_;
         board_ = nullptr;
     }
+    game_->trays = nullptr;
 }
 
 void MyWin::show_initial() {
@@ -246,6 +251,8 @@ void MyWin::show_marks(const MenuMarks& marks) {
     for (auto& [id, a] : actions_)
         if (a->isCheckable()) a->setChecked(marks.count(id) != 0);
 }
+
+bool MyWin::add_tray() { return trays_->open(); }
 
 void MyWin::close_program() {
     // The same as closing the frame: the board may still refuse.

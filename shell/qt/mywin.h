@@ -12,6 +12,7 @@
 struct App;
 struct Game;
 class JigWin;
+class TrayShelf;
 class QAction;
 class QMenu;
 
@@ -38,6 +39,7 @@ public:
     WindowId board_id() override;
     void show_marks(const MenuMarks& marks) override;
     void close_program() override;
+    bool add_tray() override;
 
 protected:
     // The game keys reach the game whichever widget of the frame has the keyboard focus.
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<Game> game_;
     QWidget* client_ = nullptr;
     JigWin* board_ = nullptr;
+    std::unique_ptr<TrayShelf> trays_;
     std::unique_ptr<Commands> commands_;
     std::map<int, QAction*> actions_;  // command number -> menu item
     bool placed_ = false;  // true once the first show has settled the frame
