@@ -28,6 +28,7 @@ void prepare_startup(App& app, const std::string& program_folder,
 
     app.files = DataFiles{};
     load_settings(app.settings, app.files.settings);
+    app.skin.start(app.files.skin);
 
     TraceLog& trace = app_trace();
     trace.set_file_name(app.files.trace);

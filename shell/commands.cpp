@@ -201,8 +201,11 @@ void Commands::save_game() {
 
 void Commands::piece_count(int v) {
     Settings& s = g_.settings;
-    if (f_.skin_set_num(v) == s.piece_num) return;
-    s.piece_num = v;
+    // A count the skin's display does not offer becomes the one it shows, so the display and
+    // the next puzzle agree.
+    const int answer = f_.skin_set_num(v);
+    if (answer == s.piece_num) return;
+    s.piece_num = answer;
     menu_state();
     if (g_.jig && g_.jig->pmax > 1)
         host().message_box(f_.frame_id(), "次回より有効となります。", "設定", MB_OK);
@@ -210,8 +213,9 @@ void Commands::piece_count(int v) {
 
 void Commands::stretch_size(int v) {
     Settings& s = g_.settings;
-    if (f_.skin_set_sz(v) == s.stretch_size) return;
-    s.stretch_size = v;
+    const int answer = f_.skin_set_sz(v);
+    if (answer == s.stretch_size) return;
+    s.stretch_size = answer;
     menu_state();
     if (g_.jig && g_.jig->pmax > 1)
         host().message_box(f_.frame_id(), "次回より有効となります。", "設定", MB_OK);

@@ -5,7 +5,8 @@
 #   1 settings/ graphics/
 #   2 construction/
 #   3 presentation/ play/        (play asks presentation to show the desk; never the reverse)
-#   4 shell/ browser/ skin/ editor/
+#   4 browser/ skin/ editor/
+#   5 shell/                     (the program: puts the frame together with the browser and skin)
 # A qt/ subfolder stands on its folder's floor and may also include the qt/ folders below it;
 # core code never includes a qt/ folder (the programs' mains in <folder>/main/ put them together).
 # Folders of one floor do not include each other, except that play/ includes presentation/.
@@ -20,7 +21,8 @@ floor_of() {
     settings | graphics) echo 1 ;;
     construction) echo 2 ;;
     play | presentation) echo 3 ;;
-    shell | browser | skin | editor) echo 4 ;;
+    browser | skin | editor) echo 4 ;;
+    shell) echo 5 ;;
     *) echo "" ;;
     esac
 }
@@ -60,7 +62,7 @@ for top in base settings graphics construction play presentation shell browser s
     done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#include "' "$top" | cut -d: -f1,2)
 done
 if [ $bad -ne 0 ]; then
-    echo "FAIL: includes that run upwards (floors: base < settings, graphics < construction < presentation < play < shell, browser, skin, editor)" >&2
+    echo "FAIL: includes that run upwards (floors: base < settings, graphics < construction < presentation < play < browser, skin, editor < shell)" >&2
     exit 1
 fi
 echo "layers: every include stands on its own floor or below"

@@ -25,12 +25,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("pelto");
     QApplication::setQuitOnLastWindowClosed(true);
 
-    static App app;
-    prepare_startup(app, program_folder(), args, start_dir);
-
+    // The host first: reading the skin may have something to tell the player.
     QtHost qt_host;
     set_host(&qt_host);
     install_qt_text_renderer();
+
+    static App app;
+    prepare_startup(app, program_folder(), args, start_dir);
 
     int code;
     {

@@ -32,11 +32,14 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     setObjectName("MyWin");
 
     // Until the board exists the client area shows the white skin surface.
-    auto* client = new QWidget(this);
-    client->setAutoFillBackground(true);
-    QPalette pal = client->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    client->setPalette(pal);
+    QWidget* client = app.skin.active() ? make_skin_client() : nullptr;
+    if (!client) {
+        client = new QWidget(this);
+        client->setAutoFillBackground(true);
+        QPalette pal = client->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        client->setPalette(pal);
+    }
     setCentralWidget(client);
     client_ = client;
 
@@ -50,6 +53,12 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
 
     commands_ = std::make_unique<Commands>(*game_, *this);
     build_menu();
+    // The skinned frame has no menu bar: its menus open on the frame, its accelerators stay.
+    if (skin_win_) {
+        menuBar()->hide();
+        for (const Accelerator& k : kAccelerators)
+            if (QAction* a = menu_action(k.id)) addAction(a);
+    }
     // A menu closed with Esc leaves the keyboard focus with the menu bar, which would keep Esc
     // for itself from then on: the game keys are taken before any widget of the frame sees them.
     qApp->installEventFilter(this);
@@ -66,6 +75,10 @@ MyWin::~MyWin() {
 }
 
 void MyWin::show_initial() {
+    if (skin_win_) {
+        show_skinned();
+        return;
+    }
     // The board is made once the frame has its size, so the first pieces are scattered over the
     // window the player will see.
     place_frame([this] {
@@ -180,6 +193,7 @@ void MyWin::build_menu() {
     QMenuBar* bar = menuBar();
     bar->clear();
     actions_.clear();
+    top_menus_.clear();
     // Check marks first, then the run-time items ("Web", "トレイを追加"), as the frame's
     // creation orders them.
     std::vector<MenuNode> items = main_menu();
@@ -202,6 +216,7 @@ void MyWin::add_items(QMenu* menu, const std::vector<MenuNode>& items) {
             // Settings also change outside the menu (a resumed game restores its piece count and
             // scaling), so the marks are brought up to date whenever a menu opens.
             if (!menu) connect(sub, &QMenu::aboutToShow, this, [this] { commands_->menu_state(); });
+            if (!menu) top_menus_.push_back(sub);
             add_items(sub, n.items);
             break;
         }
@@ -248,6 +263,8 @@ WindowId MyWin::frame_id() { return QtHost::id(this); }
 WindowId MyWin::board_id() { return QtHost::id(board_); }
 
 void MyWin::show_marks(const MenuMarks& marks) {
+    // The skin's displays show the settings too (a resumed game brings its own).
+    app_.skin.follow_settings();
     for (auto& [id, a] : actions_)
         if (a->isCheckable()) a->setChecked(marks.count(id) != 0);
 }
@@ -328,7 +345,8 @@ void MyWin::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     on_size();
     check_window_manager();
-    if (board_) board_->post(IDM_RESIZE_BOARD);
+    // A skinned frame keeps the board in the skin's rectangle.
+    if (board_ && !skin_win_) board_->post(IDM_RESIZE_BOARD);
 }
 
 void MyWin::changeEvent(QEvent* e) {

@@ -2,9 +2,11 @@
 // settings current and ends the program when it is closed.
 #pragma once
 #include <QMainWindow>
+#include <QPoint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "shell/commands.h"
 #include "shell/menu.h"
@@ -12,6 +14,7 @@
 struct App;
 struct Game;
 class JigWin;
+class SkinWin;
 class TrayShelf;
 class QAction;
 class QMenu;
@@ -40,6 +43,11 @@ public:
     void show_marks(const MenuMarks& marks) override;
     void close_program() override;
     bool add_tray() override;
+    int skin_set_num(int v) override;
+    int skin_set_sz(int v) override;
+
+    // The skin's client area while the skin is in force, else nullptr.
+    SkinWin* skin_win() { return skin_win_; }
 
 protected:
     // The game keys reach the game whichever widget of the frame has the keyboard focus.
@@ -62,6 +70,13 @@ private:
     void remember_frame();
     void on_size();
 
+    // Skin mode (mywin_skin.cpp): a frameless window with the skin's client area, the menu bar
+    // hidden (its menus open with a right click on the frame) and the board in the skin's
+    // "game" rectangle; shown at (win_left, win_top) with the skin's size, never maximised.
+    QWidget* make_skin_client();
+    void show_skinned();
+    void skin_menu(int position, QPoint global);
+
     // The menu bar from the menu table, with the accelerators and the first check marks.
     void build_menu();
     void add_items(QMenu* menu, const std::vector<MenuNode>& items);
@@ -73,6 +88,8 @@ private:
     std::unique_ptr<TrayShelf> trays_;
     std::unique_ptr<Commands> commands_;
     std::map<int, QAction*> actions_;  // command number -> menu item
+    std::vector<QMenu*> top_menus_;    // the menu bar's popups, left to right
+    SkinWin* skin_win_ = nullptr;
     bool placed_ = false;  // true once the first show has settled the frame
     bool fill_screen_ = false;  // maximised by hand where no window manager does it
     std::function<bool()> wm_done_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,13 @@ struct RecordingFrame : Frame {
         ++mark_updates;
     }
     void close_program() override { ++closes; }
+    // A skin's piece-count display: the counts it offers and the one it shows (none: no skin).
+    std::vector<int> skin_nums;
+    int skin_num_shown = 0;
+    int skin_set_num(int v) override {
+        if (skin_nums.empty() || std::find(skin_nums.begin(), skin_nums.end(), v) != skin_nums.end()) return v;
+        return skin_num_shown;
+    }
     void close_browser() override { browser_calls.push_back("close"); }
     void open_browser(const std::string& folder, const std::string& mode) override {
         browser_calls.push_back("open " + folder + " " + mode);

@@ -390,3 +390,14 @@ TEST_F(CommandTest, ResumingASavedGameWhosePictureChangedKeepsTheGridOfTheGame) 
     EXPECT_EQ(s_.piece_num, 20);
     EXPECT_EQ(texts(), std::vector<std::string>{"保存データが良くありません。\n最初からやり直してください。"});
 }
+
+TEST_F(CommandTest, ACountTheSkinDoesNotShowLeavesThePieceCountAtTheShownOne) {
+    // A resumed game brought 75, which the skin's display does not offer; it shows 50.
+    frame_.skin_nums = {20, 50, 100};
+    frame_.skin_num_shown = 50;
+    s_.piece_num = 75;
+    commands_->run(IDM_PIECE_FIRST);  // 4: refused by the skin
+    EXPECT_EQ(s_.piece_num, 50);
+    commands_->run(IDM_PIECE_FIRST + 5);  // 100: offered
+    EXPECT_EQ(s_.piece_num, 100);
+}

@@ -1,0 +1,173 @@
+// Reading the skin description: element lines of every kind, the displays' values against the
+// menu's, missing pictures, the end mark, and the fall-back to the normal frame.
+#include "skin_fixture.h"
+
+namespace {
+const char* kNumRefused = "numのピース数はメニューで選択可能な値を指定してください。";
+const char* kSzRefused = "szの拡大縮小サイズはメニューで選択可能な値を指定してください。";
+const char* kFallback = "スキンを使えないため";
+}  // namespace
+
+TEST_F(SkinTest, ElementLines) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(SkinTest&)> files;  // pictures beyond background and board
+        int piece_num = 20;
+        std::vector<std::string> messages;  // in order
+        std::function<void(const Skin&, const Settings&)> check;
+    };
+    const Case cases[] = {
+        {"an exit line with no text",
+         "exit 380 5\n", [](SkinTest& t) { t.button("exit", 16, 12); }, 20, {},
+         [](const Skin& k, const Settings&) {
+             const SkinElement& e = k.element(SKIN_EXIT);
+             EXPECT_EQ(e.enabled, 1);
+             EXPECT_EQ((Rect{e.x, e.y, e.right, e.bottom}), (Rect{380, 5, 396, 17}));
+             EXPECT_EQ(e.count, 3);
+             for (int s = 0; s < 3; ++s) {
+                 ASSERT_TRUE(e.bitmaps[size_t(s)]);
+                 EXPECT_EQ(e.values[size_t(s)], s);
+             }
+             EXPECT_EQ(e.bitmaps[2]->row(0)[0] & 0xFFFFFF, 0x0000F0u);
+             EXPECT_EQ(e.text, "");
+         }},
+        {"a button's tip text",
+         "num_up 10 20 ピースを\\n増やす\n", [](SkinTest& t) { t.button("num_up"); }, 20, {},
+         [](const Skin& k, const Settings&) { EXPECT_EQ(k.element(SKIN_NUM_UP).text, "ピースを\\n増やす"); }},
+        {"a num display starts at the piece count",
+         "num 10 250 3 20 50 100 枚数\n",
+         [](SkinTest& t) { for (int v : {20, 50, 100}) t.picture("num_" + std::to_string(v), 30, 14, 0x112233); },
+         50, {},
+         [](const Skin& k, const Settings& s) {
+             const SkinElement& e = k.element(SKIN_NUM);
+             EXPECT_EQ(e.enabled, 1);
+             EXPECT_EQ(e.count, 3);
+             EXPECT_EQ(e.current, 1);
+             EXPECT_EQ(e.text, "枚数");
+             EXPECT_EQ(s.piece_num, 50);
+         }},
+        {"a piece count the display lacks becomes its first value",
+         "num 0 0 2 20 50\n",
+         [](SkinTest& t) { for (int v : {20, 50}) t.picture("num_" + std::to_string(v), 30, 14, 0x112233); },
+         75, {},
+         [](const Skin& k, const Settings& s) {
+             EXPECT_EQ(k.element(SKIN_NUM).current, 0);
+             EXPECT_EQ(s.piece_num, 20);
+         }},
+        {"a num value the menu does not offer",
+         "num 0 0 2 20 30\n",
+         [](SkinTest& t) { t.picture("num_20", 30, 14, 0x112233); t.picture("num_30", 30, 14, 0x112233); },
+         50, {kNumRefused},
+         [](const Skin& k, const Settings& s) {
+             EXPECT_EQ(k.element(SKIN_NUM).enabled, 0);
+             EXPECT_EQ(s.piece_num, 50);
+         }},
+        {"a size value the menu does not offer", "sz 0 0 1 250\n", [](SkinTest&) {}, 20, {kSzRefused},
+         [](const Skin& k, const Settings&) { EXPECT_EQ(k.element(SKIN_SZ).enabled, 0); }},
+        {"more than ten values: the first ten, and the text after all of them",
+         "sz 0 0 11 0 200 300 400 500 600 700 800 900 1000 1000 大きさ\n",
+         [](SkinTest& t) { for (int v : kStretchSizes) t.picture("sz_" + std::to_string(v), 30, 14, 0x112233); },
+         20, {},
+         [](const Skin& k, const Settings&) {
+             const SkinElement& e = k.element(SKIN_SZ);
+             EXPECT_EQ(e.count, 10);
+             EXPECT_EQ(e.values[9], 1000);
+             EXPECT_EQ(e.text, "大きさ");
+         }},
+        {"a missing picture disables its element only",
+         "view 10 10 一覧\nstart 40 10\nfix_a 5 5 飾り\n",
+         [](SkinTest& t) {
+             t.picture("view_0", 20, 10, 0x000080);
+             t.picture("view_2", 20, 10, 0x000080);
+             t.button("start");
+             t.picture("fix_a_0", 8, 8, 0x445566);
+         },
+         20, {"skin\\view_1.bmpが見つかりません。"},
+         [](const Skin& k, const Settings&) {
+             EXPECT_EQ(k.element(SKIN_VIEW).enabled, 0);
+             EXPECT_EQ(k.element(SKIN_START).enabled, 1);
+             EXPECT_EQ(k.element(SKIN_FIX_A).enabled, 1);
+             EXPECT_EQ(k.element(SKIN_FIX_A).text, "飾り");
+         }},
+        {"lines after /end are not read",
+         "start 40 10\n/end\nexit 380 5\n", [](SkinTest& t) { t.button("start"); t.button("exit"); }, 20, {},
+         [](const Skin& k, const Settings&) {
+             EXPECT_EQ(k.element(SKIN_START).enabled, 1);
+             EXPECT_EQ(k.element(SKIN_EXIT).enabled, 0);
+         }},
+        {"unknown words, comments and the unused names leave their lines unread",
+         "# exit 1 1\nexits 1 1\n 1 2\nguide 5 6 7 8\n", [](SkinTest& t) { t.button("exit"); }, 20, {},
+         [](const Skin& k, const Settings&) {
+             EXPECT_EQ(k.element(SKIN_EXIT).enabled, 0);
+             EXPECT_EQ(k.element(SKIN_GUIDE).rect(), (Rect{5, 6, 12, 14}));
+             EXPECT_EQ(k.element(3).enabled, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        s_.piece_num = c.piece_num;
+        background();
+        c.files(*this);
+        description("win 0 0\ngame 10 30 300 200\n" + c.text);
+        EXPECT_TRUE(start());
+        EXPECT_EQ(host_.texts, c.messages);
+        for (const std::string& cap : host_.captions) EXPECT_EQ(cap, "pelto");
+        c.check(*skin_, s_);
+    }
+}
+
+TEST_F(SkinTest, FrameAndBoardFromBackgroundAndGameRectangle) {
+    background();
+    description("win 0 0\ngame 10 30 300 200\n");
+    s_.win_left = 70;
+    s_.win_top = 40;
+    ASSERT_TRUE(start());
+    Rect frame;
+    ASSERT_TRUE(skin_->frame_rect(frame));
+    EXPECT_EQ(frame, (Rect{70, 40, 470, 340}));
+    EXPECT_EQ(skin_->board_rect(), (Rect{10, 30, 311, 231}));
+    // The surface is the screen's size, the background drawn at its top left, white beyond it.
+    ASSERT_TRUE(skin_->surface());
+    EXPECT_EQ(skin_->surface()->width(), 640);
+    EXPECT_EQ(surface_pixel(0, 0), 0x203040u);
+    EXPECT_EQ(surface_pixel(450, 10), 0xFFFFFFu);
+}
+
+TEST_F(SkinTest, WithoutAUsableBackgroundTheNormalFrameStaysAndThePlayerIsTold) {
+    struct Case {
+        const char* name;
+        int skin_setting;
+        const char* text;  // nullptr: no description file
+        bool background_picture;
+        std::vector<std::string> messages;  // beginnings, in order
+    };
+    const Case cases[] = {
+        {"skin off: nothing is read", 0, "win 0 0\ngame 1 1 10 10\n", true, {}},
+        {"no description file", 1, nullptr, true, {kFallback}},
+        {"no win line", 1, "game 1 1 10 10\n", true, {kFallback}},
+        {"the background's picture missing", 1, "win 0 0\ngame 1 1 10 10\n", false,
+         {"skin\\win_0.bmpが見つかりません。", kFallback}},
+        {"no board rectangle", 1, "win 0 0\n", true, {kFallback}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        s_.skin = c.skin_setting;
+        if (c.background_picture) background();
+        if (c.text) description(c.text);
+        EXPECT_FALSE(start());
+        EXPECT_FALSE(skin_->active());
+        ASSERT_EQ(host_.texts.size(), c.messages.size());
+        for (size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(host_.texts[i].rfind(c.messages[i], 0), 0u) << host_.texts[i];
+        Rect r;
+        EXPECT_FALSE(skin_->frame_rect(r));
+        EXPECT_EQ(skin_->surface(), nullptr);
+        // Out of force the skin answers every count as it is and ignores the pointer.
+        EXPECT_EQ(skin_->set_num(75), 75);
+        skin_->press(1, 1);
+        skin_->hover(1, 1);
+        EXPECT_TRUE(win_.shown.empty());
+    }
+}
