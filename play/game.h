@@ -69,6 +69,8 @@ public:
     virtual void repaint() = 0;
 };
 
+class PictureBrowser;  // play/picture_browser.h
+
 // Pointer input state of the board.
 struct BoardState {
     int captured = 0;
@@ -90,6 +92,7 @@ struct Game {
     BoardWindow* win = nullptr;   // the board window while it exists
     SoundPlayer* sound = nullptr; // sound effects, when installed
     GuideWindow* guide = nullptr; // the guide picture window, when installed
+    PictureBrowser* browser = nullptr;  // the picture browser, when installed
 
     LineTable lines;              // the edge-shape variants
     Desk desk;
