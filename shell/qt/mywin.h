@@ -11,6 +11,7 @@
 
 struct App;
 struct Game;
+class PictureBrowser;
 class JigWin;
 class QAction;
 class QMenu;
@@ -26,6 +27,9 @@ public:
     void show_initial();
     // Carries out a menu or accelerator command.
     void command(int id);
+    // Installs the picture browser (before show_initial, which may open it); the frame keeps it
+    // and closes it before the board goes.
+    void set_browser(std::unique_ptr<PictureBrowser> browser);
 
     Game& game() { return *game_; }
     JigWin* board() { return board_; }
@@ -38,6 +42,11 @@ public:
     WindowId board_id() override;
     void show_marks(const MenuMarks& marks) override;
     void close_program() override;
+    bool browser_exists() override;
+    void show_browser() override;
+    void hide_browser() override;
+    void close_browser() override;
+    void open_browser(const std::string& folder, const std::string& mode) override;
 
 protected:
     // The game keys reach the game whichever widget of the frame has the keyboard focus.
@@ -69,6 +78,7 @@ private:
     QWidget* client_ = nullptr;
     JigWin* board_ = nullptr;
     std::unique_ptr<Commands> commands_;
+    std::unique_ptr<PictureBrowser> browser_;
     std::map<int, QAction*> actions_;  // command number -> menu item
     bool placed_ = false;  // true once the first show has settled the frame
     bool fill_screen_ = false;  // maximised by hand where no window manager does it
