@@ -34,14 +34,12 @@ void View::create() {
     loader_.start(folder_);
     win_.set_timer(IDT_VIEW_LOAD, IDT_VIEW_LOAD_MS);
     win_.set_timer(IDT_VIEW_INTRO, IDT_VIEW_INTRO_MS);
-    intro_running_ = true;
 }
 
 void View::close() {
     win_.kill_timer(IDT_VIEW_LOAD);
     win_.kill_timer(IDT_VIEW_INTRO);
     win_.kill_timer(IDT_VIEW_SCROLL);
-    intro_running_ = false;
     set_hover(0);
     loader_.close();
 }
@@ -202,7 +200,6 @@ void View::command(int id) {
 void View::intro_tick() {
     if (intro_ >= kIntroEnd) {
         win_.kill_timer(IDT_VIEW_INTRO);
-        intro_running_ = false;
         return;
     }
     image_.pat_blt(kIndicator.x, kIndicator.y, kIndicatorW, kIndicatorH, kViewGround, kMod, __LINE__);

@@ -86,6 +86,5 @@ private:
     std::vector<std::unique_ptr<BitMap>> thumbs_;
     std::vector<std::string> paths_;  // the path of each thumbnail, in the same order
     int first_ = 0, hover_ = 0, scroll_dir_ = 0, target_ = -1, intro_ = 0;
-    bool intro_running_ = false;
     Loader loader_;
 };

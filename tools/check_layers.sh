@@ -7,7 +7,8 @@
 #   3 play/ presentation/        (the puzzle draws itself onto the desk: these two meet)
 #   4 shell/ browser/ skin/ editor/
 # A qt/ subfolder stands on its folder's floor and may also include the qt/ folders below it;
-# core code never includes a qt/ folder (the program's main in shell/main/ puts them together).
+# core code never includes a qt/ folder. The program's main (shell/main/) stands above every
+# floor: it puts the windows of all folders together.
 # Folders of one floor do not include each other, except play/ and presentation/.
 # Usage: check_layers.sh [SOURCE_ROOT]; prints every include that runs upwards and fails on any.
 set -euo pipefail
@@ -46,6 +47,8 @@ for top in base settings graphics construction play presentation shell browser s
         inc=$(sed -n "${line}p" "$file" | sed -E 's/.*#include "([^"]+)".*/\1/')
         target=${inc%%/*}
         [ "$target" = "$inc" ] && continue  # a header beside the file
+        # The program's main puts the windows of every folder together.
+        [[ "$file" == shell/main/* ]] && continue
         # Qt folders are the top of their floor: only qt/ code, and the program's main, may
         # include qt/ code.
         if [[ "$inc" == */qt/* ]] && [[ "$file" != */qt/* ]] && [[ "$file" != shell/main/* ]]; then

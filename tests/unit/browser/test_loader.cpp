@@ -132,8 +132,7 @@ TEST_F(LoaderTest, ClosingDuringADecodeWaitsForThatPictureOnly) {
 
 TEST_F(LoaderTest, ClosingAfterTheLastPictureEndsTheThread) {
     write_bmp("a.bmp", 10, 10);
-    struct Case { int polls; };  // hand-overs taken before the close
-    for (int polls : {0, 1, 2}) {
+    for (int polls : {0, 1, 2}) {  // hand-overs taken before the close
         Loader l;
         l.start(folder());
         for (int i = 0; i < polls;) {

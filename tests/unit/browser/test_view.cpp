@@ -269,3 +269,28 @@ TEST_F(ViewTest, AnEmptyFolderShowsAnEmptyStripAndFinishes) {
     view_->right_button_up({40, 40});
     EXPECT_TRUE(win_.menus.empty());
 }
+
+TEST(ViewButtons, SixPicturesOfTheirSizesWithInkAndSeeThroughGround) {
+    struct Case { int id, w, h; };
+    const Case cases[] = {{VIEW_LEFT, 22, 17}, {VIEW_LEFT_ON, 22, 17}, {VIEW_RIGHT, 22, 17},
+                          {VIEW_RIGHT_ON, 22, 17}, {VIEW_LOADING, 40, 15}, {VIEW_DONE, 32, 15}};
+    for (const Case& c : cases) {
+        const BitMap& b = view_button(c.id);
+        EXPECT_EQ(b.width(), c.w) << c.id;
+        EXPECT_EQ(b.height(), c.h) << c.id;
+        int see_through = 0;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x) see_through += b.get_pixel(x, y) == rgb(255, 255, 255);
+        EXPECT_GT(see_through, 0) << c.id;
+        EXPECT_LT(see_through, c.w * c.h / 2 + 200) << c.id;
+    }
+    // The highlighted arrows differ from the normal ones, and the two arrows point apart.
+    EXPECT_NE(view_button(VIEW_LEFT).get_pixel(11, 8), view_button(VIEW_LEFT_ON).get_pixel(11, 8));
+    EXPECT_NE(view_button(VIEW_LEFT).get_pixel(7, 8), view_button(VIEW_RIGHT).get_pixel(7, 8));
+    // Drawn over the ground, white stays the ground's.
+    BitMap ground(0, 30, 20, "test", __LINE__);
+    ground.pat_blt(0, 0, 30, 20, kViewGround, "test", __LINE__);
+    draw_see_through(ground, 2, 1, view_button(VIEW_LEFT));
+    EXPECT_EQ(ground.get_pixel(2, 1), kViewGround);  // the button's rounded corner
+    EXPECT_EQ(ground.get_pixel(2 + 11, 1 + 8), view_button(VIEW_LEFT).get_pixel(11, 8));
+}
