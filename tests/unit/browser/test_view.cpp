@@ -286,7 +286,7 @@ TEST(ViewButtons, SixPicturesOfTheirSizesWithInkAndSeeThroughGround) {
     }
     // The highlighted arrows differ from the normal ones, and the two arrows point apart.
     EXPECT_NE(view_button(VIEW_LEFT).get_pixel(11, 8), view_button(VIEW_LEFT_ON).get_pixel(11, 8));
-    EXPECT_NE(view_button(VIEW_LEFT).get_pixel(7, 8), view_button(VIEW_RIGHT).get_pixel(7, 8));
+    EXPECT_NE(view_button(VIEW_LEFT).get_pixel(6, 8), view_button(VIEW_RIGHT).get_pixel(6, 8));
     // Drawn over the ground, white stays the ground's.
     BitMap ground(0, 30, 20, "test", __LINE__);
     ground.pat_blt(0, 0, 30, 20, kViewGround, "test", __LINE__);
