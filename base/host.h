@@ -36,9 +36,15 @@ struct FileDialogRequest {
 class Host {
 public:
     virtual ~Host() = default;
-    // Shows a modal message box and returns the answer (IDOK, IDYES, ...).
+    // Shows a modal message box and returns the answer (IDOK, IDYES, ...). Any thread may ask: a
+    // window-system host shows every box on the GUI thread, and a worker that asks waits there
+    // for the answer.
     virtual int message_box(WindowId owner, std::string_view text, std::string_view caption,
                             unsigned type) = 0;
+    // Runs the message boxes that worker threads are waiting for. The GUI thread calls it while
+    // it waits for a worker, so neither waits for the other for ever. Only the GUI thread calls
+    // it; without a window system there is nothing to run.
+    virtual void serve_waiting_threads() {}
     // True when message boxes reach a person (false: they are written to standard error).
     virtual bool has_gui() const { return false; }
     // A modal colour chooser owned by owner, starting at colour_ref (a colour reference,

@@ -133,8 +133,31 @@ bool choose_scale(jpeg_decompress_struct& d, int64_t max_pixels) {
     return false;
 }
 
+// Reduces further, when the caller asks for less than the chosen size: the smallest scale M/8
+// (M = 1..8) whose output still has at least the size asked for, unless the scale chosen for the
+// pixel limit is smaller already. Faster decoding costs a little quality: a reduced picture only
+// serves as a source for a much smaller one.
+void reduce_to(jpeg_decompress_struct& d, const JpegMinSize& min_size) {
+    const auto [need_w, need_h] = min_size(int64_t(d.image_width), int64_t(d.image_height));
+    const unsigned num = d.scale_num, denom = d.scale_denom;
+    for (unsigned m = 1; m < 8; ++m) {
+        if (m * denom >= 8 * num) break;  // no smaller than the scale chosen already
+        d.scale_num = m;
+        d.scale_denom = 8;
+        jpeg_calc_output_dimensions(&d);
+        if (int64_t(d.output_width) >= need_w && int64_t(d.output_height) >= need_h) {
+            d.dct_method = JDCT_IFAST;
+            d.do_fancy_upsampling = FALSE;
+            return;
+        }
+    }
+    d.scale_num = num;
+    d.scale_denom = denom;
+}
+
 // Reads the header and sets up decompression to RGB, greyscale or CMYK output.
-void set_up(jpeg_decompress_struct& cinfo, int64_t max_pixels, JpegSource* source) {
+void set_up(jpeg_decompress_struct& cinfo, int64_t max_pixels, JpegSource* source,
+            const JpegMinSize* min_size) {
     jpeg_read_header(&cinfo, TRUE);
     if (source) {
         source->width = int64_t(cinfo.image_width);
@@ -150,11 +173,12 @@ void set_up(jpeg_decompress_struct& cinfo, int64_t max_pixels, JpegSource* sourc
         reinterpret_cast<ErrorManager*>(cinfo.err)->too_large = true;
         give_up(j_common_ptr(&cinfo));
     }
+    if (min_size && *min_size) reduce_to(cinfo, *min_size);
     if (source) source->scale_denom = int(cinfo.scale_denom);
 }
 
 JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
-                  DecodedPicture& out, JpegSource* source) {
+                  DecodedPicture& out, JpegSource* source, const JpegMinSize* min_size = nullptr) {
     out = DecodedPicture{};
     if (source) *source = JpegSource{};
     jpeg_decompress_struct cinfo;
@@ -181,7 +205,7 @@ JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
     cinfo.mem->max_memory_to_use = long((int64_t(64) << 20) + 8 * max_pixels);
     if (f) jpeg_stdio_src(&cinfo, f);
     else jpeg_mem_src(&cinfo, data, (unsigned long)size);
-    set_up(cinfo, max_pixels, source);
+    set_up(cinfo, max_pixels, source, min_size);
     jpeg_start_decompress(&cinfo);
 
     const int components = cinfo.output_components;
@@ -210,6 +234,10 @@ void report(const char* text) { host().message_box(nullptr, text, "glapi", MB_OK
 
 JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels, JpegSource* source) {
     return decode(f, nullptr, 0, max_pixels, out, source);
+}
+
+JpegStatus decode_jpeg_file_reduced(FILE* f, DecodedPicture& out, const JpegMinSize& min_size) {
+    return decode(f, nullptr, 0, kMaxPicturePixels, out, nullptr, &min_size);
 }
 
 JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& out,

@@ -13,7 +13,9 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "graphics/bitmap.h"       // LoadFailure
 #include "graphics/picture_bmp.h"  // DecodedPicture, kMaxPicturePixels
@@ -38,6 +40,12 @@ struct JpegSource {
 // width x height of the result. On data_error and too_large, out is left empty.
 JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels = kMaxPicturePixels,
                             JpegSource* source = nullptr);
+// The smallest size (width, height) a caller needs of a picture stored at w x h.
+using JpegMinSize = std::function<std::pair<int64_t, int64_t>(int64_t w, int64_t h)>;
+// Decodes with the decoder's own reduction by M/8 (M = 1..7) to the smallest size that is at
+// least min_size(w, h) (the whole size when no reduction gives that), within kMaxPicturePixels.
+// Quick rather than exact: for pictures that are only shown much smaller. Nothing is reported.
+JpegStatus decode_jpeg_file_reduced(FILE* f, DecodedPicture& out, const JpegMinSize& min_size);
 JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& out,
                               int64_t max_pixels = kMaxPicturePixels, JpegSource* source = nullptr);
 

@@ -12,6 +12,7 @@
 #include "construction/cutline.h"
 #include "play/joining.h"
 #include "base/messages.h"
+#include "play/picture_browser.h"
 #include "play/session.h"
 #include "play/turning.h"
 #include "presentation/background.h"
@@ -73,8 +74,11 @@ void board_create(Game& g, int screen_w, int screen_h) {
 
     // A picture named on the command line that cannot be loaded leaves an empty desk (the
     // player was told why) and no picture to restart.
-    if (!g.picture_path.empty() && !start_new_puzzle(g, g.picture_path, g.settings.view_collect != 0))
-        g.picture_path.clear();
+    if (!g.picture_path.empty()) {
+        if (!start_new_puzzle(g, g.picture_path, g.settings.view_collect != 0)) g.picture_path.clear();
+    } else if (g.settings.view_open) {
+        open_puzzle_browser(g);
+    }
     show_board(g, ShowWhen::now);
 }
 
@@ -148,6 +152,9 @@ void board_posted(Game& g, int msg, intptr_t wparam, intptr_t) {
         break;
     case IDM_CONTINUE_GAME:
         resume_game(g, wparam != 0);
+        break;
+    case IDM_VIEW_END:
+        view_end(g);
         break;
     default:
         break;
@@ -411,6 +418,7 @@ void board_button_up(Game& g, Button btn, const PointerEvent& e) {
 }
 
 void board_mouse_move(Game& g, const PointerEvent& e) {
+    if (g.browser && g.browser->exists()) g.browser->mouse_out();
     if (!g.in_play()) return;
     trace_line(kMod, "IDM_MOUSEMOVE\n");
     BoardState& b = g.board;
@@ -447,6 +455,7 @@ void board_drop_file(Game& g, std::string name) {
         host().message_box(nullptr, "扱えない形式の画像です。", "pelto 通知", MB_OK);
         return;
     }
+    if (g.browser && g.browser->exists()) g.browser->close();
     // The game in play stays until the dropped picture has loaded.
     start_new_puzzle(g, name, g.settings.view_collect != 0);
     g.win->invalidate();

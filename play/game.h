@@ -31,6 +31,8 @@ public:
     virtual bool loops(int slot) const = 0;
 };
 
+class PictureBrowser;  // play/picture_browser.h
+
 // Pointer input state of the board.
 struct BoardState {
     int captured = 0;
@@ -51,6 +53,7 @@ struct Game : Scene {
 
     SoundPlayer* sound = nullptr; // sound effects, when installed
     TrayWindows* trays = nullptr; // the piece trays, when installed
+    PictureBrowser* browser = nullptr;  // the picture browser, when installed
     BoardState board;             // pointer input
     SessionState session;
 

@@ -48,6 +48,8 @@ for top in base settings graphics construction play presentation shell browser s
         inc=$(sed -n "${line}p" "$file" | sed -E 's/.*#include "([^"]+)".*/\1/')
         target=${inc%%/*}
         [ "$target" = "$inc" ] && continue  # a header beside the file
+        # The program's main puts the windows of every folder together.
+        [[ "$file" == shell/main/* ]] && continue
         # Qt folders are the top of their floor: only qt/ code, and the program's main, may
         # include qt/ code.
         if [[ "$inc" == */qt/* ]] && [[ "$file" != */qt/* ]] && [[ "$file" != */main/* ]]; then

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 namespace {
 // Colour references are 0x00BBGGRR.
@@ -13,6 +14,41 @@ uint32_t to_colour_ref(const QColor& c) { return uint32_t(c.red()) | uint32_t(c.
 
 int QtHost::message_box(WindowId owner, std::string_view text, std::string_view caption,
                         unsigned type) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) return show_box(owner, text, caption, type);
+    auto req = std::make_shared<BoxRequest>();
+    req->owner = owner;
+    req->text = std::string(text);
+    req->caption = std::string(caption);
+    req->type = type;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waiting_.push_back(req);
+    }
+    QMetaObject::invokeMethod(app, [this] { serve_waiting_threads(); }, Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(mutex_);
+    answered_.wait(lock, [&] { return req->done; });
+    return req->answer;
+}
+
+void QtHost::serve_waiting_threads() {
+    for (;;) {
+        std::shared_ptr<BoxRequest> req;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (waiting_.empty()) return;
+            req = waiting_.front();
+            waiting_.pop_front();
+        }
+        const int answer = show_box(req->owner, req->text, req->caption, req->type);
+        std::lock_guard<std::mutex> lock(mutex_);
+        req->answer = answer;
+        req->done = true;
+        answered_.notify_all();
+    }
+}
+
+int QtHost::show_box(WindowId owner, std::string_view text, std::string_view caption, unsigned type) {
     QMessageBox box(QtHost::widget(owner));
     box.setWindowTitle(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
     box.setText(QString::fromUtf8(text.data(), qsizetype(text.size())));

@@ -1,14 +1,23 @@
 // The window system as the core sees it, provided by Qt: message boxes, the colour and file
 // dialogs, the clipboard picture and the desktop's opener.
 #pragma once
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
 #include "base/host.h"
 
 class QWidget;
 
 class QtHost final : public Host {
 public:
+    // On the GUI thread the box shows at once. Another thread queues it for the GUI thread,
+    // which shows it from its event loop (or from serve_waiting_threads while it waits for that
+    // thread), and waits for the answer: a Qt dialog opened off the GUI thread never returns.
     int message_box(WindowId owner, std::string_view text, std::string_view caption,
                     unsigned type) override;
+    void serve_waiting_threads() override;
     bool has_gui() const override { return true; }
     // Qt's colour dialog, starting at the current colour; the custom colours the player sets
     // in it are kept for the rest of the run.
@@ -23,6 +32,19 @@ public:
     static QWidget* widget(WindowId id) { return static_cast<QWidget*>(id); }
 
 private:
+    // A message box that a worker thread waits for.
+    struct BoxRequest {
+        WindowId owner;
+        std::string text, caption;
+        unsigned type;
+        int answer = IDOK;
+        bool done = false;
+    };
+    int show_box(WindowId owner, std::string_view text, std::string_view caption, unsigned type);
+
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    std::deque<std::shared_ptr<BoxRequest>> waiting_;
     uint32_t custom_colours_[16] = {};  // colour references, all black at the start
 };
 

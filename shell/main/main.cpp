@@ -10,6 +10,7 @@
 
 #include "shell/app.h"
 #include "base/paths.h"
+#include "browser/qt/viewwin.h"
 #include "shell/qt/mywin.h"
 #include "base/qt/qt_host.h"
 #include "graphics/qt/text_renderer.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     int code;
     {
         MyWin win(app);
+        win.set_browser(std::make_unique<ViewWinHandle>(win.game(), win.board()));
         win.show_initial();
         code = qapp.exec();
     }

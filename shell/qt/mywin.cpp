@@ -15,6 +15,7 @@
 #include "play/board.h"
 #include "play/game.h"
 #include "base/messages.h"
+#include "play/picture_browser.h"
 #include "play/qt/jigwin.h"
 #include "play/qt/traywin.h"
 #include "presentation/qt/imagewin.h"
@@ -66,6 +67,9 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
 
 MyWin::~MyWin() {
     trace_line("MAIN", "WM_DESTROY\n");
+    // The browser and its loader end before the board they live in.
+    close_browser();
+    if (game_->browser == browser_.get()) game_->browser = nullptr;
     if (board_) {
         board_close(*game_);
         delete board_;
@@ -276,6 +280,30 @@ void MyWin::close_program() {
     close();
 }
 
+void MyWin::set_browser(std::unique_ptr<PictureBrowser> browser) {
+    close_browser();
+    browser_ = std::move(browser);
+    game_->browser = browser_.get();
+}
+
+bool MyWin::browser_exists() { return browser_ && browser_->exists(); }
+
+void MyWin::show_browser() {
+    if (browser_) browser_->show();
+}
+
+void MyWin::hide_browser() {
+    if (browser_) browser_->hide();
+}
+
+void MyWin::close_browser() {
+    if (browser_) browser_->close();
+}
+
+void MyWin::open_browser(const std::string& folder, const std::string& mode) {
+    if (browser_) browser_->open(folder, mode);
+}
+
 void MyWin::closeEvent(QCloseEvent* e) {
     trace_line("MAIN", "WM_CLOSE\n");
     if (board_) {
@@ -284,6 +312,7 @@ void MyWin::closeEvent(QCloseEvent* e) {
             e->ignore();
             return;
         }
+        close_browser();
         delete board_;
         board_ = nullptr;
     }

@@ -13,6 +13,7 @@
 
 struct App;
 struct Game;
+class PictureBrowser;
 class JigWin;
 class SkinWin;
 class TrayShelf;
@@ -30,6 +31,9 @@ public:
     void show_initial();
     // Carries out a menu or accelerator command.
     void command(int id);
+    // Installs the picture browser (before show_initial, which may open it); the frame keeps it
+    // and closes it before the board goes.
+    void set_browser(std::unique_ptr<PictureBrowser> browser);
 
     Game& game() { return *game_; }
     JigWin* board() { return board_; }
@@ -48,6 +52,11 @@ public:
 
     // The skin's client area while the skin is in force, else nullptr.
     SkinWin* skin_win() { return skin_win_; }
+    bool browser_exists() override;
+    void show_browser() override;
+    void hide_browser() override;
+    void close_browser() override;
+    void open_browser(const std::string& folder, const std::string& mode) override;
 
 protected:
     // The game keys reach the game whichever widget of the frame has the keyboard focus.
@@ -87,6 +96,7 @@ private:
     JigWin* board_ = nullptr;
     std::unique_ptr<TrayShelf> trays_;
     std::unique_ptr<Commands> commands_;
+    std::unique_ptr<PictureBrowser> browser_;
     std::map<int, QAction*> actions_;  // command number -> menu item
     std::vector<QMenu*> top_menus_;    // the menu bar's popups, left to right
     SkinWin* skin_win_ = nullptr;

@@ -1,0 +1,56 @@
+// The browser's pictures: which files of a folder it lists, in which order, and how one picture
+// becomes an 80 x 80 thumbnail. Pure functions; any thread may call them (none shows a message
+// or writes the trace log, except list_pictures through the host, see there).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/bitmap.h"
+#include "graphics/picture_bmp.h"
+
+inline constexpr int kThumbSize = 80;
+// The ground of the browser and of every thumbnail: RGB(245, 251, 211).
+inline constexpr COLORREF kViewGround = rgb(245, 251, 211);
+// At most this many pictures of a folder are listed.
+inline constexpr int kMaxPictures = 1000;
+// Pictures this wide or high (or more) are halved first, so the last reduction works on a
+// smaller source.
+inline constexpr int kHalfStretchFrom = 1500;
+
+// Where a picture of w x h pixels lies in its thumbnail: the longer side fills 80 pixels, the
+// other keeps the proportion (at least 1 pixel), centred.
+struct ThumbPlace {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const ThumbPlace&) const = default;
+};
+ThumbPlace thumb_place(int w, int h);
+
+// Fills thumb (80 x 80) with the ground and stretches pic into its place; pictures of 1500
+// pixels or more a side go through half_stretch.
+void make_thumbnail(const BitMap& pic, BitMap& thumb);
+// Stretches pic to half its size ((w / 2) x (h / 2)), then that into the rectangle (x, y, w, h)
+// of dst.
+void half_stretch(const BitMap& pic, BitMap& dst, int x, int y, int w, int h);
+
+// True when name ends in ".BMP", ".JPG" or ".JPEG" after its extension is made upper case. The
+// extension is upper-cased in place (ASCII letters only; the first character is never looked
+// at), so the stored name ends in the upper-case extension whatever the case on disk.
+bool is_picture_name(std::string& name);
+
+// The pictures of folder (ending in a separator, '\' or '/'): every entry whose name has more
+// than 4 bytes and passes is_picture_name, as folder + name, at most the first 1000 the folder
+// gives, sorted with picture_order. Beyond 1000 the host shows "1000個以上のファイルは無視します。"
+// once; when called off the GUI thread, the host runs that box on the GUI thread and this
+// thread waits. A folder that cannot be read gives an empty list.
+std::vector<std::string> list_pictures(const std::string& folder);
+
+// The order of the browser: the player's collation (LC_COLLATE, LC_ALL or LANG of the
+// environment), letter case counting, as the system's own string order; equal-collating names
+// fall back to their bytes, so the order is total. In the C and C.UTF-8 locales this is the
+// order of the bytes, that is of the characters' code points.
+bool picture_order(const std::string& a, const std::string& b);
+
+// Loads a picture for its thumbnail, quietly: false (no message) when it cannot be read. A JPEG
+// file is decoded reduced, to no less than twice its thumbnail's size.
+bool load_thumbnail_picture(const std::string& path, BitMap& out);
