@@ -12,6 +12,7 @@
 #include "presentation/desk.h"
 #include "presentation/title.h"
 #include "settings/settings.h"
+#include "settings/sound_table.h"
 #include "base/rect.h"
 
 // What the game needs from the board window and the frame around it.
@@ -40,17 +41,28 @@ enum SoundSlot : int {
     SND_START = 1, SND_END = 2, SND_GM_ST = 3, SND_GM_END = 4, SND_RIGHT = 5, SND_LEFT = 6,
     SND_HANTEN = 7, SND_MOVE = 8, SND_JOINT = 9, SND_SEL = 10, SND_GM_DRAW = 11,
     SND_GM_WAIT = 12, SND_GM_LOAD = 13,
+    SND_STOP = -1,  // stops the sound that plays
 };
 
-// Plays the sound effects; the program installs one (Game::sound), without it the game is silent.
+// How a sound is played; each flag is set when the sound table's flag is exactly 1.
+struct SoundFlags {
+    bool wait = false;     // return only when the sound has ended
+    bool no_stop = false;  // leave a sound that is playing alone, and skip this one
+    bool loop = false;     // repeat until stopped
+    friend bool operator==(const SoundFlags&, const SoundFlags&) = default;
+};
+
+// The sound device: plays one sound at a time, a new one replacing the one that plays (unless
+// no_stop). The program installs one (Game::sound); without it the game is silent. Called from
+// the user-interface thread only. A device that cannot play (no audio output) stays silent and
+// returns at once.
 class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
-    // Plays the sound of a slot; -1 stops what is playing. Returns true when a looping sound
-    // was started.
-    virtual bool play(int slot) = 0;
-    // True when the slot's sound repeats until stopped.
-    virtual bool loops(int slot) const = 0;
+    // file: the sound table's name for it, relative to the game folder.
+    virtual void play(const std::string& file, SoundFlags flags) = 0;
+    // Stops the sound this program plays, if any.
+    virtual void stop() = 0;
 };
 
 // The guide picture window, as the game asks for it; the program installs one (Game::guide).
@@ -89,6 +101,7 @@ struct Game {
     std::string& picture_path;    // the picture of the next puzzle
     BoardWindow* win = nullptr;   // the board window while it exists
     SoundPlayer* sound = nullptr; // sound effects, when installed
+    SoundTable sound_table;       // which file plays at which event (all silent until read)
     GuideWindow* guide = nullptr; // the guide picture window, when installed
 
     LineTable lines;              // the edge-shape variants
@@ -118,10 +131,10 @@ struct Game {
         if (guide && guide->is_open()) guide->repaint();
     }
 
-    // Every sound effect of the game goes through here.
-    void play_sound(int slot) {
-        if (sound && sound->play(slot)) board.looping_sound = 1;
-    }
+    // Every sound effect of the game goes through here: plays the sound table's slot (1..13)
+    // as its flags say, or stops the sound with -1; nothing at all while the `sound` setting is
+    // FALSE (play/sound.cpp).
+    void play_sound(int slot);
 
     // A puzzle is in play once all its pieces are cut.
     bool in_play() const { return jig && jig->pmax > 0 && jig->cut_count >= jig->pmax; }
