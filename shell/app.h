@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "settings/sound_table.h"
 
 // Names of the data files, relative to the game folder (the current directory once started).
 struct DataFiles {
@@ -19,6 +20,7 @@ struct App {
     std::string program_folder;  // with a trailing '/', or empty
     DataFiles files;
     Settings settings;
+    SoundTable sounds;           // read right after the settings
     std::string picture_path;    // the picture of the next puzzle; empty when there is none
 };
 
@@ -29,8 +31,8 @@ struct App {
 std::string picture_arg(const std::vector<std::string>& args, const std::string& start_dir);
 
 // Start-up preparation, in order: make program_folder the current directory (an empty or
-// unusable folder leaves it unchanged), set the data-file names, read the settings, open the
-// trace log and fill it with its 501 blank lines, and take the picture path.
+// unusable folder leaves it unchanged), set the data-file names, read the settings and the sound
+// table, open the trace log and fill it with its 501 blank lines, and take the picture path.
 void prepare_startup(App& app, const std::string& program_folder,
                      const std::vector<std::string>& args, const std::string& start_dir);
 

@@ -141,6 +141,12 @@ void Commands::run(int id) {
         break;
     case IDM_SOUND_ON:
     case IDM_SOUND_OFF:
+        // Switching off silences a sound that plays now: once off, not even a stop request
+        // reaches the device, so a looping sound would otherwise go on for good.
+        if (id == IDM_SOUND_OFF) {
+            g_.play_sound(SND_STOP);
+            g_.board.looping_sound = 0;
+        }
         s.sound = id == IDM_SOUND_ON ? 1 : 0;
         menu_state();
         break;
