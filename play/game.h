@@ -63,6 +63,9 @@ public:
     virtual void play(const std::string& file, SoundFlags flags) = 0;
     // Stops the sound this program plays, if any.
     virtual void stop() = 0;
+    // Sound effects were switched on or off (the `sound` setting): a device may open its
+    // output ahead of the first sound, and close it while they are off.
+    virtual void set_enabled(bool) {}
 };
 
 // The guide picture window, as the game asks for it; the program installs one (Game::guide).

@@ -13,7 +13,7 @@ constexpr const char* kSlotNames[] = {
 }  // namespace
 
 SoundTable::SoundTable() {
-    for (size_t i = 0; i < std::size(kSlotNames); ++i) slots[i].name = kSlotNames[i];
+    for (size_t i = 0; i < std::size(kSlotNames); ++i) entries[i].name = kSlotNames[i];
 }
 
 void read_sound_table(SoundTable& t, TextFile& file) {
@@ -24,7 +24,7 @@ void read_sound_table(SoundTable& t, TextFile& file) {
         const std::string name = rc.get_word("");
         // An empty word never selects one of the unnamed slots.
         if (name.empty()) continue;
-        for (SoundDef& d : t.slots) {
+        for (SoundDef& d : t.entries) {
             if (d.name != name) continue;
             d.wait = rc.get_int(0);
             d.no_stop = rc.get_int(0);

@@ -32,12 +32,12 @@ struct SoundTable {
 
     SoundTable();
     // The slot numbered n (1..kSlots).
-    const SoundDef& slot(int n) const { return slots[size_t(n - 1)]; }
-    SoundDef& slot(int n) { return slots[size_t(n - 1)]; }
+    const SoundDef& slot(int n) const { return entries[size_t(n - 1)]; }
+    SoundDef& slot(int n) { return entries[size_t(n - 1)]; }
     // True when slot n is set to repeat until stopped.
     bool loops(int n) const { return n >= 1 && n <= kSlots && slot(n).loop == 1; }
 
-    std::array<SoundDef, kSlots> slots;
+    std::array<SoundDef, kSlots> entries;
 
     friend bool operator==(const SoundTable&, const SoundTable&) = default;
 };

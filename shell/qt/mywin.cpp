@@ -23,6 +23,7 @@
 #include "shell/frame_place.h"
 #include "shell/qt/keys.h"
 #include "shell/qt/qt_host.h"
+#include "shell/qt/sound_player.h"
 
 namespace {
 // The keys the frame answers (see MyWin::keyPressEvent).
@@ -50,6 +51,10 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     client_ = client;
 
     game_ = std::make_unique<Game>(app.settings, app.picture_path);
+    game_->sound_table = app.sounds;
+    sound_ = std::make_unique<QtSoundPlayer>(app.sounds);
+    game_->sound = sound_.get();
+    if (app.settings.sound) sound_->set_enabled(true);
     board_ = new JigWin(*game_, this, client);
     // The guide window's handle: the board opens the window when play begins.
     game_->guide = new ImageWinHandle(*game_, board_, this);

@@ -12,6 +12,7 @@
 struct App;
 struct Game;
 class JigWin;
+class QtSoundPlayer;
 class QAction;
 class QMenu;
 
@@ -65,6 +66,7 @@ private:
     void add_items(QMenu* menu, const std::vector<MenuNode>& items);
 
     App& app_;
+    std::unique_ptr<QtSoundPlayer> sound_;  // outlives the game, which plays through it
     std::unique_ptr<Game> game_;
     QWidget* client_ = nullptr;
     JigWin* board_ = nullptr;

@@ -9,7 +9,7 @@
 
 struct RecordingSound : SoundPlayer {
     struct Call {
-        std::string file;  // "stop" for a stop request
+        std::string file;  // "stop" for a stop request, "on"/"off" for sound effects switched
         SoundFlags flags;
         std::string state;  // what `probe` said when the call came
     };
@@ -20,6 +20,7 @@ struct RecordingSound : SoundPlayer {
         calls.push_back({file, flags, probe ? probe() : ""});
     }
     void stop() override { calls.push_back({"stop", {}, probe ? probe() : ""}); }
+    void set_enabled(bool on) override { calls.push_back({on ? "on" : "off", {}, ""}); }
 
     // The files played and stops, in order.
     std::vector<std::string> files() const {

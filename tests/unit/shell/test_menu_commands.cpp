@@ -108,10 +108,11 @@ TEST_F(CommandTest, SwitchingSoundOffSilencesWhatPlays) {
     g_->play_sound(SND_START);
     ASSERT_EQ(g_->board.looping_sound, 1);
     commands_->run(IDM_SOUND_OFF);
-    EXPECT_EQ(rec.files(), (std::vector<std::string>{"start", "stop"}));
+    // The device hears of each switch, so it can open its output ahead of the first sound.
+    EXPECT_EQ(rec.files(), (std::vector<std::string>{"on", "start", "stop", "off"}));
     EXPECT_EQ(g_->board.looping_sound, 0);
     commands_->run(IDM_SOUND_OFF);  // already off: nothing more
-    EXPECT_EQ(rec.calls.size(), 2u);
+    EXPECT_EQ(rec.calls.size(), 4u);
     g_->sound = nullptr;
 }
 

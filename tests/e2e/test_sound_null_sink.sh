@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Sound effects reach a sound server: a private PulseAudio server with a null sink, the game's
+# four-piece puzzle played with `sound TRUE` and the shipped sound table, and the sink's monitor
+# recorded. Every join must be heard: a sound starts within the limit after each join's trace
+# line, loud enough to count. Skipped (exit 77) where no sound server can run here.
+source "$PELTO_E2E_LIB"
+
+skip() { echo "SKIP: $*" >&2; exit 77; }
+command -v pulseaudio >/dev/null || skip "pulseaudio is not installed (tools/setup-deps.sh installs it)"
+command -v parec >/dev/null || skip "parec (pulseaudio-utils) is not installed"
+: "${PELTO_AUDIO_PROBE:?PELTO_AUDIO_PROBE must name the audio_probe tool}"
+
+# A server of our own: its own home and runtime folder, one null sink, anonymous access over
+# a socket in the test's folder. It never touches a player's sound settings.
+PA="$E2E_TMP/pulse"
+mkdir -p "$PA/run"
+export PULSE_SERVER="unix:$PA/run/native"
+HOME="$PA" XDG_RUNTIME_DIR="$PA/run" PULSE_RUNTIME_PATH="$PA/run" \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+    --load="module-null-sink sink_name=pelto_null rate=44100" \
+    --load="module-native-protocol-unix socket=$PA/run/native auth-anonymous=1" > "$PA/log" 2>&1 &
+PA_PID=$!
+on_exit "kill $PA_PID; wait $PA_PID"
+up=""
+for _ in $(seq 1 50); do
+    if pactl info >/dev/null 2>&1; then up=1; break; fi
+    kill -0 "$PA_PID" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$up" ] || { tail -n 5 "$PA/log" >&2; skip "the PulseAudio server could not start here"; }
+pactl set-default-sink pelto_null
+
+start_x
+row_settings FALSE
+printf 'sound\tTRUE\ntrace\tTRUE\n' >> "$GAME/PELTORC.TXT"
+[ -f "$GAME/SOUND/SOUND.TXT" ] && [ -f "$GAME/SOUND/joint.wav" ] || fail "the game folder has no SOUND folder"
+
+# The monitor, as the probe reads it: mono, 16 bits, small blocks so that times are close.
+parec -d pelto_null.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=5 \
+    2>"$E2E_TMP/parec.err" | "$PELTO_AUDIO_PROBE" > "$E2E_TMP/heard.txt" &
+PROBE_PID=$!
+on_exit "pkill -P $$ parec"
+sleep 0.5
+
+pic="$GAME/data/港町.bmp"
+start_game "$pic"
+win=$(wait_window "ｐｅｌｔｏ|pelto")
+wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"
+piece_places "$win" "$pic"
+play_four_pieces_to_the_end "$win" sound
+sleep 0.3
+kill "$(pgrep -P $$ parec)" 2>/dev/null || true
+wait "$PROBE_PID" 2>/dev/null || true
+cp "$E2E_TMP/heard.txt" "$E2E_ART/sound-heard.txt"
+cp "$GAME/PELTOTR.TXT" "$E2E_ART/sound-trace.txt"
+cp "$E2E_TMP/stderr" "$E2E_ART/sound-stderr.txt"
+
+peak=$(sed -n 's/^peak //p' "$E2E_TMP/heard.txt")
+[ -n "$peak" ] || fail "the probe heard nothing at all"
+echo "peak level: $peak of 32767"
+[ "$peak" -ge 3000 ] || fail "the recording is (nearly) silent: peak $peak"
+
+# Join times from the trace log ("%7ld.%3ld" seconds and milliseconds of the boot-time clock).
+mapfile -t joins < <(grep ' joint start' "$GAME/PELTOTR.TXT" |
+    sed -E 's/^ *([0-9]+)\. *([0-9]+) .*/\1 \2/' | awk '{ printf "%d\n", $1 * 1000 + $2 }' | sort -n)
+mapfile -t onsets < <(sed -n 's/^onset //p' "$E2E_TMP/heard.txt")
+[ "${#joins[@]}" -eq 3 ] || fail "expected 3 joins in the trace log, found ${#joins[@]}"
+limit=${PELTO_SOUND_LATENCY_LIMIT_MS:-150}
+for j in "${joins[@]}"; do
+    best=""
+    for o in "${onsets[@]}"; do
+        d=$(awk -v o="$o" -v j="$j" 'BEGIN { d = o - j; if (d >= -1 && d <= 1000) printf "%.1f", d }')
+        if [ -n "$d" ]; then best=$d; break; fi
+    done
+    [ -n "$best" ] || fail "no sound after the join at $j ms (onsets: ${onsets[*]})"
+    echo "join at $j ms: sound after $best ms"
+    awk -v d="$best" -v l="$limit" 'BEGIN { exit !(d <= l) }' || fail "the join's sound came $best ms late (limit $limit)"
+done
