@@ -79,7 +79,7 @@ public:
     // The output buffer, and how often it is topped up.
     static constexpr int kBufferMs = 20;
     static constexpr int kFeedMs = 5;
-    static constexpr int kRestAfterMs = 1000;
+    static constexpr int kRestAfterMs = 100;
 
 private:
     // Tops the stream's buffer up with what plays now.

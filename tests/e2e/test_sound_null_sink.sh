@@ -6,29 +6,8 @@
 source "$PELTO_E2E_LIB"
 
 skip() { echo "SKIP: $*" >&2; exit 77; }
-command -v pulseaudio >/dev/null || skip "pulseaudio is not installed (tools/setup-deps.sh installs it)"
-command -v parec >/dev/null || skip "parec (pulseaudio-utils) is not installed"
 : "${PELTO_AUDIO_PROBE:?PELTO_AUDIO_PROBE must name the audio_probe tool}"
-
-# A server of our own: its own home and runtime folder, one null sink, anonymous access over
-# a socket in the test's folder. It never touches a player's sound settings.
-PA="$E2E_TMP/pulse"
-mkdir -p "$PA/run"
-export PULSE_SERVER="unix:$PA/run/native"
-HOME="$PA" XDG_RUNTIME_DIR="$PA/run" PULSE_RUNTIME_PATH="$PA/run" \
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
-    --load="module-null-sink sink_name=pelto_null rate=44100" \
-    --load="module-native-protocol-unix socket=$PA/run/native auth-anonymous=1" > "$PA/log" 2>&1 &
-PA_PID=$!
-on_exit "kill $PA_PID; wait $PA_PID"
-up=""
-for _ in $(seq 1 50); do
-    if pactl info >/dev/null 2>&1; then up=1; break; fi
-    kill -0 "$PA_PID" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$up" ] || { tail -n 5 "$PA/log" >&2; skip "the PulseAudio server could not start here"; }
-pactl set-default-sink pelto_null
+start_pulse 2>"$E2E_TMP/pulse-why" || skip "$(cat "$E2E_TMP/pulse-why")"
 
 start_x
 row_settings FALSE
