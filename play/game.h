@@ -12,6 +12,7 @@
 #include "presentation/desk.h"
 #include "presentation/title.h"
 #include "settings/settings.h"
+#include "play/sound.h"
 #include "settings/sound_table.h"
 #include "base/rect.h"
 
@@ -42,30 +43,6 @@ enum SoundSlot : int {
     SND_HANTEN = 7, SND_MOVE = 8, SND_JOINT = 9, SND_SEL = 10, SND_GM_DRAW = 11,
     SND_GM_WAIT = 12, SND_GM_LOAD = 13,
     SND_STOP = -1,  // stops the sound that plays
-};
-
-// How a sound is played; each flag is set when the sound table's flag is exactly 1.
-struct SoundFlags {
-    bool wait = false;     // return only when the sound has ended
-    bool no_stop = false;  // leave a sound that is playing alone, and skip this one
-    bool loop = false;     // repeat until stopped
-    friend bool operator==(const SoundFlags&, const SoundFlags&) = default;
-};
-
-// The sound device: plays one sound at a time, a new one replacing the one that plays (unless
-// no_stop). The program installs one (Game::sound); without it the game is silent. Called from
-// the user-interface thread only. A device that cannot play (no audio output) stays silent and
-// returns at once.
-class SoundPlayer {
-public:
-    virtual ~SoundPlayer() = default;
-    // file: the sound table's name for it, relative to the game folder.
-    virtual void play(const std::string& file, SoundFlags flags) = 0;
-    // Stops the sound this program plays, if any.
-    virtual void stop() = 0;
-    // Sound effects were switched on or off (the `sound` setting): a device may open its
-    // output ahead of the first sound, and close it while they are off.
-    virtual void set_enabled(bool) {}
 };
 
 // The guide picture window, as the game asks for it; the program installs one (Game::guide).

@@ -2,7 +2,7 @@
 // new sound replaces the one that plays, unless it asks not to interrupt one, and then it is
 // the new sound that is dropped. Used by the program's sound device on its own thread.
 #pragma once
-#include "play/game.h"
+#include "play/sound.h"
 
 // One loaded sound that the device can start and stop.
 class SoundVoice {

@@ -25,9 +25,10 @@ public:
         release_waiter();
     }
 
-    // Opens the output stream (and decodes the sounds, the first time). A stream takes a
-    // moment to settle, so it is opened as soon as sound effects are on, not at the first
-    // sound. No audio output: nothing opens and every request ends at once.
+    // Opens the output stream (and decodes the sounds, the first time). The first opening
+    // starts the audio system up, which takes a moment, so it happens as soon as sound effects
+    // are on rather than at the first sound. No audio output: nothing opens and every request
+    // ends at once.
     void open() {
         if (sink_) return;
         const QAudioDevice out = QMediaDevices::defaultAudioOutput();

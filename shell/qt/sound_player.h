@@ -2,8 +2,9 @@
 // output stream.
 //
 // A thread of its own decodes every file the table names once and keeps one output stream
-// open while sound effects are on, fed from the mixer (play/sound_mixer.h); nothing of the
-// audio system is touched while they stay off. A request from the user-interface thread only
+// open while sound effects are on, fed from the mixer (play/sound_mixer.h) while a sound plays
+// and resting, without work, in the silence between; nothing of the audio system is touched
+// while sound effects stay off. A request from the user-interface thread only
 // hands the file's name to that thread, so a drag step never opens or decodes a file and never
 // waits for the audio system; only a sound with the wait flag holds the caller until it has
 // ended. Without an audio output (a headless machine, no sound server) every request is

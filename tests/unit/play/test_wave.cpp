@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "play/game.h"
 #include "play/sound_mixer.h"
 #include "play/wave.h"
 #include "tests/unit/common/temp_dir.h"
