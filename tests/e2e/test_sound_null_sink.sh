@@ -33,6 +33,7 @@ win=$(wait_window "ｐｅｌｔｏ|pelto")
 wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"
 piece_places "$win" "$pic"
 play_four_pieces_to_the_end "$win" sound
+[ "$GAME_RC" -eq 0 ] || fail "the game ended with $GAME_RC"
 sleep 0.3
 kill "$(pgrep -P $$ parec)" 2>/dev/null || true
 wait "$PROBE_PID" 2>/dev/null || true
