@@ -4,7 +4,8 @@
 # on, under Xvfb with a private PulseAudio null sink. Cases: sound off; sound on with the
 # shipped table (no drag sound); a looping drag sound; a drag sound restarted at every step.
 # Usage: bench/sound/drag_cpu.sh [BUILD_DIR] [RUNS] [STEPS]
-# Prints every run's CPU milliseconds per step, then the median per case and its ratio to off.
+# Prints every run's CPU microseconds per step, then the median per case and its ratio to off.
+# The game's CPU time is counted in clock ticks (10 ms), so use a few hundred steps or more.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -22,8 +23,8 @@ cpu_ms() {
     echo $(( (f[13] + f[14]) * 1000 / $(getconf CLK_TCK) ))
 }
 
-# One run: starts the game, drags piece 0 around a circle in $steps moves and prints the CPU
-# milliseconds per step (times 1000, as an integer).
+# One run: starts the game, drags piece 0 to and fro in $steps moves and prints the CPU
+# microseconds per step.
 one_run() {
     local sound=$1 move_line=$2 x y args=() i a t0 t1 w0
     row_settings TRUE 4
@@ -47,25 +48,30 @@ one_run() {
     xdotool "${args[@]}"
     sleep 0.05
     t1=$(cpu_ms)
-    echo "$case: $steps steps in $(( ($(date +%s%N) - w0) / 1000000 )) ms" >&2
+    echo "$steps steps in $(( ($(date +%s%N) - w0) / 1000000 )) ms" >&2
     xdotool mouseup 1; sleep 0.2
     send_keys "$win" ctrl+x
     wait_game_end 10
     echo $(( (t1 - t0) * 1000 / steps ))
 }
 
-declare -A median
-for case in off on loop each; do
-    case $case in
-    off) sound=FALSE line="" ;;
-    on) sound=TRUE line="" ;;
-    loop) sound=TRUE line='move 0 0 1 SOUND\move.wav' ;;
-    each) sound=TRUE line='move 0 0 0 SOUND\sel.wav' ;;
-    esac
-    results=()
-    for _ in $(seq "$runs"); do results+=("$(one_run "$sound" "$line")"); done
-    median[$case]=$(printf '%s\n' "${results[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
-    printf '%-5s µs/step: %s  median %s\n' "$case" "${results[*]}" "${median[$case]}"
+# The cases take turns, round by round, so that a change in the machine's load falls on all.
+declare -A results median
+cases=(off on loop each)
+for _ in $(seq "$runs"); do
+    for case in "${cases[@]}"; do
+        case $case in
+        off) sound=FALSE line="" ;;
+        on) sound=TRUE line="" ;;
+        loop) sound=TRUE line='move 0 0 1 SOUND\move.wav' ;;
+        each) sound=TRUE line='move 0 0 0 SOUND\sel.wav' ;;
+        esac
+        results[$case]+="$(one_run "$sound" "$line") "
+    done
+done
+for case in "${cases[@]}"; do
+    median[$case]=$(printf '%s\n' ${results[$case]} | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+    printf '%-5s µs/step: %s median %s\n' "$case" "${results[$case]}" "${median[$case]}"
 done
 for case in on loop each; do
     awk -v a="${median[$case]}" -v b="${median[off]}" -v c="$case" 'BEGIN { printf "%s / off = %.2f\n", c, a / b }'

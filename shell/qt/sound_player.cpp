@@ -78,8 +78,8 @@ public:
     void stop() { mixer_.stop(); }
 
     // The output buffer, and how often it is topped up.
-    static constexpr int kBufferMs = 20;
-    static constexpr int kFeedMs = 5;
+    static constexpr int kBufferMs = 30;
+    static constexpr int kFeedMs = 10;
     static constexpr int kRestAfterMs = 100;
 
 private:
