@@ -297,7 +297,7 @@ static void on_draw(Game& g, Point p) {
     trace_line(kMod, "IDM_DRAW\n");
     g.session.saved = 0;
     BoardState& b = g.board;
-    if (!(g.sound && g.sound->loops(SND_MOVE) && b.looping_sound)) g.play_sound(SND_MOVE);
+    if (!(g.sound_table.loops(SND_MOVE) && b.looping_sound)) g.play_sound(SND_MOVE);
     const int dxdy = g.settings.click_dxdy;
     if (std::abs(p.x - b.down.x) > dxdy || std::abs(p.y - b.down.y) > dxdy) b.moved = 1;
     const Rect c = g.win->client_rect();
@@ -382,7 +382,7 @@ void board_button_up(Game& g, Button btn, const PointerEvent& e) {
     b.last = e.p;
     if (e.keys & (MK_LBUTTON | MK_RBUTTON)) return;
     if (b.looping_sound) {
-        if (g.sound) g.sound->play(-1);
+        g.play_sound(SND_STOP);
         b.looping_sound = 0;
     }
     if (b.captured) {

@@ -11,6 +11,8 @@
 #include "play/savegame.h"
 #include "play/tray.h"
 #include "presentation/scene.h"
+#include "play/sound.h"
+#include "settings/sound_table.h"
 #include "base/rect.h"
 
 // The sound effects of game events, by slot number (1..13).
@@ -18,17 +20,7 @@ enum SoundSlot : int {
     SND_START = 1, SND_END = 2, SND_GM_ST = 3, SND_GM_END = 4, SND_RIGHT = 5, SND_LEFT = 6,
     SND_HANTEN = 7, SND_MOVE = 8, SND_JOINT = 9, SND_SEL = 10, SND_GM_DRAW = 11,
     SND_GM_WAIT = 12, SND_GM_LOAD = 13,
-};
-
-// Plays the sound effects; the program installs one (Game::sound), without it the game is silent.
-class SoundPlayer {
-public:
-    virtual ~SoundPlayer() = default;
-    // Plays the sound of a slot; -1 stops what is playing. Returns true when a looping sound
-    // was started.
-    virtual bool play(int slot) = 0;
-    // True when the slot's sound repeats until stopped.
-    virtual bool loops(int slot) const = 0;
+    SND_STOP = -1,  // stops the sound that plays
 };
 
 class PictureBrowser;  // play/picture_browser.h
@@ -52,6 +44,7 @@ struct Game : Scene {
     Game(Settings& s, std::string& picture) : Scene(s, picture) {}
 
     SoundPlayer* sound = nullptr; // sound effects, when installed
+    SoundTable sound_table;       // which file plays at which event (all silent until read)
     TrayWindows* trays = nullptr; // the piece trays, when installed
     PictureBrowser* browser = nullptr;  // the picture browser, when installed
     BoardState board;             // pointer input
@@ -69,10 +62,10 @@ struct Game : Scene {
     // so a game that is gone is never saved.
     std::shared_ptr<Game*> emergency_token;
 
-    // Every sound effect of the game goes through here.
-    void play_sound(int slot) {
-        if (sound && sound->play(slot)) board.looping_sound = 1;
-    }
+    // Every sound effect of the game goes through here: plays the sound table's slot (1..13)
+    // as its flags say, or stops the sound with -1; nothing at all while the `sound` setting is
+    // FALSE (play/sound.cpp).
+    void play_sound(int slot);
 
     // A puzzle is in play once all its pieces are cut.
     bool in_play() const { return jig && jig->pmax > 0 && jig->cut_count >= jig->pmax; }

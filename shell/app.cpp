@@ -28,6 +28,9 @@ void prepare_startup(App& app, const std::string& program_folder,
 
     app.files = DataFiles{};
     load_settings(app.settings, app.files.settings);
+    // Read even on a first run without a settings file, so that switching 効果音 on from the
+    // menu is heard at once rather than only after a restart.
+    load_sound_table(app.sounds, app.files.sound);
     app.skin.start(app.files.skin);
 
     TraceLog& trace = app_trace();

@@ -6,6 +6,7 @@
 
 #include "settings/settings.h"
 #include "skin/skin.h"
+#include "settings/sound_table.h"
 
 // Names of the data files, relative to the game folder (the current directory once started).
 struct DataFiles {
@@ -20,6 +21,7 @@ struct App {
     std::string program_folder;  // with a trailing '/', or empty
     DataFiles files;
     Settings settings;
+    SoundTable sounds;           // read right after the settings
     std::string picture_path;    // the picture of the next puzzle; empty when there is none
     Skin skin{settings};         // the main window's pictures, in force when the skin setting asks
 };
@@ -31,9 +33,9 @@ struct App {
 std::string picture_arg(const std::vector<std::string>& args, const std::string& start_dir);
 
 // Start-up preparation, in order: make program_folder the current directory (an empty or
-// unusable folder leaves it unchanged), set the data-file names, read the settings (and the skin
-// description when the skin setting asks for it; its messages need the host), open the
-// trace log and fill it with its 501 blank lines, and take the picture path.
+// unusable folder leaves it unchanged), set the data-file names, read the settings, the sound
+// table and (when the skin setting asks for it) the skin description, whose messages need the
+// host, open the trace log and fill it with its 501 blank lines, and take the picture path.
 void prepare_startup(App& app, const std::string& program_folder,
                      const std::vector<std::string>& args, const std::string& start_dir);
 

@@ -140,10 +140,19 @@ void Commands::run(int id) {
         backdrop(id);
         break;
     case IDM_SOUND_ON:
-    case IDM_SOUND_OFF:
+    case IDM_SOUND_OFF: {
+        // Switching off silences a sound that plays now: once off, not even a stop request
+        // reaches the device, so a looping sound would otherwise go on for good.
+        if (id == IDM_SOUND_OFF) {
+            g_.play_sound(SND_STOP);
+            g_.board.looping_sound = 0;
+        }
+        const int was = s.sound;
         s.sound = id == IDM_SOUND_ON ? 1 : 0;
+        if (g_.sound && s.sound != was) g_.sound->set_enabled(s.sound != 0);
         menu_state();
         break;
+    }
     case IDM_TRAY_ADD: add_tray(); break;
     case IDM_CLIP_START: clipboard_start(); break;
     case IDM_CLIP_BACK: clipboard_back(); break;

@@ -8,6 +8,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   xvfb xdotool x11-utils imagemagick xclip openbox
+  pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do

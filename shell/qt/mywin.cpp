@@ -26,6 +26,7 @@
 #include "shell/qt/keys.h"
 #include "play/keys.h"
 #include "base/qt/qt_host.h"
+#include "shell/qt/sound_player.h"
 
 MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     trace_line("MAIN", "WM_CREATE\n");
@@ -45,6 +46,10 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     client_ = client;
 
     game_ = std::make_unique<Game>(app.settings, app.picture_path);
+    game_->sound_table = app.sounds;
+    sound_ = std::make_unique<QtSoundPlayer>(app.sounds);
+    game_->sound = sound_.get();
+    if (app.settings.sound) sound_->set_enabled(true);
     board_ = new JigWin(*game_, this, client);
     // The guide window's handle: the board opens the window when play begins.
     game_->guide = new ImageWinHandle(*game_, board_, this);

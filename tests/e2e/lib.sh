@@ -276,3 +276,32 @@ start_guided_game() {
     wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "$what: no play title"
     guide=$(wait_window "全体") || fail "$what: no guide window"
 }
+
+# Starts a private PulseAudio server with one null sink "pelto_null" (its own home, runtime
+# folder and socket in the test's folder; a player's sound settings are never touched) and
+# exports PULSE_SERVER so the game and the recording tools reach it. Returns 1, with the reason
+# on standard error, where no server can run here.
+start_pulse() {
+    local pa="$E2E_TMP/pulse" pid
+    command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed (tools/setup-deps.sh installs it)" >&2; return 1; }
+    command -v pactl >/dev/null && command -v parec >/dev/null || { echo "pactl and parec (pulseaudio-utils) are not installed" >&2; return 1; }
+    mkdir -p "$pa/run"
+    export PULSE_SERVER="unix:$pa/run/native"
+    HOME="$pa" XDG_RUNTIME_DIR="$pa/run" PULSE_RUNTIME_PATH="$pa/run" \
+        pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+        --load="module-null-sink sink_name=pelto_null rate=44100" \
+        --load="module-native-protocol-unix socket=$pa/run/native auth-anonymous=1" > "$pa/log" 2>&1 &
+    pid=$!
+    on_exit "kill $pid; wait $pid"
+    for _ in $(seq 1 50); do
+        if pactl info >/dev/null 2>&1; then
+            pactl set-default-sink pelto_null
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    tail -n 5 "$pa/log" >&2
+    echo "the PulseAudio server could not start here" >&2
+    return 1
+}

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "fake_board_window.h"
+#include "recording_sound.h"
 #include "graphics/bitmap.h"
 #include "play/board.h"
 #include "base/messages.h"
@@ -410,29 +411,24 @@ TEST_F(BoardTest, PointerStateMachineFollowsEveryTransition) {
 }
 
 TEST_F(BoardTest, GameEventsPlayTheirSounds) {
-    struct Recorder : SoundPlayer {
-        std::vector<int> played;
-        bool play(int slot) override {
-            played.push_back(slot);
-            return false;
-        }
-        bool loops(int) const override { return false; }
-    } rec;
+    RecordingSound rec;
     Game& g = start();
     g.sound = &rec;
+    g.sound_table = sounds_named_after_events();
+    s_.sound = 1;
     int i = lonely_piece();
     ASSERT_GE(i, 0);
     Point p = centre_of(i);
     // A short left click picks the piece up, turns it and puts it down.
     board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
     board_button_up(g, Button::left, ev(p, 50, 0));
-    EXPECT_EQ(rec.played, (std::vector<int>{SND_SEL, SND_LEFT}));
+    EXPECT_EQ(rec.files(), (std::vector<std::string>{"sel", "left"}));
     // A right-button drag of the desk.
-    rec.played.clear();
+    rec.calls.clear();
     board_button_down(g, Button::right, ev(Point{790, 590}, 100, MK_RBUTTON));
     board_mouse_move(g, ev(Point{780, 580}, 110, MK_RBUTTON));
     board_button_up(g, Button::right, ev(Point{780, 580}, 500, 0));
-    EXPECT_EQ(rec.played, (std::vector<int>{SND_GM_DRAW}));
+    EXPECT_EQ(rec.files(), (std::vector<std::string>{"gm_draw"}));
     g.sound = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "play/session.h"
 #include "shell/menu.h"
 #include "shell_fixture.h"
+#include "tests/unit/play/recording_sound.h"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +95,25 @@ TEST_F(CommandTest, SimpleSettingsAndTheirMarks) {
         EXPECT_EQ(s_.*c.field, c.want) << c.id;
         EXPECT_TRUE(frame_.shown.count(c.id)) << c.id;
     }
+}
+
+// Once sound effects are off nothing reaches the sound device, not even a stop: switching them
+// off must silence a looping sound there and then.
+TEST_F(CommandTest, SwitchingSoundOffSilencesWhatPlays) {
+    RecordingSound rec;
+    g_->sound = &rec;
+    g_->sound_table = sounds_named_after_events();
+    g_->sound_table.slot(SND_START).loop = 1;
+    commands_->run(IDM_SOUND_ON);
+    g_->play_sound(SND_START);
+    ASSERT_EQ(g_->board.looping_sound, 1);
+    commands_->run(IDM_SOUND_OFF);
+    // The device hears of each switch, so it can open its output ahead of the first sound.
+    EXPECT_EQ(rec.files(), (std::vector<std::string>{"on", "start", "stop", "off"}));
+    EXPECT_EQ(g_->board.looping_sound, 0);
+    commands_->run(IDM_SOUND_OFF);  // already off: nothing more
+    EXPECT_EQ(rec.calls.size(), 4u);
+    g_->sound = nullptr;
 }
 
 TEST_F(CommandTest, GuideCommandsOpenAndCloseTheGuideWindow) {

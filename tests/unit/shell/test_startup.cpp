@@ -58,6 +58,22 @@ TEST_F(StartupTest, ChangesToTheGameFolderAndReadsItsSettings) {
     EXPECT_EQ(app_trace().line_count(), 0);
 }
 
+TEST_F(StartupTest, ReadsTheSoundTableWithOrWithoutASettingsFile) {
+    fs::create_directories(game_ + "sound");
+    std::ofstream(game_ + "sound/Sound.txt") << "joint 0 0 0 SOUND\\joint.wav\n";
+    for (bool settings_file : {true, false}) {
+        SCOPED_TRACE(settings_file);
+        if (settings_file) std::ofstream(game_ + "PELTORC.TXT") << "sound TRUE\n";
+        App app;
+        prepare_startup(app, game_, {}, "/x");
+        EXPECT_EQ(app.sounds.slot(9).file, "SOUND\\joint.wav");
+        EXPECT_EQ(app.sounds.slot(10).file, "none");
+        EXPECT_EQ(app.settings.sound, settings_file ? 1 : 0);
+        fs::remove(game_ + "PELTORC.TXT");
+        app_trace().close();
+    }
+}
+
 TEST_F(StartupTest, NoTraceFileWhenTracingIsOffAndAMissingFolderKeepsTheCurrentOne) {
     App app;
     fs::current_path(game_);
