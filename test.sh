@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine (missing packages only), builds everything with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test: unit (GoogleTest),
-# widget (Qt Test, offscreen) and end-to-end (the real game under Xvfb, driven by xdotool).
+# widget (Qt Test, offscreen) and end-to-end (the real game under Xvfb, driven by xdotool). The
+# benchmarks are left out here (they run no test); the normal build compiles them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/tools/setup-deps.sh"
 build="$here/build-test"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELTO_SANITIZE=ON >/dev/null
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELTO_SANITIZE=ON -DPELTO_BENCH=OFF >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
