@@ -20,6 +20,7 @@
 #include "play/board.h"
 #include "play/session.h"
 #include "presentation/desk.h"
+#include "presentation/show.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -130,10 +131,7 @@ void BM_DragStepBesideLoader(benchmark::State& state) {
     held.set_cen(900, 500);
     held.cur = held.cen;
     const Rect r = held.R;
-    erase_under(g, r);
-    for (int i = 0; i < j.pmax - 1; ++i) piece_disp(g, *j.pg[size_t(i)].p, &r);
-    save_under(g);
-    piece_disp(g, held, nullptr);
+    show_picked_up(g, r);
     const bool loading = state.range(0) != 0;
     const std::string folder = photo_folder();
     Loader l;
@@ -146,9 +144,7 @@ void BM_DragStepBesideLoader(benchmark::State& state) {
         const Rect old = held.R;
         const int dx = (step++ & 8) ? -3 : 3;
         held.move(Point{held.cur.x + dx, held.cur.y + 1 - (step & 2)});
-        restore_under(g, old);
-        save_under(g);
-        piece_disp(g, held, nullptr);
+        show_held_moved(g, old, held.R);
         benchmark::DoNotOptimize(g.desk.image->row(0));
         // The browser's hand-over, as its timer takes it (every 100 ms); the loader starts over
         // at the end.

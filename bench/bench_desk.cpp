@@ -16,6 +16,7 @@
 #include "construction/jig.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
+#include "presentation/show.h"
 
 namespace {
 
@@ -62,10 +63,7 @@ void BM_DragStep(benchmark::State& state) {
     held.cur = held.cen;
     // Picking it up: the desk beneath it without it, saved, then the piece on top.
     const Rect r = held.R;
-    erase_under(g, r);
-    for (int i = 0; i < j.pmax - 1; ++i) piece_disp(g, *j.pg[size_t(i)].p, &r);
-    save_under(g);
-    piece_disp(g, held, nullptr);
+    show_picked_up(g, r);
 
     int step = 0;
     for (auto _ : state) {
@@ -73,9 +71,7 @@ void BM_DragStep(benchmark::State& state) {
         // To and fro over a few pixels, as a pointer moves.
         const int dx = (step++ & 8) ? -3 : 3;
         held.move(Point{held.cur.x + dx, held.cur.y + 1 - (step & 2)});
-        restore_under(g, old);
-        save_under(g);
-        piece_disp(g, held, nullptr);
+        show_held_moved(g, old, held.R);
         benchmark::DoNotOptimize(g.desk.image->row(0));
     }
     state.counters["piece_w"] = held.width;
