@@ -2,6 +2,9 @@
 // game folder.
 //
 //   gen_assets GAME_DIR [NAME]
+//   gen_assets --photo WIDTH HEIGHT FILE     (.jpg/.jpeg: a JPEG of quality 90, else a BMP)
+//
+// The second form draws the mountain lake at any size, for the benchmarks' big photos.
 //
 // Everything is drawn procedurally from a small hash-based value noise, without random seeds
 // from the clock, so every run gives the same files. NAME limits the run to the files whose
@@ -11,6 +14,7 @@
 // colour so that a piece can be placed by what is on it, and no pixel is written pure white or
 // pure black (the game treats those as see-through and replaces them before cutting).
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -1281,9 +1285,38 @@ const Asset kAssets[] = {
 
 }  // namespace
 
+// The mountain lake at w x h into file; JPEG or BMP by the file's extension.
+int write_photo(int w, int h, const std::string& file) {
+    if (w < 1 || h < 1 || w > 20000 || h > 20000) {
+        std::fprintf(stderr, "gen_assets: bad photo size %d x %d\n", w, h);
+        return 2;
+    }
+    Image im(w, h);
+    // Two workers, each on every other band of rows.
+    const auto inv = 1.0f / float(h);
+    auto band = [&](int first) {
+        for (int y = first; y < h; y += 2)
+            for (int x = 0; x < w; ++x)
+                im.at(x, y) = lake::shade((float(x) + 0.5f) * inv, (float(y) + 0.5f) * inv);
+    };
+    std::thread helper(band, 1);
+    band(0);
+    helper.join();
+    std::string ext = file.size() >= 4 ? file.substr(file.size() - 4) : file;
+    for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool jpeg = ext == ".jpg" || ext == "jpeg";
+    if (!(jpeg ? write_jpeg(file, im, 90) : write_bmp(file, im))) {
+        std::fprintf(stderr, "gen_assets: cannot write %s\n", file.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--photo") == 0)
+        return write_photo(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gen_assets GAME_DIR [NAME]\n");
+        std::fprintf(stderr, "usage: gen_assets GAME_DIR [NAME] | gen_assets --photo W H FILE\n");
         return 2;
     }
     const std::string dir = argv[1];

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Start-up time of a new 1000-piece game: from starting the program with a 1000 x 750 picture
-# until the title shows the play clock ("残り..."), in both presentation modes.
+# Start-up of a new game: from starting the program with a picture until the title shows the play
+# clock ("残り..."), and the program's peak resident memory up to then, in both presentation modes.
 # Usage: bench/startup/startup_time.sh [BUILD_DIR] [RUNS]
-# Uses $DISPLAY when set, otherwise its own Xvfb. Prints every run and the median per mode.
+#   SIZE=1000x750 (the picture, drawn by gen_assets --photo)  FORMAT=bmp|jpg  PIECES=1000
+#   MODES="FALSE TRUE" (the ddraw setting)  GAME=DIR (a game folder other than BUILD_DIR/game)
+# Uses $DISPLAY when set, otherwise its own Xvfb. Prints every run and the medians per mode.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 runs=${2:-7}
+size=${SIZE:-1000x750}
+format=${FORMAT:-bmp}
+pieces=${PIECES:-1000}
+modes=${MODES:-FALSE TRUE}
+game=${GAME:-$build/game}
 clock="$build/bench/title_clock"
-[ -x "$clock" ] || { echo "build $clock first (cmake --build $build)" >&2; exit 2; }
+gen="$build/tools/gen_assets"
+for t in "$clock" "$gen"; do
+    [ -x "$t" ] || { echo "build $t first (cmake --build $build)" >&2; exit 2; }
+done
 
 work=$(mktemp -d)
 xpid=""
@@ -22,15 +32,19 @@ if [ -z "${DISPLAY:-}" ]; then
     export DISPLAY=":$(cat "$work/display")"
 fi
 
-cp -r "$build/game" "$work/game"
-convert -seed 7 -size 1000x750 plasma:fractal "BMP3:$work/p1000.bmp"
+cp -r "$game" "$work/game"
+picture="$work/photo.$format"
+"$gen" --photo "${size%x*}" "${size#*x}" "$picture"
 cd "$work/game"
-for mode in FALSE TRUE; do
-    times=()
+median() { sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
+for mode in $modes; do
+    times=() peaks=()
     for _ in $(seq "$runs"); do
-        printf 'piece_num\t1000\nstretch_size\t0\nimage\tFALSE\ndtsave\tFALSE\nback_type\t1\nddraw\t%s\n' "$mode" > PELTORC.TXT
-        times+=("$("$clock" 残り ./pelto "$work/p1000.bmp" 2>/dev/null)")
+        printf 'piece_num\t%s\nstretch_size\t0\nimage\tFALSE\ndtsave\tFALSE\nback_type\t1\nddraw\t%s\n' \
+            "$pieces" "$mode" > PELTORC.TXT
+        read -r t m < <("$clock" 残り ./pelto "$picture" 2>/dev/null)
+        times+=("$t") peaks+=("$m")
     done
-    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
-    echo "ddraw $mode: ${times[*]}  median ${median} s"
+    echo "$size $format $pieces pieces, ddraw $mode: ${times[*]} s; peaks ${peaks[*]} MB;" \
+         "median $(printf '%s\n' "${times[@]}" | median) s, $(printf '%s\n' "${peaks[@]}" | median) MB"
 done

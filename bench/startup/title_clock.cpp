@@ -3,7 +3,8 @@
 // neither lags nor takes processor time from the program it measures.
 //
 // Usage: title_clock [-t SECONDS] TEXT PROGRAM [ARGS...]
-// Prints the seconds from starting PROGRAM to the title, then ends PROGRAM (SIGTERM). Exits 1
+// Prints the seconds from starting PROGRAM to the title and PROGRAM's peak resident memory in
+// MB up to then (VmHWM), then ends PROGRAM (SIGTERM). Exits 1
 // when the time limit (default 20 s) passes first, 2 on a usage or connection error.
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,6 +36,20 @@ std::string title_of(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
         std::free(r);
     }
     return s;
+}
+
+// The peak resident memory of process pid so far, in MB (VmHWM of /proc/PID/status); -1 unknown.
+double peak_mb(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return -1;
+    char line[256];
+    double mb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) mb = std::atof(line + 6) / 1024.0;
+    std::fclose(f);
+    return mb;
 }
 
 }  // namespace
@@ -98,7 +113,8 @@ int main(int argc, char** argv) {
             std::free(ev);
         }
         if (found) {
-            std::printf("%.3f\n", elapsed());
+            const double t = elapsed();
+            std::printf("%.3f %.1f\n", t, peak_mb(pid));
             result = 0;
             break;
         }
