@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <climits>
 #include <cmath>
 
 #include "base/host.h"
@@ -304,16 +305,58 @@ std::unique_ptr<BitMap> cut_cell_picture(const PuzzleCore& pz, int line_num, int
     return piece;
 }
 
+std::unique_ptr<BitMap> cut_cell_part(const PuzzleCore& pz, int line_num, int n, Point* at) {
+    const CellSquare q = cell_square(pz, n);
+    if (q.e <= 0) return nullptr;
+    const int ln = usable_line_num(line_num);
+    const int W = pz.width, H = pz.height;
+    const int WW = W + 2, HH = H + 2;
+    const Cell& c = pz.pi[n];
+    Box lines{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (int side = 0; side < 4; ++side) lines.add(*cell_lines(c, side), ln);
+    // The lines' box with a ring of one pixel. Outside the lines every pixel of the square is
+    // a picture, grey or black pixel, never white, so the fill from the ring reaches everything
+    // outside the outline that the fill of the whole square reaches, and all the square outside
+    // the ring ends up white. That needs the ring inside the square, and the lines inside the
+    // work bitmap (so that none of them is cut off there) at coordinates that stay
+    // non-negative (so that they rasterise as in the whole picture); otherwise the whole square
+    // is made.
+    const int64_t x0 = lines.x0 - 1, y0 = lines.y0 - 1, x1 = lines.x1 + 1, y1 = lines.y1 + 1;
+    const bool ring_fits = x0 >= q.sx0 && y0 >= q.sy0 && x1 <= int64_t(q.sx0) + q.e && y1 <= int64_t(q.sy0) + q.e;
+    const bool lines_fit = lines.x0 >= 0 && lines.y0 >= 0 && lines.x1 <= WW && lines.y1 <= HH;
+    if (!ring_fits || !lines_fit) {
+        *at = Point{0, 0};
+        return cut_cell_picture(pz, line_num, n);
+    }
+    const int w = int(x1 - x0), h = int(y1 - y0), ox = int(x0), oy = int(y0);
+    auto part = BitMap::unfilled(0, w, h, kMod, __LINE__);
+    // As in the whole square: grey outside the work bitmap, which is black where neither the
+    // grey bands along the right and bottom border nor the picture cover it.
+    part->pat_blt(0, 0, w, h, kCutGrey, kMod, __LINE__);
+    part->pat_blt(-ox, -oy, WW, HH, rgb(0, 0, 0), kMod, __LINE__);
+    part->pat_blt(-ox, H - 2 - oy, W, 4, kCutGrey, kMod, __LINE__);
+    part->pat_blt(W - 2 - ox, -oy, 4, H, kCutGrey, kMod, __LINE__);
+    part->bit_blt(-ox, -oy, pz.picture->width(), pz.picture->height(), *pz.picture, 0, 0, SRCCOPY, kMod,
+                  __LINE__);
+    part->set_pen(kCutWhite, kMod, __LINE__);
+    for (int side = 0; side < 4; ++side) draw_line(*part, *cell_lines(c, side), ln, ox, oy);
+    part->set_brush(kCutWhite, kMod, __LINE__);
+    part->flood_fill(0, 0, kCutWhite, FLOODFILLBORDER, kMod, __LINE__);
+    *at = Point{ox - q.sx0, oy - q.sy0};
+    return part;
+}
+
 bool cut_piece(const PuzzleCore& pz, int line_num, int n, PieceEntry& e) {
     if (!e.p) return false;
     trace_line(kMod, "cut_piece start\n");
-    auto pic = cut_cell_picture(pz, line_num, n);
-    if (!pic) {
+    Point at;
+    auto part = cut_cell_part(pz, line_num, n, &at);
+    if (!part) {
         trace_line(kMod, "cut_piece end\n");
         return false;
     }
     const CellSquare q = cell_square(pz, n);
-    e.p->set_pic(*pic, q.e, q.e);
+    e.p->set_pic(std::move(part), at, q.e, q.e);
     const int cw = cell_w(pz), ch = cell_h(pz);
     e.diff_x0 = pz.width / 2 - (cw / 2 + q.x0);
     if (e.p->rev_flg == 1) e.diff_x0 = pz.width - e.diff_x0;

@@ -131,6 +131,9 @@ CellSquare cell_square(const PuzzleCore& pz, int n);
 // outside it pure white. Not mirrored. Works only on the part of the picture that reaches the
 // square. nullptr when n or the puzzle is not usable. line_num: points per line (made usable).
 std::unique_ptr<BitMap> cut_cell_picture(const PuzzleCore& pz, int line_num, int n);
+// The same picture, made only where the cell's outline lies: the part of the e x e square that
+// holds the piece, with its top-left in the square at *at (the rest of the square is white).
+std::unique_ptr<BitMap> cut_cell_part(const PuzzleCore& pz, int line_num, int n, Point* at);
 
 // Jig::cut_piece. e.p must hold a new Piece with its rev_flg set: gives it the picture of cell n
 // (Piece::set_pic mirrors it when flipped) and sets e's offsets, joined = 0 and in_tray = 0.

@@ -60,11 +60,73 @@ void Piece::set_cen(int32_t x, int32_t y) {
     set_rect();
 }
 
+namespace {
+
+// The smallest rectangle of bm's top-left w x h that holds every pixel that is not pure white;
+// empty when there is none.
+Rect opaque_box(const BitMap& bm, int w, int h) {
+    int l = w, t = h, r = 0, b = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = bm.row(y);
+        int x0 = 0;
+        while (x0 < w && (row[x0] & kWhite) == kWhite) ++x0;
+        if (x0 == w) continue;
+        int x1 = w;
+        while ((row[x1 - 1] & kWhite) == kWhite) --x1;
+        l = std::min(l, x0);
+        r = std::max(r, x1);
+        t = std::min(t, y);
+        b = y + 1;
+    }
+    return l < r ? Rect{l, t, r, b} : Rect{};
+}
+
+// A copy of rectangle k of src.
+std::unique_ptr<BitMap> copy_part(const BitMap& src, const Rect& k) {
+    auto part = BitMap::unfilled(0, k.width(), k.height(), kMod, __LINE__);
+    for (int y = 0; y < k.height(); ++y) std::copy_n(src.row(k.top + y) + k.left, k.width(), part->row(y));
+    return part;
+}
+
+// The pixel at (x, y) of a frame of w x h of which part holds the rectangle at `at`.
+uint32_t frame_pixel(const BitMap* part, Point at, int w, int h, int x, int y) {
+    if (!part || x < 0 || y < 0 || x >= w || y >= h) return ~uint32_t(0);
+    const int px = x - at.x, py = y - at.y;
+    if (px < 0 || py < 0 || px >= part->width() || py >= part->height()) return kWhite;
+    return part->row(py)[px] & kWhite;
+}
+
+std::unique_ptr<BitMap> whole_frame(const BitMap* part, Point at, int w, int h) {
+    if (!part) return nullptr;
+    auto bm = std::make_unique<BitMap>(0, w, h, kMod, __LINE__);
+    bm->pat_blt(0, 0, w, h, rgb(255, 255, 255), kMod, __LINE__);
+    bm->bit_blt(at.x, at.y, part->width(), part->height(), *part, 0, 0, SRCCOPY, kMod, __LINE__);
+    return bm;
+}
+
+}  // namespace
+
 void Piece::set_pic(const BitMap& src, int w, int h) {
+    if (w <= src.width() && h <= src.height() && w > 0 && h > 0) {
+        // Only the part that holds the piece is kept.
+        Rect k = opaque_box(src, w, h);
+        if (k.empty()) k = Rect{0, 0, 1, 1};
+        set_pic(copy_part(src, k), Point{k.left, k.top}, w, h);
+        return;
+    }
+    // A source smaller than the frame: the frame as a whole, what src does not reach black.
+    auto whole = std::make_unique<BitMap>(0, w, h, kMod, __LINE__);
+    whole->bit_blt(0, 0, w, h, src, 0, 0, SRCCOPY, kMod, __LINE__);
+    set_pic(std::move(whole), Point{0, 0}, w, h);
+}
+
+void Piece::set_pic(std::unique_ptr<BitMap> part, Point at, int w, int h) {
     width0 = w;
     height0 = h;
-    pic0 = std::make_unique<BitMap>(0, w, h, kMod, __LINE__);
-    pic0->bit_blt(0, 0, w, h, src, 0, 0, SRCCOPY, kMod, __LINE__);
+    frame0_w_ = w;
+    frame0_h_ = h;
+    pic0 = std::move(part);
+    pic0_at = at;
     if (rev_flg == 1) mirror();
 }
 
@@ -72,7 +134,13 @@ void Piece::mirror() {
     if (!pic0) return;
     const int w = pic0->width(), h = pic0->height();
     for (int y = 0; y < h; ++y) std::reverse(pic0->row(y), pic0->row(y) + w);
+    pic0_at.x = frame0_w_ - (pic0_at.x + w);
 }
+
+uint32_t Piece::rot_pixel(int x, int y) const { return frame_pixel(rot.get(), rot_at, width, height, x, y); }
+uint32_t Piece::pic0_pixel(int x, int y) const { return frame_pixel(pic0.get(), pic0_at, frame0_w_, frame0_h_, x, y); }
+std::unique_ptr<BitMap> Piece::whole_rot() const { return whole_frame(rot.get(), rot_at, width, height); }
+std::unique_ptr<BitMap> Piece::whole_pic0() const { return whole_frame(pic0.get(), pic0_at, frame0_w_, frame0_h_); }
 
 namespace {
 
@@ -82,11 +150,22 @@ inline long long round_exact(double x) {
     return x < 0 ? -static_cast<long long>(0.5 - x) : static_cast<long long>(x + 0.5);
 }
 
-// Nearest-neighbour turn of src (w0 x h0, top-down) by angle a into dst (nw x nh, top-down):
-// each destination pixel looks up the source pixel it came from, white where there is none.
-// Offsets are taken from the middle with rows counted upwards, as in a bottom-up picture.
-void turn_free(const BitMap& src, BitMap& dst, double a) {
-    const int w0 = src.width(), h0 = src.height(), nw = dst.width(), nh = dst.height();
+// The picture of a w0 x h0 frame of which `part` holds the rectangle at `at`, read at (x, y):
+// white in the rest of the frame. (x, y) always lies inside the frame.
+struct FrameSource {
+    const BitMap& part;
+    Point at;
+    uint32_t at_xy(long long x, long long y) const {
+        const long long px = x - at.x, py = y - at.y;
+        return px >= 0 && py >= 0 && px < part.width() && py < part.height() ? part.row(int(py))[px] : kWhite;
+    }
+};
+
+// Nearest-neighbour turn by angle a of the w0 x h0 source frame into the nw x nh frame, of which
+// only rectangle k is made, into dst (k's size): each destination pixel looks up the source
+// pixel it came from, white where there is none. Offsets are taken from the middle with rows
+// counted upwards, as in a bottom-up picture.
+void turn_free(const FrameSource& src, int w0, int h0, BitMap& dst, const Rect& k, int nw, int nh, double a) {
     const float cf = static_cast<float>(std::cos(a));
     const float sf = static_cast<float>(std::sin(a));
     // Every product of an integer offset and a single-precision sine or cosine is exact, and so
@@ -95,36 +174,67 @@ void turn_free(const BitMap& src, BitMap& dst, double a) {
     // than 21 + 8 + 23 bits. The sums then equal the exact values, step by step along a row, and
     // round exactly as the exact values would. Larger pictures take the wide arithmetic.
     const bool narrow = nw < (1 << 20) && nh < (1 << 20) && std::fabs(cf) >= 0x1p-8f && std::fabs(sf) >= 0x1p-8f;
-    for (int j = 0; j < nh; ++j) {
+    auto look = [&](long long sc, long long sr) {
+        return (sc >= 0 && sc < w0 && sr >= 0 && sr < h0) ? src.at_xy(sc, h0 - 1 - sr) : kWhite;
+    };
+    for (int y = k.top; y < k.bottom; ++y) {
+        const int j = nh - 1 - y;
         const int t = nh / 2 - j;  // row offset from the middle, upwards
-        uint32_t* out = dst.row(nh - 1 - j);
-        const int r0 = -(nw / 2);
+        uint32_t* out = dst.row(y - k.top);
+        const int r0 = -(nw / 2) + k.left;
         if (narrow) {
             double u = double(r0) * cf - double(t) * sf;
             double v = double(r0) * sf + double(t) * cf;
-            for (int i = 0; i < nw; ++i, u += cf, v += sf) {
-                const long long sc = round_exact(u) + w0 / 2;
-                const long long sr = h0 / 2 - round_exact(v);
-                out[i] = (sc >= 0 && sc < w0 && sr >= 0 && sr < h0) ? src.row(h0 - 1 - int(sr))[sc] : kWhite;
-            }
+            for (int i = 0; i < k.width(); ++i, u += cf, v += sf)
+                out[i] = look(round_exact(u) + w0 / 2, h0 / 2 - round_exact(v));
         } else {
-            for (int i = 0; i < nw; ++i) {
+            for (int i = 0; i < k.width(); ++i) {
                 const long double r = r0 + i;
-                const long long sc = std::llroundl(r * cf - static_cast<long double>(t) * sf) + w0 / 2;
-                const long long sr = h0 / 2 - std::llroundl(r * sf + static_cast<long double>(t) * cf);
-                out[i] = (sc >= 0 && sc < w0 && sr >= 0 && sr < h0) ? src.row(h0 - 1 - int(sr))[sc] : kWhite;
+                out[i] = look(std::llroundl(r * cf - static_cast<long double>(t) * sf) + w0 / 2,
+                              h0 / 2 - std::llroundl(r * sf + static_cast<long double>(t) * cf));
             }
         }
     }
+}
+
+// Where rectangle s of a w0 x h0 frame lands in the nw x nh frame turned by whole degrees c:
+// exactly for quarter turns; for other angles a box with two pixels to spare around the turned
+// corners, cut to the frame.
+Rect turned_box(const Rect& s, int w0, int h0, int c, double a, int nw, int nh) {
+    switch (c) {
+    case 0: return s;
+    case 180: return Rect{w0 - s.right, h0 - s.bottom, w0 - s.left, h0 - s.top};
+    case 90: return Rect{s.top, w0 - s.right, s.bottom, w0 - s.left};
+    case 270: return Rect{h0 - s.bottom, s.left, h0 - s.top, s.right};
+    default: break;
+    }
+    // turn_free reads, for destination column x and row y, the source column w0/2 + u and row
+    // h0 - 1 - h0/2 + v, where u = r c - t s and v = r s + t c for r = x - nw/2 and
+    // t = y - (nh - 1 - nh/2); the inverse turn takes (u, v) back to (r, t).
+    const double cf = std::cos(a), sf = std::sin(a);
+    double minx = 1e18, maxx = -1e18, miny = 1e18, maxy = -1e18;
+    for (int corner = 0; corner < 4; ++corner) {
+        const double u = ((corner & 1) ? s.right : s.left) - w0 / 2;
+        const double v = ((corner & 2) ? s.bottom : s.top) - (h0 - 1 - h0 / 2);
+        const double x = u * cf + v * sf + nw / 2;
+        const double y = -u * sf + v * cf + (nh - 1 - nh / 2);
+        minx = std::min(minx, x);
+        maxx = std::max(maxx, x);
+        miny = std::min(miny, y);
+        maxy = std::max(maxy, y);
+    }
+    auto clampi = [](double v, int lo, int hi) { return int(std::clamp(v, double(lo), double(hi))); };
+    return Rect{clampi(std::floor(minx) - 2, 0, nw), clampi(std::floor(miny) - 2, 0, nh),
+                clampi(std::ceil(maxx) + 3, 0, nw), clampi(std::ceil(maxy) + 3, 0, nh)};
 }
 
 }  // namespace
 
 void Piece::render(double a, bool bevel) {
     if (!pic0) return;
-    // The picture's own size decides the index mappings, so they stay inside it whatever
+    // The frame pic0 was given with decides the index mappings, so they stay inside it whatever
     // width0 and height0 say.
-    const int w0 = pic0->width(), h0 = pic0->height();
+    const int w0 = frame0_w_, h0 = frame0_h_;
     const int c = whole_degrees(a);
 
     int nw, nh;
@@ -148,32 +258,54 @@ void Piece::render(double a, bool bevel) {
         nw = maxx - minx;
         nh = maxy - miny;
     }
-    if (!rot || rot->width() != nw || rot->height() != nh)
-        rot = std::make_unique<BitMap>(0, nw, nh, kMod, __LINE__);
     width = nw;
     height = nh;
 
-    const BitMap& s = *pic0;
+    // The part of the new frame that can hold the piece, with a pixel to spare for the bevel.
+    const Rect s{pic0_at.x, pic0_at.y, pic0_at.x + pic0->width(), pic0_at.y + pic0->height()};
+    Rect k = turned_box(s, w0, h0, c, a, nw, nh);
+    if (bevel) {
+        k = Rect{std::max(k.left - 1, 0), std::max(k.top - 1, 0), std::min(k.right + 1, nw), std::min(k.bottom + 1, nh)};
+        // The bevel samples the background at (1, nh - 2) and wraps at the first and last column
+        // of the frame; where the part reaches those, it is made as wide as the frame, or the
+        // whole frame, so that the bevel comes out as on the whole frame.
+        if (k.left == 0 || k.right == nw) k.left = 0, k.right = nw;
+        if (k.left <= 1 && 1 < k.right && k.top <= nh - 2 && nh - 2 < k.bottom) k = Rect{0, 0, nw, nh};
+    }
+    if (k.width() <= 0 || k.height() <= 0) k = Rect{0, 0, std::min(nw, 1), std::min(nh, 1)};
+    if (!rot || rot->width() != k.width() || rot->height() != k.height())
+        rot = BitMap::unfilled(0, k.width(), k.height(), kMod, __LINE__);
+    rot_at = Point{k.left, k.top};
+
+    const BitMap& p = *pic0;
     BitMap& d = *rot;
-    if (c == 0) {
-        d.bit_blt(0, 0, w0, h0, s, 0, 0, SRCCOPY, kMod, __LINE__);
-    } else if (c == 180) {
-        // A half turn: (x, y) goes to (w0 - 1 - x, h0 - 1 - y).
-        for (int y = 0; y < h0; ++y) std::reverse_copy(s.row(y), s.row(y) + w0, d.row(h0 - 1 - y));
-    } else if (c == 90) {
-        // A quarter turn counter-clockwise: (x, y) goes to (y, w0 - 1 - x).
-        for (int y = 0; y < h0; ++y) {
-            const uint32_t* in = s.row(y);
-            for (int x = 0; x < w0; ++x) d.row(w0 - 1 - x)[y] = in[x];
-        }
-    } else if (c == 270) {
-        // A quarter turn clockwise: (x, y) goes to (h0 - 1 - y, x).
-        for (int y = 0; y < h0; ++y) {
-            const uint32_t* in = s.row(y);
-            for (int x = 0; x < w0; ++x) d.row(x)[h0 - 1 - y] = in[x];
+    const int pw = p.width(), ph = p.height();
+    if (c == 0 || c == 90 || c == 180 || c == 270) {
+        // The turned part lies inside k, which may be larger: the rest is white.
+        const Rect t = turned_box(s, w0, h0, c, a, nw, nh);
+        if (t != k)
+            for (int y = 0; y < k.height(); ++y) std::fill_n(d.row(y), k.width(), kWhite);
+        const int ox = t.left - k.left, oy = t.top - k.top;
+        if (c == 0) {
+            for (int y = 0; y < ph; ++y) std::copy_n(p.row(y), pw, d.row(oy + y) + ox);
+        } else if (c == 180) {
+            // A half turn: (x, y) goes to (w0 - 1 - x, h0 - 1 - y).
+            for (int y = 0; y < ph; ++y) std::reverse_copy(p.row(y), p.row(y) + pw, d.row(oy + ph - 1 - y) + ox);
+        } else if (c == 90) {
+            // A quarter turn counter-clockwise: (x, y) goes to (y, w0 - 1 - x).
+            for (int y = 0; y < ph; ++y) {
+                const uint32_t* in = p.row(y);
+                for (int x = 0; x < pw; ++x) d.row(oy + pw - 1 - x)[ox + y] = in[x];
+            }
+        } else {
+            // A quarter turn clockwise: (x, y) goes to (h0 - 1 - y, x).
+            for (int y = 0; y < ph; ++y) {
+                const uint32_t* in = p.row(y);
+                for (int x = 0; x < pw; ++x) d.row(oy + x)[ox + ph - 1 - y] = in[x];
+            }
         }
     } else {
-        turn_free(s, d, a);
+        turn_free(FrameSource{p, pic0_at}, w0, h0, d, k, nw, nh, a);
     }
     set_rect();
     if (bevel) kage();
@@ -182,15 +314,16 @@ void Piece::render(double a, bool bevel) {
 void Piece::kage() {
     if (!rot) glapi_error(kMod, __LINE__, "Piece::kage pointer of rot is NULL", 0);
     const int w = rot->width(), h = rot->height();
-    // The background colour is read at column 1 of the second row from the bottom; a picture
-    // too small for that has no rows to bevel anyway.
+    // The background colour is read at column 1 of the second row from the bottom of the frame
+    // (white when that lies in the left-out margin); a picture too small for that has no rows
+    // to bevel anyway.
     if (w < 2 || h < 3) return;
+    const uint32_t g = rot_pixel(1, height - 2) & 0xFFFFFFu;
     // The test reads the picture as it was before any edge was drawn.
     thread_local std::vector<uint32_t> before;
     before.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) std::copy_n(rot->row(y), w, before.data() + size_t(y) * w);
     auto was = [&](int x, int y) { return before[size_t(y) * w + size_t(x)] & 0xFFFFFFu; };
-    const uint32_t g = was(1, h - 2);
     // Rows are taken from the bottom up, from the second row to the last but one, each from
     // left to right; where a light and a dark edge meet, the later one stays. The neighbour up
     // and left of the first column is the last pixel of the same row, the neighbour down and
@@ -270,10 +403,10 @@ Rect Piece::drag_turn(Point d, bool bevel) {
 }
 
 int Piece::hit(Point d, const BitMap* slot_image) const {
-    const BitMap* img = slot_image ? slot_image : rot.get();
-    if (!img) return 0;
+    if (!slot_image && !rot) return 0;
     if (!(R.left < d.x && d.x < R.right && R.top < d.y && d.y < R.bottom)) return 0;
+    const int x = int(int64_t(d.x) - R.left), y = int(int64_t(d.y) - R.top);
     // Outside the image get_pixel answers CLR_INVALID, whose colour bits read as white.
-    const COLORREF px = img->get_pixel(int(int64_t(d.x) - R.left), int(int64_t(d.y) - R.top));
+    const uint32_t px = slot_image ? slot_image->get_pixel(x, y) : rot_pixel(x, y);
     return (px & 0xFFFFFFu) != 0xFFFFFFu ? 1 : 0;
 }

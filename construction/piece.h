@@ -1,9 +1,13 @@
 // Piece: what the player moves on the desk. The picture of one cell, or of several joined
 // cells, with its place, angle and flip.
 //
-// A piece keeps two pictures: `pic0`, the picture as cut (upright, in the piece's own frame,
-// mirrored when the piece is flipped), and `rot`, the picture as shown, rendered from `pic0` at
-// an angle and optionally bevelled. Pure white pixels of both are outside the piece. Angles are
+// A piece keeps two pictures: `pic0`, the picture as cut (upright, in the piece's own frame of
+// width0 x height0, mirrored when the piece is flipped), and `rot`, the picture as shown
+// (width x height), rendered from `pic0` at an angle and optionally bevelled. Pure white pixels
+// of both are outside the piece. Most of either frame is such see-through margin, so each
+// keeps only the part of its frame that holds the piece (`pic0_at`, `rot_at`: where that part's
+// top-left lies in the frame); everything of the frame outside it is white. Sizes, positions
+// and hit tests are those of the whole frames. Angles are
 // radians, positive turning the picture counter-clockwise on screen; desk coordinates have x to
 // the right and y downwards, while offset vectors handed to rot_point use a frame whose y axis
 // points up.
@@ -27,6 +31,9 @@ public:
     // Gives the piece its picture: `pic0` becomes a w x h copy of the top-left of src, mirrored
     // when rev_flg is 1. `rot` is not touched.
     void set_pic(const BitMap& src, int w, int h);
+    // The same for a picture of which only `part` is given, its top-left at `at` of the w x h
+    // frame (the rest of the frame white); the piece takes part over.
+    void set_pic(std::unique_ptr<BitMap> part, Point at, int w, int h);
 
     // Rebuilds `rot` for angle a (callers pass `ang`; `ang` itself is not changed), updates
     // width, height and R around the unchanged centre, then bevels when `bevel` is true.
@@ -61,19 +68,31 @@ public:
     // cen = (x, y) and R recomputed from width and height.
     void set_cen(int32_t x, int32_t y);
 
+    // The pixel words (0x00RRGGBB) at (x, y) of the whole frames of rot and pic0: white in the
+    // left-out margin, ~0 outside the frame or without a picture.
+    uint32_t rot_pixel(int x, int y) const;
+    uint32_t pic0_pixel(int x, int y) const;
+    // The whole width x height picture of rot (null without rot), e.g. for writing it to a file.
+    std::unique_ptr<BitMap> whole_rot() const;
+    std::unique_ptr<BitMap> whole_pic0() const;
+
     // ---- fields, in this order; a new piece has them all zero and no pictures ----
-    std::unique_ptr<BitMap> pic0;
+    std::unique_ptr<BitMap> pic0;   // the part of the width0 x height0 frame that holds the piece
+    Point pic0_at;                  // its top-left in that frame
     int32_t width0 = 0, height0 = 0;
     int32_t rev_flg = 0;  // 1 = flipped
     double ang = 0.0;     // radians, in no particular range
-    std::unique_ptr<BitMap> rot;
-    int32_t width = 0, height = 0;  // size of rot
+    std::unique_ptr<BitMap> rot;    // the part of the width x height frame that holds the piece
+    Point rot_at;                   // its top-left in that frame
+    int32_t width = 0, height = 0;  // size of rot's frame
     Rect R;                         // desk area covered by rot
     Point cen;                      // centre on the desk
     Point cur;                      // grab point: last pointer position used to move or turn
 
 private:
     void set_rect();
+    // The frame pic0 was given with; the turns map through it, whatever width0 and height0 say.
+    int32_t frame0_w_ = 0, frame0_h_ = 0;
 };
 
 // Rotation of an offset vector by angle a in a frame whose y axis points up:

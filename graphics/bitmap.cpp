@@ -2,6 +2,7 @@
 // bitmap_draw.cpp, picture loading in picture_*.cpp.
 #include "graphics/bitmap.h"
 
+#include <algorithm>
 #include <new>
 
 #include "graphics/glapi.h"
@@ -16,18 +17,27 @@ constexpr int64_t kMaxPixels = int64_t(1) << 28;  // 256 Mpixel, 1 GiB
 void set_text_renderer(TextRenderer r) { g_text_renderer = r; }
 TextRenderer current_text_renderer() { return g_text_renderer; }
 
-BitMap::BitMap(int bit_type, int width, int height, const char* mod, int line) {
+BitMap::BitMap(int bit_type, int width, int height, Unfilled, const char* mod, int line) {
     if (bit_type < 0 || bit_type > 2) glapi_error(mod, line, "bit_type error", 0);
     bit_type_ = bit_type;
     if (width < 0) width = 0;
     if (height < 0) height = 0;
     const char* what = bit_type == 2 ? "CreateDIBSection" : bit_type == 1 ? "CreateBitmap" : "CreateCompatibleBitmap";
     if (int64_t(width) * height > kMaxPixels) glapi_error(mod, line, what, 0);
-    // A new bitmap is black, like a freshly created screen bitmap; callers paint it first.
-    pixels_.assign(size_t(width) * size_t(height), 0u);
+    pixels_.resize(size_t(width) * size_t(height));
     width_ = width;
     height_ = height;
     set_layout();
+}
+
+BitMap::BitMap(int bit_type, int width, int height, const char* mod, int line)
+    : BitMap(bit_type, width, height, Unfilled{}, mod, line) {
+    // A new bitmap is black, like a freshly created screen bitmap; callers paint it first.
+    std::fill(pixels_.begin(), pixels_.end(), 0u);
+}
+
+std::unique_ptr<BitMap> BitMap::unfilled(int bit_type, int width, int height, const char* mod, int line) {
+    return std::unique_ptr<BitMap>(new BitMap(bit_type, width, height, Unfilled{}, mod, line));
 }
 
 BitMap::~BitMap() = default;
@@ -77,7 +87,11 @@ void BitMap::set_pixel(int x, int y, COLORREF colour) {
     row(y)[x] = p;
 }
 
-void BitMap::replace_pixels(int w, int h, std::vector<uint32_t>&& top_down) {
+void BitMap::replace_pixels(int w, int h, const std::vector<uint32_t>& top_down) {
+    replace_pixels(w, h, PixelVector(top_down.begin(), top_down.end()));
+}
+
+void BitMap::replace_pixels(int w, int h, PixelVector&& top_down) {
     if (w <= 0 || h <= 0 || top_down.size() != size_t(w) * size_t(h)) {
         clear_picture();
         return;

@@ -18,11 +18,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/rect.h"
+#include "graphics/pixels.h"
 
 using COLORREF = uint32_t;
 constexpr COLORREF rgb(uint32_t r, uint32_t g, uint32_t b) {
@@ -78,6 +80,9 @@ TextRenderer current_text_renderer();
 class BitMap {
 public:
     BitMap(int bit_type, int width, int height, const char* mod, int line);
+    // A bitmap whose pixels are left as the memory holds them: only for callers that write every
+    // pixel before any is read (a new bitmap is otherwise black).
+    static std::unique_ptr<BitMap> unfilled(int bit_type, int width, int height, const char* mod, int line);
     ~BitMap();
     BitMap(const BitMap&) = delete;
     BitMap& operator=(const BitMap&) = delete;
@@ -142,7 +147,8 @@ public:
 
     // Replaces the picture with one of w x h pixels given as top-down rows of 0x00RRGGBB
     // (used by the picture loaders). The bit type is kept.
-    void replace_pixels(int w, int h, std::vector<uint32_t>&& top_down);
+    void replace_pixels(int w, int h, PixelVector&& top_down);
+    void replace_pixels(int w, int h, const std::vector<uint32_t>& top_down);
     // Drops the picture (0 x 0).
     void clear_picture();
 
@@ -151,10 +157,12 @@ public:
     COLORREF brush_colour() const { return brush_colour_; }
 
 private:
+    struct Unfilled {};
+    BitMap(int bit_type, int width, int height, Unfilled, const char* mod, int line);
     void set_layout();
     void plot_pen(int x, int y);
 
-    std::vector<uint32_t> pixels_;
+    PixelVector pixels_;
     uint32_t* top_ = nullptr;
     ptrdiff_t stride_ = 0;
     int width_ = 0;

@@ -83,28 +83,46 @@ void fill_rows(BitMap& bm, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t 
     for (int64_t y = t; y < b; ++y) std::fill(bm.row(int(y)) + l, bm.row(int(y)) + r, colour);
 }
 
-// The slot image of a picture: the opaque spans of each row and their colour words.
-std::shared_ptr<const DDImage> prepare(const BitMap& pic) {
+// The slot image of a frame of fw x fh whose part at `at` is pic (the rest see-through): the
+// opaque spans of each row and their colour words.
+std::shared_ptr<const DDImage> prepare(const BitMap& pic, Point at, int fw, int fh) {
     auto img = std::make_shared<DDImage>();
-    const int w = pic.width(), h = pic.height();
-    img->w = w;
-    img->h = h;
-    img->row_runs.assign(size_t(std::max(h, 0)) + 1, 0);
-    for (int y = 0; y < h; ++y) {
+    img->w = std::max(fw, 0);
+    img->h = std::max(fh, 0);
+    img->row_runs.assign(size_t(img->h) + 1, 0);
+    // The part cut to the frame.
+    const int x0 = std::max(0, -at.x), x1 = std::min(pic.width(), fw - at.x);
+    const int y0 = std::max(0, -at.y), y1 = std::min(pic.height(), fh - at.y);
+    // Counted first, so that each list is made once at its size.
+    size_t nruns = 0, npixels = 0;
+    for (int y = y0; y < y1; ++y) {
         const uint32_t* row = pic.row(y);
-        int x = 0;
-        while (x < w) {
-            while (x < w && (row[x] & kRgb) == kKey) ++x;
-            if (x >= w) break;
-            const int x0 = x;
-            while (x < w && (row[x] & kRgb) != kKey) ++x;
-            img->runs.push_back(DDImage::Run{x0, x, uint32_t(img->pixels.size())});
-            for (int i = x0; i < x; ++i) img->pixels.push_back(row[i] & kRgb);
+        for (int x = x0; x < x1;) {
+            while (x < x1 && (row[x] & kRgb) == kKey) ++x;
+            if (x >= x1) break;
+            const int s = x;
+            while (x < x1 && (row[x] & kRgb) != kKey) ++x;
+            ++nruns;
+            npixels += size_t(x - s);
         }
-        img->row_runs[size_t(y) + 1] = uint32_t(img->runs.size());
     }
-    img->runs.shrink_to_fit();
-    img->pixels.shrink_to_fit();
+    img->runs.reserve(nruns);
+    img->pixels.reserve(npixels);
+    for (int fy = 0; fy < img->h; ++fy) {
+        const int y = fy - at.y;
+        if (y >= y0 && y < y1) {
+            const uint32_t* row = pic.row(y);
+            for (int x = x0; x < x1;) {
+                while (x < x1 && (row[x] & kRgb) == kKey) ++x;
+                if (x >= x1) break;
+                const int s = x;
+                while (x < x1 && (row[x] & kRgb) != kKey) ++x;
+                img->runs.push_back(DDImage::Run{s + at.x, x + at.x, uint32_t(img->pixels.size())});
+                for (int i = s; i < x; ++i) img->pixels.push_back(row[i] & kRgb);
+            }
+        }
+        img->row_runs[size_t(fy) + 1] = uint32_t(img->runs.size());
+    }
     return img;
 }
 
@@ -142,11 +160,19 @@ void DDBase::set_img(int no, const BitMap* bm) {
     if (!bm) fail_no(__LINE__, "set_img ビットマップポインタが不正(NULL)", no);
     // The old image goes first, so the slot never holds two pictures at once.
     slots_[size_t(no)].reset();
-    slots_[size_t(no)] = prepare(*bm);
+    slots_[size_t(no)] = prepare(*bm, Point{0, 0}, bm->width(), bm->height());
 }
 
 void DDBase::take_img(int no, std::unique_ptr<BitMap>&& bm) {
     set_img(no, bm.get());
+    bm.reset();
+}
+
+void DDBase::take_img(int no, std::unique_ptr<BitMap>&& bm, Point at, int w, int h) {
+    if (no < 0 || no >= capacity_) fail_no(__LINE__, "set_img noが不正", no);
+    if (!bm) fail_no(__LINE__, "set_img ビットマップポインタが不正(NULL)", no);
+    slots_[size_t(no)].reset();
+    slots_[size_t(no)] = prepare(*bm, at, w, h);
     bm.reset();
 }
 

@@ -62,8 +62,10 @@ public:
     // Uploads the picture into slot no (a copy; the caller keeps bm).
     void set_img(int no, const BitMap* bm);
     // Uploads the picture and frees it (the caller's pointer becomes empty); the piece's
-    // rendered picture is no longer needed once its slot holds it.
+    // rendered picture is no longer needed once its slot holds it. With a frame of w x h, the
+    // picture is the part of that frame at `at`, and the rest of the frame is see-through.
     void take_img(int no, std::unique_ptr<BitMap>&& bm);
+    void take_img(int no, std::unique_ptr<BitMap>&& bm, Point at, int w, int h);
     // Empties slot no.
     void free_img(int no);
 

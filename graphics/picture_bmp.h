@@ -7,6 +7,7 @@
 // reader never reads outside the bytes it was given and never allocates more than the file's
 // own size justifies.
 #pragma once
+#include "graphics/pixels.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@
 struct DecodedPicture {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    PixelVector pixels;
 };
 
 // The largest picture any loader gives (400 MB of pixels). A larger BMP file is refused; a

@@ -111,7 +111,7 @@ void convert_row(const JSAMPLE* s, int components, bool adobe_inverted, size_t w
 // room grows with the decoded rows, so a file that claims a huge picture but stops early never
 // gets the whole allocation.
 constexpr size_t kRoomAtOnce = size_t(1) << 26;  // pixels
-void grow(std::vector<uint32_t>& px, size_t needed, size_t total) {
+void grow(PixelVector& px, size_t needed, size_t total) {
     if (needed > px.capacity())
         px.reserve(total <= kRoomAtOnce ? total : std::min(total, std::max(needed, 2 * px.capacity())));
     px.resize(needed);

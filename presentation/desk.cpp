@@ -174,13 +174,15 @@ Rect piece_disp(Scene& g, const Piece& p, const Rect* k) {
     }
     if (!p.rot) glapi_error("PIECE", __LINE__, "Piece::disp pointer of rot is NULL", 0);
     const BitMap& rot = *p.rot;
+    // rot holds only the part of the piece's frame at rot_at; the rest is see-through.
     if (!k) {
-        mask_blt(g.desk, p.R.left, p.R.top, rot.width(), rot.height(), rot, 0, 0);
+        mask_blt(g.desk, p.R.left, p.R.top, p.width, p.height, rot, -p.rot_at.x, -p.rot_at.y);
         return Rect{};
     }
     const Rect i = rect_and(p.R, *k);
     if (!i.empty())
-        mask_blt(g.desk, i.left, i.top, i.width(), i.height(), rot, i.left - p.R.left, i.top - p.R.top);
+        mask_blt(g.desk, i.left, i.top, i.width(), i.height(), rot, i.left - p.R.left - p.rot_at.x,
+                 i.top - p.R.top - p.rot_at.y);
     return i;
 }
 
@@ -317,7 +319,7 @@ void note_background_rendered(Scene& g) {
 void dd_upload(Scene& g, PieceEntry& e) {
     DDBase* dd = presenter(g);
     if (!dd || !e.p || !e.p->rot) return;
-    dd->take_img(e.pno, std::move(e.p->rot));
+    dd->take_img(e.pno, std::move(e.p->rot), e.p->rot_at, e.p->width, e.p->height);
     e.p->drop_rot();
 }
 
@@ -403,12 +405,12 @@ void jig_disp_all(Scene& g) {
         if (!e.p || e.in_tray) continue;
         Piece& p = *e.p;
         if (!dd) {
-            if (p.rot) mask_blt(d, p.R.left, p.R.top, p.rot->width(), p.rot->height(), *p.rot, 0, 0);
+            if (p.rot) mask_blt(d, p.R.left, p.R.top, p.width, p.height, *p.rot, -p.rot_at.x, -p.rot_at.y);
             continue;
         }
         // The picture lives in the presenter: rendered again for the desk image, then dropped.
         p.render(p.ang, g.settings.kage != 0);
-        mask_blt(d, p.R.left, p.R.top, p.rot->width(), p.rot->height(), *p.rot, 0, 0);
+        mask_blt(d, p.R.left, p.R.top, p.width, p.height, *p.rot, -p.rot_at.x, -p.rot_at.y);
         p.drop_rot();
     }
 }
@@ -416,9 +418,10 @@ void jig_disp_all(Scene& g) {
 bool piece_export(Scene& g, int i, const std::string& file) {
     if (!g.jig || i < 0 || i >= std::min(g.jig->pmax, kMaxPieces) || !g.jig->pg[size_t(i)].p) return false;
     Piece& p = *g.jig->pg[size_t(i)].p;
-    if (p.rot) return bmpsave(file, *p.rot, 0, 0, 0, 0);
+    // The file holds the piece's whole frame.
+    if (p.rot) return bmpsave(file, *p.whole_rot(), 0, 0, 0, 0);
     p.render(p.ang, g.settings.kage != 0);
-    const bool ok = bmpsave(file, *p.rot, 0, 0, 0, 0);
+    const bool ok = bmpsave(file, *p.whole_rot(), 0, 0, 0, 0);
     p.drop_rot();
     return ok;
 }

@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
         const Piece& p = *e.p;
         char name[32];
         std::snprintf(name, sizeof name, "PIECE_%03d.BMP", i);
-        if (!bmpsave(dir + name, *p.rot, 0, 0, 0, 0)) {
+        if (!bmpsave(dir + name, *p.whole_rot(), 0, 0, 0, 0)) {
             std::fprintf(stderr, "pelto-cut: cannot write %s%s\n", dir.c_str(), name);
             return 1;
         }

@@ -282,7 +282,8 @@ TEST(CutPiece, TopLeftCellSquareAndOffsets) {
     e.p = std::make_unique<Piece>();
     e.joined = e.in_tray = 1;
     ASSERT_TRUE(cut_piece(*pz, s.line_num, 0, e));
-    const BitMap& pic = *e.p->pic0;
+    const auto whole = e.p->whole_pic0();
+    const BitMap& pic = *whole;
     ASSERT_EQ(pic.width(), 160);
     ASSERT_EQ(pic.height(), 160);
     EXPECT_EQ(e.p->width0, 160);
@@ -308,9 +309,10 @@ TEST(CutPiece, TopLeftCellSquareAndOffsets) {
     f.p->rev_flg = 1;
     ASSERT_TRUE(cut_piece(*pz, s.line_num, 0, f));
     EXPECT_EQ(f.diff_x0, 400 - 160);
+    const auto mirrored = f.p->whole_pic0();
     for (int y = 0; y < 160; y += 7)
         for (int x = 0; x < 160; ++x)
-            ASSERT_EQ(f.p->pic0->get_pixel(159 - x, y), pic.get_pixel(x, y));
+            ASSERT_EQ(mirrored->get_pixel(159 - x, y), pic.get_pixel(x, y));
 }
 
 // A 1 x 1 grid: the whole picture inside a straight outline, in a square twice the longer side.
@@ -357,7 +359,8 @@ TEST(JointPiece, TwoCellsSideBySideWithoutASeam) {
     pz->pg[2].p = std::make_unique<Piece>();
     ASSERT_TRUE(joint_piece(*pz, s.line_num, 6, 2));
     const PieceEntry& e = pz->pg[2];
-    const BitMap& pic = *e.p->pic0;
+    const auto whole = e.p->whole_pic0();
+    const BitMap& pic = *whole;
     ASSERT_EQ(pic.width(), 240);
     ASSERT_EQ(pic.height(), 150);
     // Block at (80, 75), 160 x 75; bitmap from (40, 38).

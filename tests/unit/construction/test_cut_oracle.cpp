@@ -126,6 +126,30 @@ TEST(CutOracle, CellPicturesMatchTheWholePictureMethod) {
         }
 }
 
+// The part of the square that cutting keeps (only where the outline lies) is the same picture:
+// white around it, and most squares are really cut down to their part.
+TEST(CutOracle, CellPartsMatchTheWholePictureMethod) {
+    for (const Sheet& sh : kSheets)
+        for (uint32_t seed : {1u, 4242u}) {
+            const Settings s = shaped_settings(sh.n, sh.across);
+            Rng rng;
+            auto pz = make_puzzle(sh.pic_w, sh.pic_h, sh.wn, sh.hn, s, seed, rng);
+            int smaller = 0;
+            for (int n = 0; n < sh.wn * sh.hn; ++n) {
+                Point at;
+                auto part = cut_cell_part(*pz, sh.n, n, &at);
+                ASSERT_TRUE(part);
+                auto slow = whole_picture_cell(*pz, sh.n, n);
+                BitMap whole(0, slow->width(), slow->height(), "TEST", __LINE__);
+                whole.pat_blt(0, 0, whole.width(), whole.height(), kWhite, "TEST", __LINE__);
+                whole.bit_blt(at.x, at.y, part->width(), part->height(), *part, 0, 0, SRCCOPY, "TEST", __LINE__);
+                ASSERT_EQ(picture_difference(whole, *slow), "") << sh.name << " seed " << seed << " cell " << n;
+                smaller += part->width() < slow->width() || part->height() < slow->height();
+            }
+            if (sh.across == 1.0 && sh.wn * sh.hn > 1) EXPECT_GT(smaller, 0) << sh.name;
+        }
+}
+
 namespace {
 
 // Cells given as (column, row) become group g = the first cell's index.

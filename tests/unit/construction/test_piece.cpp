@@ -376,11 +376,11 @@ TEST(PieceKage, RenderBevelsOnlyWhenAsked) {
         for (int x = 0; x < 9; ++x) src->row(y)[x] = (x >= 3 && x <= 5 && y >= 3 && y <= 5) ? 0x123456 : kWhite;
     p->set_pic(*src, 9, 9);
     p->render(0, false);
-    EXPECT_EQ(px(*p->rot, 2, 2), kWhite);
+    EXPECT_EQ(p->rot_pixel(2, 2), kWhite);
     p->render(0, true);
-    EXPECT_EQ(px(*p->rot, 2, 2), 0xE6E6E6u);
-    EXPECT_EQ(px(*p->rot, 6, 6), 0x202020u);
-    EXPECT_EQ(px(*p->rot, 4, 4), 0x123456u);
+    EXPECT_EQ(p->rot_pixel(2, 2), 0xE6E6E6u);
+    EXPECT_EQ(p->rot_pixel(6, 6), 0x202020u);
+    EXPECT_EQ(p->rot_pixel(4, 4), 0x123456u);
 }
 
 [[noreturn]] void throw_exit(int code) { throw std::runtime_error("exit " + std::to_string(code)); }
@@ -401,6 +401,88 @@ TEST(PieceKage, WithoutRotIsAFatalError) {
     std::remove(trace_file.c_str());
     EXPECT_NE(std::string(buf).find("PIECE line="), std::string::npos);
     EXPECT_NE(std::string(buf).find("Piece::kage pointer of rot is NULL"), std::string::npos);
+}
+
+// ---- pieces stored without their see-through margin ----
+
+// A piece keeps only the part of its frames that holds it. Rendered at any angle, flipped or not,
+// bevelled or not, it must show, bevel and hit exactly as its whole frame would. The whole-frame
+// reference: a fully tagged piece of the same size turned the same way tells for each pixel which
+// source pixel it shows; that source pixel of the shape (or white) is the expected pixel, and the
+// bevel is the flat definition above applied to the whole expected frame.
+TEST(PieceMargin, ShowsBevelsAndHitsAsItsWholeFrameWould) {
+    struct Shape {
+        const char* name;
+        int w, h;
+        bool (*in)(int x, int y, int w, int h);
+    } shapes[] = {
+        {"ellipse in the middle", 54, 40,
+         [](int x, int y, int w, int h) {
+             const double dx = (x - w / 2.0) / (w / 4.0), dy = (y - h / 2.0) / (h / 4.0);
+             return dx * dx + dy * dy <= 1.0;
+         }},
+        {"band along the left edge", 31, 17, [](int x, int y, int, int h) { return x < 4 && y > 2 && y < h - 3; }},
+        {"corner at the bottom left", 33, 21, [](int x, int y, int, int h) { return x < 6 && y > h - 6; }},
+        {"one pixel", 20, 16, [](int x, int y, int, int) { return x == 13 && y == 5; }},
+        {"no pixel at all", 12, 10, [](int, int, int, int) { return false; }},
+    };
+    const double degs[] = {0, 90, 180, 270, 30, 45.3, 200.7, 359.4, -100.2};
+    for (const Shape& sh : shapes) {
+        BitMap src(0, sh.w, sh.h, "test", __LINE__);
+        for (int y = 0; y < sh.h; ++y)
+            for (int x = 0; x < sh.w; ++x) src.row(y)[x] = sh.in(x, y, sh.w, sh.h) ? 0x200000u + uint32_t(x * 97 + y * 31) : kWhite;
+        for (int flipped = 0; flipped < 2; ++flipped)
+            for (double deg : degs)
+                for (bool bevel : {false, true}) {
+                    SCOPED_TRACE(std::string(sh.name) + (flipped ? " flipped" : "") + " at " + std::to_string(deg) +
+                                 (bevel ? " bevelled" : ""));
+                    const double a = deg * kPi / 180;
+                    Piece p;
+                    p.rev_flg = flipped;
+                    p.set_pic(src, sh.w, sh.h);
+                    p.set_cen(100, 100);
+                    p.render(a, bevel);
+                    Piece ref;
+                    ref.rev_flg = flipped;
+                    auto tags = tagged(sh.w, sh.h);
+                    ref.set_pic(*tags, sh.w, sh.h);
+                    ref.set_cen(100, 100);
+                    ref.render(a, false);
+                    ASSERT_EQ(p.width, ref.width);
+                    ASSERT_EQ(p.height, ref.height);
+                    ASSERT_EQ(p.R, ref.R);
+                    BitMap want(0, p.width, p.height, "test", __LINE__);
+                    for (int y = 0; y < p.height; ++y)
+                        for (int x = 0; x < p.width; ++x) {
+                            const uint32_t t = ref.rot_pixel(x, y);
+                            want.row(y)[x] = t == kWhite ? kWhite : px(src, int((t >> 8) & 0xFF), int(t & 0xFF));
+                        }
+                    if (bevel) {
+                        const std::vector<uint32_t> b = reference_kage(want);
+                        for (int y = 0; y < p.height; ++y) std::copy_n(b.data() + size_t(y) * p.width, p.width, want.row(y));
+                    }
+                    const auto got = p.whole_rot();
+                    int wrong = 0;
+                    for (int y = 0; y < p.height; ++y)
+                        for (int x = 0; x < p.width; ++x) {
+                            wrong += px(*got, x, y) != px(want, x, y);
+                            const bool opaque = px(want, x, y) != kWhite;
+                            const Point d{p.R.left + x, p.R.top + y};
+                            const bool inside = p.R.left < d.x && p.R.top < d.y;
+                            wrong += p.hit(d) != (inside && opaque ? 1 : 0);
+                        }
+                    ASSERT_EQ(wrong, 0);
+                }
+    }
+    // The margin is really left out: the middle ellipse keeps about a quarter of its frame.
+    Piece p;
+    BitMap src(0, 54, 40, "test", __LINE__);
+    src.pat_blt(0, 0, 54, 40, rgb(255, 255, 255), "test", __LINE__);
+    src.pat_blt(20, 15, 14, 10, rgb(10, 20, 30), "test", __LINE__);
+    p.set_pic(src, 54, 40);
+    p.render(0.3, true);
+    EXPECT_EQ(p.pic0->width() * p.pic0->height(), 14 * 10);
+    EXPECT_LT(p.rot->width() * p.rot->height(), p.width * p.height / 3);
 }
 
 // ---- mirror and flip ----

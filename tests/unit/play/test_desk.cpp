@@ -188,10 +188,10 @@ std::vector<uint32_t> composed(const Game& g) {
     const int W = back.width(), H = back.height();
     for (int i = 0; i < g.jig->pmax; ++i) {
         const Piece& p = *g.jig->pg[size_t(i)].p;
-        for (int y = 0; y < p.rot->height(); ++y)
-            for (int x = 0; x < p.rot->width(); ++x) {
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
                 const int dx = p.R.left + x, dy = p.R.top + y;
-                const uint32_t s = p.rot->row(y)[x];
+                const uint32_t s = p.rot_pixel(x, y);
                 if (dx >= 0 && dy >= 0 && dx < W && dy < H && s != kWhite) v[size_t(dy) * W + dx] = s;
             }
     }
@@ -274,7 +274,7 @@ TEST_F(DeskPieces, PieceDispClipsAndReportsWhatItDrew) {
         for (int x = 0; x < 400; ++x) {
             uint32_t want = 0x285AA0u;
             if (x >= drawn.left && x < drawn.right && y >= drawn.top && y < drawn.bottom) {
-                const uint32_t s = p.rot->row(y - p.R.top)[x - p.R.left];
+                const uint32_t s = p.rot_pixel(x - p.R.left, y - p.R.top);
                 if (s != kWhite) want = s;
             }
             ASSERT_EQ(g_.desk.image->row(y)[x], want) << x << "," << y;
@@ -309,11 +309,11 @@ TEST_F(DeskPieces, RedrawDuringCuttingDrawsThePiecesCutSoFar) {
     std::vector<uint32_t> want = pixels(*g_.desk.back);
     for (int i = 0; i < 6; ++i) {
         const Piece& p = piece(i);
-        for (int y = 0; y < p.rot->height(); ++y)
-            for (int x = 0; x < p.rot->width(); ++x) {
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
                 const int dx = p.R.left + x, dy = p.R.top + y;
-                if (dx >= 0 && dy >= 0 && dx < 400 && dy < 300 && p.rot->row(y)[x] != kWhite)
-                    want[size_t(dy) * 400 + dx] = p.rot->row(y)[x];
+                if (dx >= 0 && dy >= 0 && dx < 400 && dy < 300 && p.rot_pixel(x, y) != kWhite)
+                    want[size_t(dy) * 400 + dx] = p.rot_pixel(x, y);
             }
     }
     EXPECT_EQ(pixels(*g_.desk.image), want);

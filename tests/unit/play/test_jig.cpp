@@ -218,7 +218,7 @@ TEST_F(JigTest, SameSeedSameCutEvenSideBySide) {
         EXPECT_EQ(pa.ang, pb.ang);
         EXPECT_EQ(pa.rev_flg, pb.rev_flg);
         for (int y = 0; y < pa.height; ++y)
-            for (int x = 0; x < pa.width; ++x) ASSERT_EQ(pa.rot->row(y)[x], pb.rot->row(y)[x]);
+            for (int x = 0; x < pa.width; ++x) ASSERT_EQ(pa.rot_pixel(x, y), pb.rot_pixel(x, y));
     }
     EXPECT_FALSE(b->cutting());
 }
@@ -247,7 +247,7 @@ TEST_F(JigTest, PiecesReassembleIntoThePicture) {
         ASSERT_EQ(p.width, sq.e);
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x) {
-                const uint32_t v = p.rot->row(y)[x] & 0xFFFFFFu;
+                const uint32_t v = p.rot_pixel(x, y);
                 if (v == 0xFFFFFFu) continue;
                 const int px = sq.sx0 + x, py = sq.sy0 + y;
                 ASSERT_TRUE(px >= 0 && px < W && py >= 0 && py < H) << "piece " << i << " at " << px << "," << py;

@@ -131,7 +131,7 @@ TEST_F(JoinFit, TheMergedPictureHasNoSeamAndItsSizeCoversBothCells) {
     const BitMap& pic = *jig().picture;
     for (int y = ch() / 3; y < 2 * ch() / 3; ++y)
         for (int x = cw() - 3; x < cw() + 3; ++x)
-            ASSERT_EQ(m.pic0->row(y + ch() / 2)[x + cw() / 2] & 0xFFFFFF, pic.row(y)[x] & 0xFFFFFF) << x << "," << y;
+            ASSERT_EQ(m.pic0_pixel(x + cw() / 2, y + ch() / 2), pic.row(y)[x] & 0xFFFFFF) << x << "," << y;
 }
 
 TEST_F(JoinFit, PutDownWithoutAHeldPieceOrWithoutAFitChangesNothing) {
@@ -246,7 +246,8 @@ TEST_P(FullGame, EveryPieceJoinsUntilOnePieceHoldsThePicture) {
     EXPECT_EQ(last.p->ang, ang0);
     EXPECT_EQ(reference_point(last), q);
     const int W = jig().width, H = jig().height, mx = cw() / 2, my = ch() / 2;
-    const BitMap& pic0 = *last.p->pic0;
+    const auto whole = last.p->whole_pic0();
+    const BitMap& pic0 = *whole;
     ASSERT_EQ(last.p->width0, W + cw());
     ASSERT_EQ(last.p->height0, H + ch());
     int mismatches = 0;

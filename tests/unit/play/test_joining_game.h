@@ -140,7 +140,7 @@ protected:
         fresh.image->bit_blt(0, 0, d.desk_w, d.desk_h, *d.back, 0, 0, SRCCOPY, "test", __LINE__);
         for (int i = 0; i < jig().pmax; ++i) {
             const Piece& p = *entry(i).p;
-            if (!entry(i).in_tray) mask_blt(fresh, p.R.left, p.R.top, p.width, p.height, *p.rot, 0, 0);
+            if (!entry(i).in_tray) mask_blt(fresh, p.R.left, p.R.top, p.width, p.height, *p.rot, -p.rot_at.x, -p.rot_at.y);
         }
         for (int y = 0; y < d.desk_h; ++y)
             for (int x = 0; x < d.desk_w; ++x)

@@ -406,7 +406,8 @@ TEST_F(Presenter, ScreenExportAndPieceExportRenderFromThePieces) {
     BitMap loaded(0, 1, 1, "test", __LINE__);
     std::string name = file;
     ASSERT_EQ(loaded.load(name, "test", __LINE__), 1);
-    const BitMap& want = *gdi.jig().pg[3].p->rot;
+    const auto whole = gdi.jig().pg[3].p->whole_rot();
+    const BitMap& want = *whole;
     ASSERT_EQ(loaded.width(), want.width());
     ASSERT_EQ(loaded.height(), want.height());
     for (int y = 0; y < want.height(); ++y)

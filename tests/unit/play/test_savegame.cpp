@@ -67,8 +67,8 @@ TEST_F(SaveGame, ResumeRebuildsTheSamePiecesPlacesAnglesFlipsViewAndClock) {
         EXPECT_NEAR(x.p->ang, y.p->ang, 5e-7);
         EXPECT_EQ(x.p->R, y.p->R);
         ASSERT_TRUE(x.p->pic0 && y.p->pic0 && x.p->rot && y.p->rot);
-        EXPECT_TRUE(same_pixels(*x.p->pic0, *y.p->pic0)) << "picture as cut, mirrored when flipped";
-        EXPECT_TRUE(same_pixels(*x.p->rot, *y.p->rot)) << "rendered at its angle";
+        EXPECT_TRUE(same_pixels(*x.p->whole_pic0(), *y.p->whole_pic0())) << "picture as cut, mirrored when flipped";
+        EXPECT_TRUE(same_pixels(*x.p->whole_rot(), *y.p->whole_rot())) << "rendered at its angle";
     }
     EXPECT_EQ(g.desk.view, (Point{120, 80}));
     // The desk shows every piece; the clock continues from the saved seconds.

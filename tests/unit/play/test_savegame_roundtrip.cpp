@@ -70,7 +70,7 @@ TEST_F(SaveGame, AQuarterTurnAfterAResumeTurnsAsBeforeSaving) {
         kaiten(g, c.dir, Point{});
         EXPECT_EQ(after.ang, before.ang);
         EXPECT_EQ(after.R, before.R);
-        EXPECT_TRUE(same_pixels(*after.rot, *before.rot));
+        EXPECT_TRUE(same_pixels(*after.whole_rot(), *before.whole_rot()));
         jig().holding = 0;
         g.jig->holding = 0;
     }

@@ -128,7 +128,7 @@ TEST_F(Turning, FlipMirrorsTheOffsetAndThePictureUnlessFlippingIsOff) {
         const double ang = held().ang;
         const int w0 = held().width0, h0 = held().height0;
         BitMap original(0, w0, h0, "test", __LINE__);
-        original.bit_blt(0, 0, w0, h0, *held().pic0, 0, 0, SRCCOPY, "test", __LINE__);
+        original.bit_blt(0, 0, w0, h0, *held().whole_pic0(), 0, 0, SRCCOPY, "test", __LINE__);
 
         const Rect shown = hanten(g_, Point{5, 5});
         if (setting == 0) {
@@ -149,7 +149,7 @@ TEST_F(Turning, FlipMirrorsTheOffsetAndThePictureUnlessFlippingIsOff) {
         EXPECT_EQ(g_.session.saved, 0);
         for (int y = 0; y < h0; ++y)
             for (int x = 0; x < w0; ++x)
-                ASSERT_EQ(held().pic0->row(y)[x], original.row(y)[w0 - 1 - x]) << x << "," << y;
+                ASSERT_EQ(held().pic0_pixel(x, y), original.row(y)[w0 - 1 - x]) << x << "," << y;
         EXPECT_TRUE(desk_consistent());
 
         // Flipped back: offsets, flag, angle and picture as before.
@@ -159,7 +159,7 @@ TEST_F(Turning, FlipMirrorsTheOffsetAndThePictureUnlessFlippingIsOff) {
         EXPECT_EQ(held().rev_flg, 0);
         EXPECT_NEAR(held().ang, ang, 1e-12);
         for (int y = 0; y < h0; ++y)
-            for (int x = 0; x < w0; ++x) ASSERT_EQ(held().pic0->row(y)[x], original.row(y)[x]);
+            for (int x = 0; x < w0; ++x) ASSERT_EQ(held().pic0_pixel(x, y), original.row(y)[x]);
         EXPECT_TRUE(desk_consistent());
     }
 }

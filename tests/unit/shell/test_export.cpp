@@ -27,8 +27,8 @@ TEST_F(ExportTest, AllPiecesGoToNumberedFilesInTheGameFolderReplacingOldOnes) {
         const Piece& p = *g_->jig->pg[size_t(i)].p;
         auto info = read_bmp_info(piece_file_name(i));
         ASSERT_TRUE(info) << i;
-        EXPECT_EQ(info->w, p.rot->width());
-        EXPECT_EQ(info->h, p.rot->height());
+        EXPECT_EQ(info->w, p.width);
+        EXPECT_EQ(info->h, p.height);
     }
     EXPECT_EQ(piece_file_name(0), "PIECE_000.BMP");
     EXPECT_EQ(piece_file_name(11), "PIECE_011.BMP");
@@ -73,7 +73,7 @@ TEST_F(ExportTest, LastPiecePickedUpNeedsAPickAndACancelWritesNothing) {
     board_button_up(*g_, Button::left, PointerEvent{c, 2000, 0});
     const int sel = g_->session.selected;
     ASSERT_GE(sel, 0);
-    const BitMap& rot = *g_->jig->pg[size_t(sel)].p->rot;
+    const Piece& held = *g_->jig->pg[size_t(sel)].p;
 
     host_.dialog_answers = {std::nullopt, dir_ + "/piece"};
     commands_->run(IDM_BMP_PIECE);
@@ -81,8 +81,8 @@ TEST_F(ExportTest, LastPiecePickedUpNeedsAPickAndACancelWritesNothing) {
     commands_->run(IDM_BMP_PIECE);
     auto info = read_bmp_info(dir_ + "/piece.bmp");
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->w, rot.width());
-    EXPECT_EQ(info->h, rot.height());
+    EXPECT_EQ(info->w, held.width);
+    EXPECT_EQ(info->h, held.height);
 }
 
 TEST_F(ExportTest, AFileThatCannotBeCreatedIsPassedOverQuietly) {
