@@ -1,10 +1,14 @@
 // Cutting a 1000 x 1000 picture: building a puzzle and its thousand cutting steps, the piece
 // pictures alone, and the picture of a 500-cell group; each next to the method that copies the
-// whole picture for every piece, which the cutting code avoids.
+// whole picture for every piece, which the cutting code avoids. And the memory that cutting a
+// 4000 x 3000 photo into 100 pieces takes, with a limit.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -196,5 +200,76 @@ void BM_JointPieceTwoCells(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_JointPieceTwoCells)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A field of /proc/self/status in bytes (VmRSS, VmHWM); -1 when unknown.
+int64_t status_bytes(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
+            return std::stoll(line.substr(n + 1)) * 1024;
+    return -1;
+}
+
+// Starts a new peak: the kernel sets the peak resident size to the present one. False when it
+// cannot (then the peak so far stands, and the growth measured is a lower bound).
+bool reset_peak() {
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+// Cutting a 4000 x 3000 photo (48 MB of pixels) into 100 pieces as a new game does with
+// stretch_size 0 and the default settings (quarter turns, flips, bevel): every step's cell
+// choice, piece picture, render and placement. Counters: the picture's bytes and the peak
+// resident memory the cutting adds to the process, both in MB, and their ratio. Fails when the
+// cutting takes more than three times the picture's bytes.
+void BM_CutPhotoPeakMemory(benchmark::State& state) {
+    constexpr int kW = 4000, kH = 3000, kPieces = 100;
+    constexpr double kLimit = 3.0;
+    Settings s;
+    s.piece_num = kPieces;
+    s.stretch_size = 0;
+    LineTable lt;
+    line_const_init(lt, s);
+    const double picture_bytes = double(kW) * kH * sizeof(uint32_t);
+    double growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pz = std::make_unique<PuzzleCore>();
+        pz->picture = make_picture(kW, kH);
+        const JigGrid g = jig_grid(kW, kH, kPieces);
+        pz->w_num = g.w_num;
+        pz->h_num = g.h_num;
+        pz->width = g.width;
+        pz->height = g.height;
+        pz->pmax = g.pmax;
+        Rng rng;
+        line_init(lt, pz->pi, g.width, g.height, g.w_num, g.h_num, rng, 1u);
+        Arrange arr;
+        CutDesk desk{Rect{0, 0, 1920, 1080}, Point{0, 0}, 8000, 6000};
+        const bool fresh = reset_peak();
+        const int64_t before = status_bytes("VmRSS");
+        state.ResumeTiming();
+        while (pz->cut_count < pz->pmax) cut(*pz, s, rng, arr, desk);
+        state.PauseTiming();
+        growth = double(status_bytes("VmHWM") - before);
+        if (!fresh) state.SkipWithError("the peak memory cannot be reset here (/proc/self/clear_refs)");
+        pz.reset();
+        state.ResumeTiming();
+    }
+    state.counters["picture_MB"] = picture_bytes / 1e6;
+    state.counters["peak_growth_MB"] = growth / 1e6;
+    state.counters["growth_per_picture"] = growth / picture_bytes;
+    if (growth > kLimit * picture_bytes) {
+        char why[160];
+        std::snprintf(why, sizeof why, "cutting took %.0f MB, %.1f x the picture's %.0f MB (limit %.0f x)",
+                      growth / 1e6, growth / picture_bytes, picture_bytes / 1e6, kLimit);
+        state.SkipWithError(why);
+    }
+}
+BENCHMARK(BM_CutPhotoPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <cmath>
 
 #include "base/host.h"
+#include "graphics/picture_jpeg.h"
+#include "graphics/picture_load.h"
 #include "base/trace.h"
 
 namespace {
@@ -95,18 +97,46 @@ static void report_unloaded_puzzle_picture(const std::string& path, LoadFailure 
     host().message_box(nullptr, text, "glapi", MB_OK);
 }
 
+// A JPEG photo the puzzle shows at half its size or less in both directions is decoded reduced
+// by the decoder (1/8 to 4/8 of its size), to the smallest reduction that still has at least the
+// puzzle's size: the decoder averages the pixels it leaves out, so the stretch that follows
+// drops fewer pixels than it would from the whole photo, which keeps more of the picture's
+// detail as well as saving the time and memory of the whole photo. *stored is the size the
+// picture loads at unreduced, which the puzzle's size is taken from, so that the puzzle's size
+// is the same whether or not the decoding was reduced.
+static std::unique_ptr<BitMap> load_picture(std::string& path, int32_t stretch_size, Size2* stored) {
+    auto loaded = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
+    if (stretch_size <= 0 || picture_format(path) != PictureFormat::jpeg) {
+        if (!loaded->load(path, kMod, __LINE__) || !loaded->has_picture()) {
+            report_unloaded_puzzle_picture(path, loaded->load_failure());
+            return nullptr;
+        }
+        *stored = Size2{loaded->width(), loaded->height()};
+        return loaded;
+    }
+    const JpegMinSize need = [&](int64_t w, int64_t h) {
+        *stored = Size2{int32_t(w), int32_t(h)};
+        const Size2 sz = stretched_size(stored->w, stored->h, stretch_size);
+        if (2 * int64_t(sz.w) <= w && 2 * int64_t(sz.h) <= h) return std::pair<int64_t, int64_t>(sz.w, sz.h);
+        return std::pair<int64_t, int64_t>(w, h);
+    };
+    DecodedPicture pic;
+    // The loader has reported the failure.
+    if (load_jpeg(path, pic, need) != LoadFailure::none) return nullptr;
+    loaded->replace_pixels(pic.width, pic.height, std::move(pic.pixels));
+    return loaded;
+}
+
 int stretch(PuzzleCore& pz, std::string& path, int32_t stretch_size, std::unique_ptr<BitMap>* keep_loaded) {
     trace_line(kMod, "stretch start\n");
-    auto loaded = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
-    if (!loaded->load(path, kMod, __LINE__) || !loaded->has_picture()) {
-        report_unloaded_puzzle_picture(path, loaded->load_failure());
+    Size2 stored{};
+    std::unique_ptr<BitMap> loaded = load_picture(path, stretch_size, &stored);
+    if (!loaded) {
         trace_line(kMod, "stretch end\n");
         return 0;
     }
-    BitmapInfo bi;
-    loaded->get_object(&bi, kMod, __LINE__);
-    const Size2 sz = stretched_size(bi.width, bi.height, stretch_size);
-    if (sz.w == bi.width && sz.h == bi.height) {
+    const Size2 sz = stretched_size(stored.w, stored.h, stretch_size);
+    if (sz.w == stored.w && sz.h == stored.h) {
         // Unscaled: the loaded picture is the puzzle's picture (which the puzzle may change, so
         // the caller gets a copy).
         if (keep_loaded) {
@@ -116,9 +146,11 @@ int stretch(PuzzleCore& pz, std::string& path, int32_t stretch_size, std::unique
         pz.picture = std::move(loaded);
     } else {
         auto pic = std::make_unique<BitMap>(0, sz.w, sz.h, kMod, __LINE__);
-        pic->stretch_blt(0, 0, sz.w, sz.h, *loaded, 0, 0, bi.width, bi.height, SRCCOPY, kMod,
-                         __LINE__);
+        pic->stretch_blt(0, 0, sz.w, sz.h, *loaded, 0, 0, loaded->width(), loaded->height(), SRCCOPY,
+                         kMod, __LINE__);
         pz.picture = std::move(pic);
+        // The guide shows this picture, at first fitted to a size below the puzzle's; a reduced
+        // one still holds at least the puzzle's size.
         if (keep_loaded) *keep_loaded = std::move(loaded);
     }
     pz.width = sz.w;

@@ -71,7 +71,9 @@ Size2 stretched_size(int32_t w, int32_t h, int32_t stretch_size);
 // Jig::stretch. Loads the picture file `path` (BitMap::load; its extension is made upper case in
 // the caller's string) and scales it to `stretch_size` into pz.picture, setting width and height.
 // Returns 1 when loaded, 0 when the picture could not be loaded (nothing else changed then).
-// With keep_loaded the picture as loaded is also handed out there, unscaled.
+// A JPEG photo scaled down to half its size or less is decoded reduced by the decoder, to at
+// least the scaled size; the scaled size is always taken from the size it loads at unreduced.
+// With keep_loaded the picture as loaded (or decoded reduced) is also handed out there, unscaled.
 // Trace: module CUT.
 int stretch(PuzzleCore& pz, std::string& path, int32_t stretch_size,
             std::unique_ptr<BitMap>* keep_loaded = nullptr);

@@ -135,10 +135,12 @@ bool choose_scale(jpeg_decompress_struct& d, int64_t max_pixels) {
 
 // Reduces further, when the caller asks for less than the chosen size: the smallest scale M/8
 // (M = 1..8) whose output still has at least the size asked for, unless the scale chosen for the
-// pixel limit is smaller already. Faster decoding costs a little quality: a reduced picture only
-// serves as a source for a much smaller one.
-void reduce_to(jpeg_decompress_struct& d, const JpegMinSize& min_size) {
-    const auto [need_w, need_h] = min_size(int64_t(d.image_width), int64_t(d.image_height));
+// pixel limit is smaller already. The caller is asked with the chosen size (the stored size
+// unless the pixel limit reduced it). Quick decoding (a less exact transform, no smoothing of
+// the colour planes) costs a little quality, for pictures only shown much smaller.
+void reduce_to(jpeg_decompress_struct& d, const JpegMinSize& min_size, bool quick) {
+    jpeg_calc_output_dimensions(&d);
+    const auto [need_w, need_h] = min_size(int64_t(d.output_width), int64_t(d.output_height));
     const unsigned num = d.scale_num, denom = d.scale_denom;
     for (unsigned m = 1; m < 8; ++m) {
         if (m * denom >= 8 * num) break;  // no smaller than the scale chosen already
@@ -146,8 +148,10 @@ void reduce_to(jpeg_decompress_struct& d, const JpegMinSize& min_size) {
         d.scale_denom = 8;
         jpeg_calc_output_dimensions(&d);
         if (int64_t(d.output_width) >= need_w && int64_t(d.output_height) >= need_h) {
-            d.dct_method = JDCT_IFAST;
-            d.do_fancy_upsampling = FALSE;
+            if (quick) {
+                d.dct_method = JDCT_IFAST;
+                d.do_fancy_upsampling = FALSE;
+            }
             return;
         }
     }
@@ -157,7 +161,7 @@ void reduce_to(jpeg_decompress_struct& d, const JpegMinSize& min_size) {
 
 // Reads the header and sets up decompression to RGB, greyscale or CMYK output.
 void set_up(jpeg_decompress_struct& cinfo, int64_t max_pixels, JpegSource* source,
-            const JpegMinSize* min_size) {
+            const JpegMinSize* min_size, bool quick) {
     jpeg_read_header(&cinfo, TRUE);
     if (source) {
         source->width = int64_t(cinfo.image_width);
@@ -173,12 +177,13 @@ void set_up(jpeg_decompress_struct& cinfo, int64_t max_pixels, JpegSource* sourc
         reinterpret_cast<ErrorManager*>(cinfo.err)->too_large = true;
         give_up(j_common_ptr(&cinfo));
     }
-    if (min_size && *min_size) reduce_to(cinfo, *min_size);
+    if (min_size && *min_size) reduce_to(cinfo, *min_size, quick);
     if (source) source->scale_denom = int(cinfo.scale_denom);
 }
 
 JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
-                  DecodedPicture& out, JpegSource* source, const JpegMinSize* min_size = nullptr) {
+                  DecodedPicture& out, JpegSource* source, const JpegMinSize* min_size = nullptr,
+                  bool quick = false) {
     out = DecodedPicture{};
     if (source) *source = JpegSource{};
     jpeg_decompress_struct cinfo;
@@ -205,7 +210,7 @@ JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
     cinfo.mem->max_memory_to_use = long((int64_t(64) << 20) + 8 * max_pixels);
     if (f) jpeg_stdio_src(&cinfo, f);
     else jpeg_mem_src(&cinfo, data, (unsigned long)size);
-    set_up(cinfo, max_pixels, source, min_size);
+    set_up(cinfo, max_pixels, source, min_size, quick);
     jpeg_start_decompress(&cinfo);
 
     const int components = cinfo.output_components;
@@ -237,7 +242,7 @@ JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels, Jp
 }
 
 JpegStatus decode_jpeg_file_reduced(FILE* f, DecodedPicture& out, const JpegMinSize& min_size) {
-    return decode(f, nullptr, 0, kMaxPicturePixels, out, nullptr, &min_size);
+    return decode(f, nullptr, 0, kMaxPicturePixels, out, nullptr, &min_size, true);
 }
 
 JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& out,
@@ -251,7 +256,7 @@ JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& 
     return decode(nullptr, data, size, max_pixels, out, source);
 }
 
-LoadFailure load_jpeg(const std::string& name, DecodedPicture& out) {
+LoadFailure load_jpeg(const std::string& name, DecodedPicture& out, const JpegMinSize& min_size) {
     out = DecodedPicture{};
     FILE* f = open_regular_file(name);
     if (!f) {
@@ -259,7 +264,7 @@ LoadFailure load_jpeg(const std::string& name, DecodedPicture& out) {
         return LoadFailure::cannot_open;
     }
     JpegSource source;
-    const JpegStatus st = decode_jpeg_file(f, out, kMaxPicturePixels, &source);
+    const JpegStatus st = decode(f, nullptr, 0, kMaxPicturePixels, out, &source, &min_size);
     std::fclose(f);
     switch (st) {
     case JpegStatus::ok:
@@ -276,3 +281,5 @@ LoadFailure load_jpeg(const std::string& name, DecodedPicture& out) {
     report("画像が読み込めません。(jpeg data error)");
     return LoadFailure::not_a_picture;
 }
+
+LoadFailure load_jpeg(const std::string& name, DecodedPicture& out) { return load_jpeg(name, out, JpegMinSize{}); }

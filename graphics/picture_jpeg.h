@@ -40,7 +40,8 @@ struct JpegSource {
 // width x height of the result. On data_error and too_large, out is left empty.
 JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels = kMaxPicturePixels,
                             JpegSource* source = nullptr);
-// The smallest size (width, height) a caller needs of a picture stored at w x h.
+// The smallest size (width, height) a caller needs of a picture that loads at w x h: its stored
+// size, or for a picture over the pixel limit the reduction the limit asks for.
 using JpegMinSize = std::function<std::pair<int64_t, int64_t>(int64_t w, int64_t h)>;
 // Decodes with the decoder's own reduction by M/8 (M = 1..7) to the smallest size that is at
 // least min_size(w, h) (the whole size when no reduction gives that), within kMaxPicturePixels.
@@ -54,3 +55,7 @@ JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& 
 // "画像が大きすぎて読み込めません。(W×H)" with its stored size; when it cannot be decoded,
 // "画像が読み込めません。(jpeg data error)" (caption "glapi", no owner window).
 LoadFailure load_jpeg(const std::string& name, DecodedPicture& out);
+// The same, reduced by the decoder as decode_jpeg_file_reduced does when min_size is given, but
+// with the decoder's exact transform and smoothing: for a picture scaled down afterwards to
+// about min_size, which a reduction by averaging serves better than dropping pixels.
+LoadFailure load_jpeg(const std::string& name, DecodedPicture& out, const JpegMinSize& min_size);

@@ -1,4 +1,6 @@
 // BitMap::load: picks the loader by the file name's extension and puts the picture in place.
+#include "graphics/picture_load.h"
+
 #include <cstring>
 
 #include "graphics/bitmap.h"
@@ -17,6 +19,18 @@ void refuse_name() {
 }
 }  // namespace
 
+PictureFormat picture_format(std::string& name) {
+    if (name.size() < 5) return PictureFormat::none;
+    // The extension is compared in upper case, and the caller's name keeps it that way
+    // (photo.jpg becomes photo.JPG); the path resolver still finds the file on a case-sensitive
+    // file system. Only ASCII letters change, so multi-byte characters are left intact.
+    for (size_t i = name.size() - 4; i < name.size(); ++i)
+        if (name[i] >= 'a' && name[i] <= 'z') name[i] = char(name[i] - 'a' + 'A');
+    if (ends_with(name, ".BMP")) return PictureFormat::bmp;
+    if (ends_with(name, ".JPG") || (name.size() > 5 && ends_with(name, ".JPEG"))) return PictureFormat::jpeg;
+    return PictureFormat::none;
+}
+
 // The previous picture goes first, so a load that fails leaves the bitmap empty (0 x 0) rather
 // than showing a stale picture.
 //
@@ -26,24 +40,11 @@ void refuse_name() {
 int BitMap::load(std::string& name, const char*, int) {
     clear_picture();
     load_failure_ = LoadFailure::name_refused;
-    if (name.size() < 5) {
-        refuse_name();
-        return 0;
-    }
-    // The extension is compared in upper case, and the caller's name keeps it that way
-    // (photo.jpg becomes photo.JPG); the path resolver still finds the file on a case-sensitive
-    // file system. Only ASCII letters change, so multi-byte characters are left intact.
-    for (size_t i = name.size() - 4; i < name.size(); ++i)
-        if (name[i] >= 'a' && name[i] <= 'z') name[i] = char(name[i] - 'a' + 'A');
-
     DecodedPicture pic;
-    if (ends_with(name, ".BMP")) {
-        load_failure_ = load_bmp(name, pic);
-    } else if (ends_with(name, ".JPG") || (name.size() > 5 && ends_with(name, ".JPEG"))) {
-        load_failure_ = load_jpeg(name, pic);
-    } else {
-        refuse_name();
-        return 0;
+    switch (picture_format(name)) {
+    case PictureFormat::bmp: load_failure_ = load_bmp(name, pic); break;
+    case PictureFormat::jpeg: load_failure_ = load_jpeg(name, pic); break;
+    case PictureFormat::none: refuse_name(); return 0;
     }
     if (load_failure_ != LoadFailure::none) return 0;
     replace_pixels(pic.width, pic.height, std::move(pic.pixels));

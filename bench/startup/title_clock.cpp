@@ -3,8 +3,10 @@
 // neither lags nor takes processor time from the program it measures.
 //
 // Usage: title_clock [-t SECONDS] TEXT PROGRAM [ARGS...]
-// Prints the seconds from starting PROGRAM to the title and PROGRAM's peak resident memory in
-// MB up to then (VmHWM), then ends PROGRAM (SIGTERM). Exits 1
+// Prints the seconds from starting PROGRAM to the title, PROGRAM's peak resident memory in MB up
+// to then (VmHWM) and the processor time it took up to then in seconds (user and system, all its
+// threads; on a shared machine a steadier figure than the time), then ends PROGRAM (SIGTERM).
+// Exits 1
 // when the time limit (default 20 s) passes first, 2 on a usage or connection error.
 #include <signal.h>
 #include <sys/wait.h>
@@ -50,6 +52,26 @@ double peak_mb(pid_t pid) {
         if (std::strncmp(line, "VmHWM:", 6) == 0) mb = std::atof(line + 6) / 1024.0;
     std::fclose(f);
     return mb;
+}
+
+// The processor time process pid has taken so far, user and system, in seconds; -1 unknown.
+double cpu_seconds(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return -1;
+    char buf[1024];
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    // The fields after the command name (in parentheses, which may hold spaces): utime and
+    // stime are the 12th and 13th of them.
+    const char* p = std::strrchr(buf, ')');
+    if (!p) return -1;
+    unsigned long long utime = 0, stime = 0;
+    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return -1;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace
@@ -114,7 +136,7 @@ int main(int argc, char** argv) {
         }
         if (found) {
             const double t = elapsed();
-            std::printf("%.3f %.1f\n", t, peak_mb(pid));
+            std::printf("%.3f %.1f %.2f\n", t, peak_mb(pid), cpu_seconds(pid));
             result = 0;
             break;
         }
