@@ -26,7 +26,10 @@ inline double deg(double d) { return d * kTestTwoPi / 360.0; }
 class PlayGame : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = testing::TempDir() + "pelto_play_" +
+        // Named after the test program too, so that test runs of several build folders at once
+        // stay apart (a death test's child runs the same program and finds the same folder).
+        const size_t program = std::hash<std::string>{}(std::filesystem::read_symlink("/proc/self/exe").string());
+        dir_ = testing::TempDir() + "pelto_play_" + std::to_string(program % 1000000) + "_" +
                testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir_);
         s_.stretch_size = 0;
