@@ -212,6 +212,9 @@ int main(int argc, char** argv) {
     if (o.hanten) s.hanten = *o.hanten;
     if (o.seiretu) s.seiretu = *o.seiretu;
     if (o.kage) s.kage = *o.kage;
+    // Nothing is shown: no guide picture and no presenter.
+    s.image = 0;
+    s.ddraw = 0;
 
     LineTable lines;
     line_const_init(lines, s);
@@ -236,15 +239,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    while (jig->cutting())
-        if (jig->cut_next().index < 0) break;
-
+    // Each piece is written as soon as it is cut, and its pictures are let go then: the
+    // program never holds more than the picture and one piece's pictures.
     std::string dir = o.outdir;
     if (dir.back() != '/') dir += '/';
-    for (int i = 0; i < jig->pmax; ++i) {
+    while (jig->cutting()) {
+        const int i = jig->cut_next().index;
+        if (i < 0) break;
         const PieceEntry& e = jig->pg[size_t(i)];
         if (!e.p || !e.p->rot) continue;
-        const Piece& p = *e.p;
+        Piece& p = *e.p;
         char name[32];
         std::snprintf(name, sizeof name, "PIECE_%03d.BMP", i);
         if (!bmpsave(dir + name, *p.whole_rot(), 0, 0, 0, 0)) {
@@ -253,6 +257,8 @@ int main(int argc, char** argv) {
         }
         std::printf("%d %d %d %d %d %d %.17g %d\n", i, e.pno, p.cen.x, p.cen.y, p.width, p.height, p.ang,
                     p.rev_flg == 1 ? 1 : 0);
+        p.drop_rot();
+        p.pic0.reset();
     }
     if (o.save_file) {
         // The game runs in its own folder, so the picture is named by its absolute path.
