@@ -183,10 +183,29 @@ void turn_free(const FrameSource& src, int w0, int h0, BitMap& dst, const Rect& 
         uint32_t* out = dst.row(y - k.top);
         const int r0 = -(nw / 2) + k.left;
         if (narrow) {
-            double u = double(r0) * cf - double(t) * sf;
-            double v = double(r0) * sf + double(t) * cf;
-            for (int i = 0; i < k.width(); ++i, u += cf, v += sf)
+            // Only the columns whose source can lie in the stored part are looked up: where
+            // round(u) and round(v) stay within its columns and rows (a pixel to spare on each
+            // side); the rest of the row is white.
+            const double u0 = double(r0) * cf - double(t) * sf, v0 = double(r0) * sf + double(t) * cf;
+            const double ulo = src.at.x - w0 / 2 - 0.5, uhi = src.at.x + src.part.width() - 1 - w0 / 2 + 0.5;
+            const double vbase = h0 - 1 - h0 / 2;
+            const double vlo = src.at.y - vbase - 0.5, vhi = src.at.y + src.part.height() - 1 - vbase + 0.5;
+            double lo = 0, hi = k.width() - 1;
+            auto clip = [&](double base, double step, double a_lo, double a_hi) {
+                double i0 = (a_lo - base) / step, i1 = (a_hi - base) / step;
+                if (i0 > i1) std::swap(i0, i1);
+                lo = std::max(lo, std::floor(i0) - 1);
+                hi = std::min(hi, std::ceil(i1) + 1);
+            };
+            clip(u0, cf, ulo, uhi);
+            clip(v0, sf, vlo, vhi);
+            const int first = lo > hi ? k.width() : int(lo), last = lo > hi ? k.width() - 1 : int(hi);
+            std::fill_n(out, first, kWhite);
+            double u = double(r0 + first) * cf - double(t) * sf;
+            double v = double(r0 + first) * sf + double(t) * cf;
+            for (int i = first; i <= last; ++i, u += cf, v += sf)
                 out[i] = look(round_exact(u) + w0 / 2, h0 / 2 - round_exact(v));
+            std::fill(out + last + 1, out + k.width(), kWhite);
         } else {
             for (int i = 0; i < k.width(); ++i) {
                 const long double r = r0 + i;
@@ -226,6 +245,22 @@ Rect turned_box(const Rect& s, int w0, int h0, int c, double a, int nw, int nh) 
     auto clampi = [](double v, int lo, int hi) { return int(std::clamp(v, double(lo), double(hi))); };
     return Rect{clampi(std::floor(minx) - 2, 0, nw), clampi(std::floor(miny) - 2, 0, nh),
                 clampi(std::ceil(maxx) + 3, 0, nw), clampi(std::ceil(maxy) + 3, 0, nh)};
+}
+
+// Copies every pixel (x, y) of p to *to(x, y), in tiles of 16 x 16 so that both the rows read
+// and the columns written stay in the cache.
+template <class To>
+void transpose(const BitMap& p, To&& to) {
+    constexpr int kTile = 16;
+    const int pw = p.width(), ph = p.height();
+    for (int ty = 0; ty < ph; ty += kTile)
+        for (int tx = 0; tx < pw; tx += kTile) {
+            const int ey = std::min(ty + kTile, ph), ex = std::min(tx + kTile, pw);
+            for (int y = ty; y < ey; ++y) {
+                const uint32_t* in = p.row(y);
+                for (int x = tx; x < ex; ++x) *to(x, y) = in[x];
+            }
+        }
 }
 
 }  // namespace
@@ -283,9 +318,17 @@ void Piece::render(double a, bool bevel) {
     if (c == 0 || c == 90 || c == 180 || c == 270) {
         // The turned part lies inside k, which may be larger: the rest is white.
         const Rect t = turned_box(s, w0, h0, c, a, nw, nh);
-        if (t != k)
-            for (int y = 0; y < k.height(); ++y) std::fill_n(d.row(y), k.width(), kWhite);
         const int ox = t.left - k.left, oy = t.top - k.top;
+        if (t != k)
+            for (int y = 0; y < k.height(); ++y) {
+                uint32_t* row = d.row(y);
+                if (y < oy || y >= oy + t.height()) {
+                    std::fill_n(row, k.width(), kWhite);
+                } else {
+                    std::fill_n(row, ox, kWhite);
+                    std::fill(row + ox + t.width(), row + k.width(), kWhite);
+                }
+            }
         if (c == 0) {
             for (int y = 0; y < ph; ++y) std::copy_n(p.row(y), pw, d.row(oy + y) + ox);
         } else if (c == 180) {
@@ -293,16 +336,10 @@ void Piece::render(double a, bool bevel) {
             for (int y = 0; y < ph; ++y) std::reverse_copy(p.row(y), p.row(y) + pw, d.row(oy + ph - 1 - y) + ox);
         } else if (c == 90) {
             // A quarter turn counter-clockwise: (x, y) goes to (y, w0 - 1 - x).
-            for (int y = 0; y < ph; ++y) {
-                const uint32_t* in = p.row(y);
-                for (int x = 0; x < pw; ++x) d.row(oy + pw - 1 - x)[ox + y] = in[x];
-            }
+            transpose(p, [&](int x, int y) { return d.row(oy + pw - 1 - x) + ox + y; });
         } else {
             // A quarter turn clockwise: (x, y) goes to (h0 - 1 - y, x).
-            for (int y = 0; y < ph; ++y) {
-                const uint32_t* in = p.row(y);
-                for (int x = 0; x < pw; ++x) d.row(oy + x)[ox + ph - 1 - y] = in[x];
-            }
+            transpose(p, [&](int x, int y) { return d.row(oy + x) + ox + ph - 1 - y; });
         }
     } else {
         turn_free(FrameSource{p, pic0_at}, w0, h0, d, k, nw, nh, a);
