@@ -93,21 +93,9 @@ std::shared_ptr<const DDImage> prepare(const BitMap& pic, Point at, int fw, int 
     // The part cut to the frame.
     const int x0 = std::max(0, -at.x), x1 = std::min(pic.width(), fw - at.x);
     const int y0 = std::max(0, -at.y), y1 = std::min(pic.height(), fh - at.y);
-    // Counted first, so that each list is made once at its size.
-    size_t nruns = 0, npixels = 0;
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t* row = pic.row(y);
-        for (int x = x0; x < x1;) {
-            while (x < x1 && (row[x] & kRgb) == kKey) ++x;
-            if (x >= x1) break;
-            const int s = x;
-            while (x < x1 && (row[x] & kRgb) != kKey) ++x;
-            ++nruns;
-            npixels += size_t(x - s);
-        }
-    }
-    img->runs.reserve(nruns);
-    img->pixels.reserve(npixels);
+    // The runs are found in one scan; then the pixels are copied run by run into a list made
+    // once at its size.
+    size_t npixels = 0;
     for (int fy = 0; fy < img->h; ++fy) {
         const int y = fy - at.y;
         if (y >= y0 && y < y1) {
@@ -117,12 +105,21 @@ std::shared_ptr<const DDImage> prepare(const BitMap& pic, Point at, int fw, int 
                 if (x >= x1) break;
                 const int s = x;
                 while (x < x1 && (row[x] & kRgb) != kKey) ++x;
-                img->runs.push_back(DDImage::Run{s + at.x, x + at.x, uint32_t(img->pixels.size())});
-                for (int i = s; i < x; ++i) img->pixels.push_back(row[i] & kRgb);
+                img->runs.push_back(DDImage::Run{s + at.x, x + at.x, uint32_t(npixels)});
+                npixels += size_t(x - s);
             }
         }
         img->row_runs[size_t(fy) + 1] = uint32_t(img->runs.size());
     }
+    img->runs.shrink_to_fit();
+    img->pixels.resize(npixels);
+    for (int fy = 0; fy < img->h; ++fy)
+        for (uint32_t i = img->row_runs[size_t(fy)]; i < img->row_runs[size_t(fy) + 1]; ++i) {
+            const DDImage::Run& r = img->runs[i];
+            const uint32_t* from = pic.row(fy - at.y) + (r.x0 - at.x);
+            uint32_t* to = img->pixels.data() + r.at;
+            for (int k = 0; k < r.x1 - r.x0; ++k) to[k] = from[k] & kRgb;
+        }
     return img;
 }
 

@@ -40,7 +40,7 @@ struct DDImage {
     int32_t w = 0, h = 0;
     std::vector<uint32_t> row_runs;  // runs of row y are runs[row_runs[y] .. row_runs[y + 1])
     std::vector<Run> runs;
-    std::vector<uint32_t> pixels;
+    PixelVector pixels;
 
     // The colour word at (x, y): white where no span lies; -1 (all bits) outside the picture.
     uint32_t at(int x, int y) const;
