@@ -50,14 +50,6 @@ QImage draw_pelto(int s) {
     p.fillPath(shape, g);
     p.setPen(QPen(QColor(110, 48, 18), s >= 48 ? s / 32.0 : 1.0));
     p.drawPath(shape);
-    // A second, darker piece peeking in at the bottom left: a puzzle, not a lone shape.
-    if (s >= 32) {
-        QPainterPath corner;
-        corner.addRect(QRectF(0.02 * s, 0.78 * s, 0.20 * s, 0.20 * s));
-        corner = corner.subtracted(shape);
-        p.fillPath(corner, QColor(58, 120, 176));
-        p.drawPath(corner);
-    }
     return img;
 }
 
