@@ -43,8 +43,8 @@ bool seed_entry(const fs::directory_entry& e, const fs::path& rel, const fs::pat
     if (e.is_directory(ec) && !e.is_symlink(ec)) return fs::create_directory(dest, ec), !ec;
     if (!e.is_regular_file(ec)) return true;  // a dangling link, a pipe, a device: not data
     const std::string name = rel.filename().string();
-    const fs::perms p = e.status(ec).permissions();
-    const bool program = (p & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)) != fs::perms::none;
+    const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const bool program = (e.status(ec).permissions() & exec) != fs::perms::none;
     if (program || is_players_own(name)) return true;
     if (ends_with_nocase(name, ".txt")) {
         fs::copy_file(e.path(), dest, ec);
@@ -57,14 +57,42 @@ bool seed_entry(const fs::directory_entry& e, const fs::path& rel, const fs::pat
     return !ec;
 }
 
-bool seed_folder(const fs::path& from, const fs::path& to) {
+// Seeds one top-level entry of the data folder (and everything under it) into tmp, then moves it
+// into the game folder: an entry appears there whole or not at all.
+bool seed_top_entry(const fs::directory_entry& top, const fs::path& tmp, const fs::path& folder) {
     std::error_code ec;
-    fs::recursive_directory_iterator it(from, fs::directory_options::skip_permission_denied, ec);
-    if (ec) return false;
-    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!seed_entry(*it, it->path().lexically_relative(from), to)) return false;
+    const fs::path name = top.path().filename();
+    if (!seed_entry(top, name, tmp)) return false;
+    if (!fs::exists(fs::symlink_status(tmp / name, ec))) return true;  // left out on purpose
+    if (top.is_directory(ec) && !top.is_symlink(ec)) {
+        fs::recursive_directory_iterator it(top.path(), fs::directory_options::skip_permission_denied, ec);
+        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (!seed_entry(*it, name / it->path().lexically_relative(top.path()), tmp)) return false;
+        if (ec) return false;
     }
-    return !ec;
+    // Another start may have put the entry there meanwhile: then that one stays.
+    return ::rename((tmp / name).c_str(), (folder / name).c_str()) == 0 ||
+           fs::exists(fs::symlink_status(folder / name, ec));
+}
+
+// Gives the game folder every top-level entry of the data folder that it lacks.
+bool seed_missing(const fs::path& from, const fs::path& folder) {
+    std::error_code ec;
+    std::string tmpl = (folder / ".pelto-new-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) return false;
+    const fs::path tmp(buf.data());
+    bool ok = true;
+    fs::directory_iterator it(from, ec);
+    if (ec) ok = false;
+    for (; ok && it != fs::directory_iterator(); it.increment(ec)) {
+        if (fs::exists(fs::symlink_status(folder / it->path().filename(), ec))) continue;
+        ok = seed_top_entry(*it, tmp, folder);
+    }
+    if (ec) ok = false;
+    fs::remove_all(tmp, ec);
+    return ok;
 }
 
 std::string folder_problem(const std::string& folder) {
@@ -102,21 +130,14 @@ std::string prepare_user_folder(const std::string& folder, const std::string& se
     std::error_code ec;
     fs::path dir = fs::path(folder).lexically_normal();
     if (!dir.has_filename()) dir = dir.parent_path();
-    if (fs::is_directory(dir, ec)) return {};
-    if (fs::exists(fs::symlink_status(dir, ec))) return folder_problem(folder);
-    fs::create_directories(dir.parent_path(), ec);
-    if (ec) return folder_problem(folder);
-
-    std::string tmpl = (dir.parent_path() / ".pelto-new-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) return folder_problem(folder);
-    const fs::path tmp(buf.data());
-    bool ok = seed_folder(seed_from, tmp);
-    // Another start may have made the folder meanwhile: then that one is used and ours goes.
-    if (ok && ::rename(tmp.c_str(), dir.c_str()) != 0) ok = fs::is_directory(dir, ec);
-    fs::remove_all(tmp, ec);
-    return ok ? std::string() : folder_problem(folder);
+    if (!fs::is_directory(seed_from, ec)) return folder_problem(folder);
+    if (!fs::is_directory(dir, ec)) {
+        if (fs::exists(fs::symlink_status(dir, ec))) return folder_problem(folder);
+        fs::create_directories(dir.parent_path(), ec);
+        // The player's settings and saved games are theirs alone.
+        if (::mkdir(dir.c_str(), 0700) != 0 && !fs::is_directory(dir, ec)) return folder_problem(folder);
+    }
+    return seed_missing(seed_from, dir) ? std::string() : folder_problem(folder);
 }
 
 GameFolder open_game_folder(const std::string& program_folder, std::string_view data_from_bin) {

@@ -7,7 +7,9 @@
 // (~/.local/share/pelto when the variable is unset), so that settings, saved games and exports
 // never land among the programs and two users never share them.
 //
-// The first start seeds the user's folder from the installed data: its folders are made real
+// Every start gives the user's folder what it lacks of the installed data's top-level entries
+// (the first start all of them; a player who empties a folder keeps it empty, one who removes
+// it gets it back). The folders are made real
 // (the player adds pictures and tiles, the clipboard writes tiles into bkimg/), the text files
 // (sound table, skin description, guide, settings defaults) are copied so that the player may
 // edit them, and the other files (pictures, tiles, sounds, skin pictures) are symbolic links to
@@ -40,10 +42,10 @@ struct GameFolderChoice {
 // The decision alone, without touching the file system.
 GameFolderChoice choose_game_folder(const GameFolderFacts& facts);
 
-// Creates the user's game folder with the data of seed_from when it does not exist yet (built
-// under a temporary name and renamed into place, so a folder that exists is always complete);
-// a folder that exists is left as it is. Returns an empty text on success, otherwise a message
-// for the player.
+// Creates the user's game folder when it does not exist yet (readable by its owner only) and
+// gives it every top-level entry of seed_from that it lacks, each built under a temporary name
+// and moved into place whole; what the folder has stays as it is. Returns an empty text on
+// success, otherwise a message for the player.
 std::string prepare_user_folder(const std::string& folder, const std::string& seed_from);
 
 struct GameFolder {

@@ -107,13 +107,25 @@ TEST_F(UserFolderTest, FirstStartLinksTheDataAndCopiesTheTexts) {
     EXPECT_EQ(fs::status(user_).permissions() & fs::perms::all, fs::perms::owner_all);
     for (const auto& e : fs::directory_iterator(tmp_ / "home/.local/share"))
         EXPECT_EQ(e.path().filename(), "pelto");
+    for (const auto& e : fs::directory_iterator(user_))
+        EXPECT_EQ(e.path().filename().string().find(".pelto-new"), std::string::npos);
 }
 
-TEST_F(UserFolderTest, AFolderThatExistsIsLeftAsItIs) {
+TEST_F(UserFolderTest, AFolderThatExistsKeepsWhatItHasAndGetsWhatItLacks) {
     write_bytes(user_ + "PELTORC.TXT", "piece_num\t20\n");
+    write_bytes(user_ + "お読みください.txt", "my notes");
+    write_bytes(user_ + "data/mine.jpg", "my photo");
     ASSERT_EQ(prepare_user_folder(user_, data_), "");
+
     EXPECT_EQ(read_bytes(user_ + "PELTORC.TXT"), "piece_num\t20\n");
-    EXPECT_FALSE(fs::exists(user_ + "data"));
+    EXPECT_EQ(read_bytes(user_ + "お読みください.txt"), "my notes");
+    // A folder the player has is theirs: nothing is added to it.
+    EXPECT_TRUE(fs::exists(user_ + "data/mine.jpg"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(user_ + "data/photo.jpg")));
+    // The folders it lacks come whole.
+    EXPECT_TRUE(fs::is_symlink(user_ + "SOUND/sel.wav"));
+    EXPECT_TRUE(fs::is_symlink(user_ + "skin/deep/win_0.bmp"));
+    EXPECT_EQ(read_bytes(user_ + "SOUND/SOUND.TXT"), read_bytes(data_ + "SOUND/SOUND.TXT"));
 }
 
 TEST_F(UserFolderTest, AFolderThatCannotBeMadeIsToldAndLeavesNothingHalfMade) {
