@@ -5,8 +5,8 @@
 #   <datadir>/applications/          pelto.desktop, peltorc.desktop
 #   <datadir>/icons/hicolor/NxN/apps pelto.png, peltorc.png (tools/gen_icons)
 #   <datadir>/metainfo/              the AppStream description
-#   <mandir>/man1/pelto-cut.1.gz
-#   <docdir>/                        README.md, copyright
+#   <mandir>/man1/pelto-cut.1.gz, man6/pelto.6.gz, man6/peltorc.6.gz
+#   <docdir>/                        README.md, copyright, changelog.gz
 #
 # An installed program finds its data relative to its own folder (PELTO_DATA_FROM_BIN), so an
 # install under any prefix, or a staged one under DESTDIR, works where it lies. Each player's
@@ -59,25 +59,35 @@ if(PELTO_QT)
   install(DIRECTORY ${PELTO_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 endif()
 
-# The batch cutter's manual page, compressed as Debian keeps them.
-set(PELTO_MAN ${CMAKE_BINARY_DIR}/dist/pelto-cut.1.gz)
-add_custom_command(
-  OUTPUT ${PELTO_MAN}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist
-  COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/docs/pelto-cut.1 ${PELTO_MAN}
-  DEPENDS ${PROJECT_SOURCE_DIR}/docs/pelto-cut.1
-  COMMENT "Compressing the manual page of pelto-cut"
-  VERBATIM)
-add_custom_target(pelto_man ALL DEPENDS ${PELTO_MAN})
-install(FILES ${PELTO_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PELTO_DIST}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The manual pages and the package's change log, compressed as Debian keeps them.
+set(CPACK_PACKAGE_CONTACT "pelto maintainers <maintainers@users.noreply.c-seed-148397f2.example>")
+configure_file(${PELTO_DIST}/changelog.in ${CMAKE_BINARY_DIR}/dist/changelog @ONLY)
+set(PELTO_COMPRESSED)
+foreach(doc ${PROJECT_SOURCE_DIR}/docs/pelto-cut.1 ${PROJECT_SOURCE_DIR}/docs/pelto.6
+            ${PROJECT_SOURCE_DIR}/docs/peltorc.6 ${CMAKE_BINARY_DIR}/dist/changelog)
+  get_filename_component(name ${doc} NAME)
+  set(out ${CMAKE_BINARY_DIR}/dist/${name}.gz)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${doc} ${out}
+    DEPENDS ${doc}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  list(APPEND PELTO_COMPRESSED ${out})
+endforeach()
+add_custom_target(pelto_docs ALL DEPENDS ${PELTO_COMPRESSED})
+install(FILES ${CMAKE_BINARY_DIR}/dist/pelto-cut.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(PELTO_QT)
+  install(FILES ${CMAKE_BINARY_DIR}/dist/pelto.6.gz ${CMAKE_BINARY_DIR}/dist/peltorc.6.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
+install(FILES ${CMAKE_BINARY_DIR}/dist/changelog.gz ${PROJECT_SOURCE_DIR}/README.md ${PELTO_DIST}/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. The shared libraries' packages are found by dpkg-shlibdeps; the rest is
 # what the game needs at run time besides them.
 set(CPACK_PACKAGE_NAME pelto)
 set(CPACK_PACKAGE_VENDOR "pelto")
-set(CPACK_PACKAGE_CONTACT "pelto maintainers <maintainers@users.noreply.c-seed-148397f2.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw-puzzle game made from your own photos")
 set(CPACK_PACKAGE_DESCRIPTION "pelto cuts a BMP or JPEG photo into up to 1000 interlocking pieces with
 curved edges, scatters them over a scrolling desk, and lets you drag, turn
@@ -87,7 +97,13 @@ pelto-cut, which cuts a picture from the command line.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${PELTO_HOMEPAGE_URL})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Debian keeps games in /usr/games: a build whose programs go there (-DCMAKE_INSTALL_BINDIR=games)
+# makes a package of the games section, any other one of the graphical programs' section.
+if(CMAKE_INSTALL_BINDIR STREQUAL "games")
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The desktop opener (xdg-open) shows the player's guide and the web links; the Japanese texts
