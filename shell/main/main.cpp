@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("pelto");
     // Ties the windows to the desktop entry (its name and icon) where the desktop asks.
     QApplication::setDesktopFileName("pelto");
+    QApplication::setWindowIcon(QIcon::fromTheme("pelto"));
     QApplication::setQuitOnLastWindowClosed(true);
 
     // The host first: reading the skin may have something to tell the player.
