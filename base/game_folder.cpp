@@ -114,15 +114,16 @@ GameFolderChoice choose_game_folder(const GameFolderFacts& f) {
         c.folder = program;
         return c;
     }
+    const std::string data = f.installed_data.empty() ? program : with_slash(f.installed_data);
     // Relative values are to be ignored, as if the variable were not set.
     if (is_absolute(f.xdg_data_home)) c.folder = with_slash(f.xdg_data_home) + "pelto/";
     else if (is_absolute(f.home)) c.folder = with_slash(f.home) + ".local/share/pelto/";
     else {
-        c.folder = program;
+        c.folder = data;
         c.no_home = true;
         return c;
     }
-    c.seed_from = f.installed_data.empty() ? program : with_slash(f.installed_data);
+    c.seed_from = data;
     return c;
 }
 
@@ -156,7 +157,7 @@ GameFolder open_game_folder(const std::string& program_folder, std::string_view 
     GameFolder g{c.folder, {}};
     if (c.no_home) g.problem = folder_problem("$HOME/.local/share/pelto");
     else if (!c.seed_from.empty()) g.problem = prepare_user_folder(c.folder, c.seed_from);
-    // Without a folder of its own the game still reads its data where the program lies.
-    if (!g.problem.empty()) g.folder = with_slash(program_folder);
+    // Without a folder of its own the game still reads its data where they lie.
+    if (!g.problem.empty() && !c.seed_from.empty()) g.folder = c.seed_from;
     return g;
 }

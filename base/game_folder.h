@@ -35,7 +35,7 @@ struct GameFolderChoice {
     // Set for a folder of the user's own: where a new one takes its data from (trailing '/').
     std::string seed_from;
     // A folder of the user's own was needed but no home folder is known; folder then names the
-    // program's folder, read but not written.
+    // data folder, read but not written.
     bool no_home = false;
 };
 
@@ -49,7 +49,9 @@ GameFolderChoice choose_game_folder(const GameFolderFacts& facts);
 std::string prepare_user_folder(const std::string& folder, const std::string& seed_from);
 
 struct GameFolder {
-    std::string folder;   // to make the current directory; empty: stay
+    // To make the current directory; empty: stay. When the user's folder cannot be had, the data
+    // folder: the game plays, and what it writes fails as in any read-only folder.
+    std::string folder;
     std::string problem;  // a message for the player, empty when all is well
 };
 

@@ -4,7 +4,8 @@
 # data; a picture whose path holds blanks and Japanese letters, handed over through the desktop
 # entry's command line as a file manager does, starts the puzzle; the settings and the saved game
 # go to that folder and nowhere else; a second player gets a folder of their own and never sees
-# the first one's game; the first one's next start offers their saved game back. The installed
+# the first one's game; the first one's next start offers their saved game back; a player whose
+# home cannot take the folder is told so and plays on without saving. The installed
 # desktop entries and AppStream description pass their validators.
 source "$PELTO_E2E_LIB"
 : "${PELTO_BUILD_DIR:?PELTO_BUILD_DIR must name the build folder}"
@@ -115,6 +116,18 @@ win=$(wait_window "ｐｅｌｔｏ|pelto")
 wait_title "$win" "残り19ﾋﾟｰｽ" 150 > /dev/null || fail "player A's game did not come back"
 send_keys "$win" Escape
 wait_game_end 15
+
+# --- player C cannot have a folder (a home they cannot write): told, and the game still runs ------
+HOME_C=$(make_home home-c 0)
+chmod 555 "$HOME_C"
+start_player 64103 "$HOME_C" pelto
+box=$(wait_window "^pelto$" 150) || fail "player C was not told that the folder cannot be made"
+import -window root "$E2E_ART/install-no-folder.png"
+send_keys "$box" Return
+win=$(wait_window "ｐｅｌｔｏ") || fail "player C: no game window after the message"
+send_keys "$win" ctrl+x
+wait_game_end 15
+[ -z "$(ls -A "$HOME_C")" ] || fail "something was written in player C's home: $(ls -A "$HOME_C")"
 
 # --- the game's files are in the players' folders and nowhere else ---------------------------------
 written=$(find "$E2E_TMP" -path "$GAME" -prune -o -newer "$E2E_TMP/stamp" -type f \

@@ -47,10 +47,12 @@ TEST(GameFolderTest, ChoosesTheFolderByHowTheProgramLies) {
          "/home/a/.local/share/pelto/", "/home/a/.local/share/pelto/", false},
         {"read-only portable folder: the user's folder, seeded from the program's folder",
          {"/opt/pelto/", false, "", "", "/home/b"}, "/home/b/.local/share/pelto/", "/opt/pelto/", false},
-        {"no home at all: the program's folder, read only",
-         {"/usr/bin/", false, "/usr/share/pelto/", "", ""}, "/usr/bin/", "", true},
+        {"no home at all: the installed data, read only",
+         {"/usr/bin/", false, "/usr/share/pelto/", "", ""}, "/usr/share/pelto/", "", true},
         {"a relative HOME is no home",
-         {"/usr/bin/", false, "/usr/share/pelto/", "", "home"}, "/usr/bin/", "", true},
+         {"/usr/bin/", false, "/usr/share/pelto/", "", "home"}, "/usr/share/pelto/", "", true},
+        {"no home for a read-only portable folder: that folder, read only",
+         {"/opt/pelto/", false, "", "", ""}, "/opt/pelto/", "", true},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,6 +168,13 @@ TEST_F(UserFolderTest, AnInstalledProgramUsesTheUsersFolderAndAPortableOneItsOwn
     const GameFolder portable = open_game_folder(data_, "../share/pelto/");
     EXPECT_EQ(portable.folder, data_);
     EXPECT_EQ(portable.problem, "");
+
+    // No folder can be made there: the player is told, and the game reads the installed data.
+    write_bytes(tmp_ / "file", "x");
+    ::setenv("XDG_DATA_HOME", (tmp_ / "file").c_str(), 1);
+    const GameFolder refused = open_game_folder(tmp_ / "bin/", "../share/pelto/");
+    EXPECT_EQ(refused.folder, fs::canonical(data_).string() + "/");
+    EXPECT_NE(refused.problem.find("を用意できませんでした"), std::string::npos);
 
     if (saved) ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
