@@ -9,8 +9,8 @@
 //
 // Every start gives the user's folder what it lacks of the installed data's top-level entries
 // (the first start all of them; a player who empties a folder keeps it empty, one who removes
-// it gets it back). The folders are made real
-// (the player adds pictures and tiles, the clipboard writes tiles into bkimg/), the text files
+// it gets it back). The folders are made real (the player adds pictures and tiles, the game
+// collects opened pictures into data/ and writes clipboard tiles into bkimg/), the text files
 // (sound table, skin description, guide, settings defaults) are copied so that the player may
 // edit them, and the other files (pictures, tiles, sounds, skin pictures) are symbolic links to
 // the installed ones: read-only data costs no room per user and follows an updated install.
