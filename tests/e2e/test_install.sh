@@ -55,9 +55,11 @@ chmod -R a+rX "$E2E_TMP/写真 集"
 # Starts the installed game as player $1 (uid) with home $2, from the home folder, with the rest
 # as the command line.
 start_player() {
-    local uid=$1 home=$2 as=(); shift 2
-    [ "$SWITCH_USER" -eq 0 ] || as=(setpriv --reuid="$uid" --regid="$uid" --clear-groups)
-    (cd "$home" && exec "${as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
+    local uid=$1 home=$2 as=() run="$E2E_TMP/run-$1"; shift 2
+    # The session's runtime folder, private to the player as a login gives it.
+    mkdir -p -m 700 "$run"
+    [ "$SWITCH_USER" -eq 0 ] || { as=(setpriv --reuid="$uid" --regid="$uid" --clear-groups); chown "$uid:$uid" "$run"; }
+    (cd "$home" && exec "${as[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$run" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
         PATH="$PREFIX/bin:/usr/bin:/bin" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
         "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr") &
     GAME_PID=$!
