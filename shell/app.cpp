@@ -17,14 +17,14 @@ std::string picture_arg(const std::vector<std::string>& args, const std::string&
     return make_absolute(text, start_dir);
 }
 
-void prepare_startup(App& app, const std::string& program_folder,
+void prepare_startup(App& app, const std::string& game_folder,
                      const std::vector<std::string>& args, const std::string& start_dir) {
     // The picture is taken relative to where the player started the program, so work it out
     // before the current directory changes.
     std::string picture = picture_arg(args, start_dir);
 
-    app.program_folder = program_folder;
-    if (!program_folder.empty() && ::chdir(program_folder.c_str()) != 0) app.program_folder.clear();
+    app.game_folder = game_folder;
+    if (!game_folder.empty() && ::chdir(game_folder.c_str()) != 0) app.game_folder.clear();
 
     app.files = DataFiles{};
     load_settings(app.settings, app.files.settings);

@@ -18,7 +18,7 @@ struct DataFiles {
 };
 
 struct App {
-    std::string program_folder;  // with a trailing '/', or empty
+    std::string game_folder;     // with a trailing '/', or empty (the current directory)
     DataFiles files;
     Settings settings;
     SoundTable sounds;           // read right after the settings
@@ -32,11 +32,11 @@ struct App {
 // was started from.
 std::string picture_arg(const std::vector<std::string>& args, const std::string& start_dir);
 
-// Start-up preparation, in order: make program_folder the current directory (an empty or
-// unusable folder leaves it unchanged), set the data-file names, read the settings, the sound
+// Start-up preparation, in order: make game_folder (base/game_folder.h) the current directory
+// (an empty or unusable folder leaves it unchanged), set the data-file names, read the settings, the sound
 // table and (when the skin setting asks for it) the skin description, whose messages need the
 // host, open the trace log and fill it with its 501 blank lines, and take the picture path.
-void prepare_startup(App& app, const std::string& program_folder,
+void prepare_startup(App& app, const std::string& game_folder,
                      const std::vector<std::string>& args, const std::string& start_dir);
 
 // End of the run: write the settings file and close the trace log.

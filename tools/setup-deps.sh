@@ -9,6 +9,7 @@ pkgs=(
   fonts-noto-cjk
   xvfb xdotool x11-utils imagemagick xclip openbox
   pulseaudio pulseaudio-utils
+  desktop-file-utils appstream lintian
 )
 missing=()
 for p in "${pkgs[@]}"; do

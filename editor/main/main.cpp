@@ -1,11 +1,13 @@
 // peltorc, the edge-shape editor: edits the four cut-line shapes of the game's settings file in
-// the game folder (the program's own folder), with the mouse. It keeps no trace log.
+// the game folder (base/game_folder.h), with the mouse. It keeps no trace log.
 #include <QApplication>
+#include <QIcon>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "base/game_folder.h"
 #include "base/paths.h"
 #include "base/qt/qt_host.h"
 #include "editor/qt/editwin.h"
@@ -15,11 +17,15 @@
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("peltorc");
-    // The game folder is the program's folder: the editor and the game share its settings file.
-    const std::string folder = program_folder();
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) std::perror("peltorc: the program's folder");
+    QApplication::setDesktopFileName("peltorc");
+    QApplication::setWindowIcon(QIcon::fromTheme("peltorc"));
     QtHost qt_host;
     set_host(&qt_host);
+    // The editor and the game share the settings file of the game folder.
+    const GameFolder folder = open_game_folder(program_folder(), PELTO_DATA_FROM_BIN);
+    if (!folder.problem.empty())
+        host().message_box(nullptr, folder.problem, "peltorc", MB_OK | MB_ICONEXCLAMATION);
+    if (!folder.folder.empty() && ::chdir(folder.folder.c_str()) != 0) std::perror("peltorc: the game folder");
     install_qt_text_renderer();
     glapi_set_editor_mode(true);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/app.h"
+#include "base/game_folder.h"
 #include "base/paths.h"
 #include "browser/qt/viewwin.h"
 #include "shell/qt/mywin.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     args.assign(argv + 1, argv + argc);
     QApplication::setApplicationName("pelto");
+    // Ties the windows to the desktop entry (its name and icon) where the desktop asks.
+    QApplication::setDesktopFileName("pelto");
+    QApplication::setWindowIcon(QIcon::fromTheme("pelto"));
     QApplication::setQuitOnLastWindowClosed(true);
 
     // The host first: reading the skin may have something to tell the player.
@@ -31,8 +35,14 @@ int main(int argc, char** argv) {
     set_host(&qt_host);
     install_qt_text_renderer();
 
+    // A portable folder is the game folder itself; an installed program keeps each user's files
+    // in a folder of their own.
+    const GameFolder folder = open_game_folder(program_folder(), PELTO_DATA_FROM_BIN);
+    if (!folder.problem.empty())
+        host().message_box(nullptr, folder.problem, "pelto", MB_OK | MB_ICONEXCLAMATION);
+
     static App app;
-    prepare_startup(app, program_folder(), args, start_dir);
+    prepare_startup(app, folder.folder, args, start_dir);
 
     int code;
     {

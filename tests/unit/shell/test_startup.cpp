@@ -79,7 +79,7 @@ TEST_F(StartupTest, NoTraceFileWhenTracingIsOffAndAMissingFolderKeepsTheCurrentO
     fs::current_path(game_);
     prepare_startup(app, game_ + "does-not-exist/", {}, "/x");
     EXPECT_EQ(fs::current_path().string() + "/", game_);
-    EXPECT_TRUE(app.program_folder.empty());
+    EXPECT_TRUE(app.game_folder.empty());
     EXPECT_FALSE(fs::exists(game_ + "PELTOTR.TXT"));
     EXPECT_EQ(app.settings.piece_num, 20);
     EXPECT_TRUE(app.picture_path.empty());

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Debian package: cpack -G DEB from the build folder as it is (nothing is built again), into a
+# folder of its own; lintian reports no error; the package holds the programs, their data and
+# the desktop files, and declares the libraries the programs run with.
+# Usage: test_deb.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: test_deb.sh BUILD_DIR}
+for tool in cpack lintian dpkg-deb dpkg-shlibdeps; do
+    command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed (tools/setup-deps.sh installs it)"; exit 77; }
+done
+out=$(mktemp -d /tmp/pelto-deb.XXXXXX)
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$out") > "$out/cpack.log" 2>&1 || { tail -n 20 "$out/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$out"/*.deb)
+lintian --tag-display-limit 0 "$deb" > "$out/lintian.log" 2>&1 || true
+cat "$out/lintian.log"
+! grep -q '^E:' "$out/lintian.log" || fail "lintian reports errors"
+
+dpkg-deb -c "$deb" | sed 's/.* \.//' > "$out/files"
+for f in /usr/bin/pelto /usr/bin/pelto-cut /usr/bin/peltorc /usr/share/applications/pelto.desktop \
+         /usr/share/applications/peltorc.desktop /usr/share/pelto/data/港町.bmp \
+         /usr/share/pelto/SOUND/SOUND.TXT /usr/share/pelto/お読みください.txt \
+         /usr/share/icons/hicolor/256x256/apps/pelto.png /usr/share/man/man1/pelto-cut.1.gz \
+         /usr/share/doc/pelto/copyright; do
+    grep -qxF "$f" "$out/files" || fail "the package lacks $f"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libqt6multimedia6 libjpeg62-turbo; do
+    [[ $depends == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"
+done
+echo "package $(basename "$deb") built; lintian reports no error"
