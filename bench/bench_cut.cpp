@@ -3,6 +3,7 @@
 // whole picture for every piece, which the cutting code avoids. And the memory that cutting a
 // 4000 x 3000 photo into 100 pieces takes, with a limit.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,10 +13,12 @@
 #include <memory>
 #include <string>
 
+#include "base/memory.h"
 #include "construction/cut.h"
 #include "construction/cutline.h"
 #include "construction/rng.h"
 #include "graphics/bitmap.h"
+#include "graphics/ddbase.h"
 #include "construction/jig.h"
 #include "settings/settings.h"
 
@@ -223,10 +226,15 @@ bool reset_peak() {
 
 // Cutting a 4000 x 3000 photo (48 MB of pixels) into 100 pieces as a new game does with
 // stretch_size 0 and the default settings (quarter turns, flips, bevel): every step's cell
-// choice, piece picture, render and placement. Counters: the picture's bytes and the peak
-// resident memory the cutting adds to the process, both in MB, and their ratio. Fails when the
-// cutting takes more than three times the picture's bytes.
+// choice, piece picture, render and placement, with the game's allocator settings. With
+// argument 1 each piece's shown picture goes to the presenter as soon as it is cut, as in the
+// default presenter mode (that case fails when the cutting takes more than three times the
+// picture's bytes); with 0 the pieces keep it, as in the desk-image mode (reported only).
+// Counters: the picture's bytes and the peak resident memory the cutting adds to the process,
+// both in MB, and their ratio.
 void BM_CutPhotoPeakMemory(benchmark::State& state) {
+    keep_freed_memory();
+    const bool presenter = state.range(0) == 1;
     constexpr int kW = 4000, kH = 3000, kPieces = 100;
     constexpr double kLimit = 3.0;
     Settings s;
@@ -250,10 +258,19 @@ void BM_CutPhotoPeakMemory(benchmark::State& state) {
         line_init(lt, pz->pi, g.width, g.height, g.w_num, g.h_num, rng, 1u);
         Arrange arr;
         CutDesk desk{Rect{0, 0, 1920, 1080}, Point{0, 0}, 8000, 6000};
+        // What an earlier case freed goes back to the system first, so that it is not reused here
+        // unseen.
+        malloc_trim(0);
         const bool fresh = reset_peak();
         const int64_t before = status_bytes("VmRSS");
         state.ResumeTiming();
-        while (pz->cut_count < pz->pmax) cut(*pz, s, rng, arr, desk);
+        DDBase dd(kMaxPieces);
+        while (pz->cut_count < pz->pmax) {
+            const int i = cut(*pz, s, rng, arr, desk);
+            if (i < 0) break;
+            Piece& p = *pz->pg[size_t(i)].p;
+            if (presenter) dd.take_img(pz->pg[size_t(i)].pno, std::move(p.rot), p.rot_at, p.width, p.height);
+        }
         state.PauseTiming();
         growth = double(status_bytes("VmHWM") - before);
         if (!fresh) state.SkipWithError("the peak memory cannot be reset here (/proc/self/clear_refs)");
@@ -263,13 +280,13 @@ void BM_CutPhotoPeakMemory(benchmark::State& state) {
     state.counters["picture_MB"] = picture_bytes / 1e6;
     state.counters["peak_growth_MB"] = growth / 1e6;
     state.counters["growth_per_picture"] = growth / picture_bytes;
-    if (growth > kLimit * picture_bytes) {
+    if (presenter && growth > kLimit * picture_bytes) {
         char why[160];
         std::snprintf(why, sizeof why, "cutting took %.0f MB, %.1f x the picture's %.0f MB (limit %.0f x)",
                       growth / 1e6, growth / picture_bytes, picture_bytes / 1e6, kLimit);
         state.SkipWithError(why);
     }
 }
-BENCHMARK(BM_CutPhotoPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CutPhotoPeakMemory)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

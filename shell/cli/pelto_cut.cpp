@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/memory.h"
 #include "construction/cut.h"
 #include "construction/cutline.h"
 #include "graphics/bitmap.h"
@@ -192,6 +193,7 @@ int parse_args(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keep_freed_memory();
     Options o;
     if (int rc = parse_args(argc, argv, o); rc != 0) {
         if (rc == -1) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "shell/app.h"
 #include "base/game_folder.h"
 #include "base/paths.h"
@@ -17,6 +18,7 @@
 #include "graphics/qt/text_renderer.h"
 
 int main(int argc, char** argv) {
+    keep_freed_memory();
     char cwd[PATH_MAX];
     std::string start_dir = ::getcwd(cwd, sizeof cwd) ? cwd : "";
     std::vector<std::string> args(argv + 1, argv + argc);
