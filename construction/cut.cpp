@@ -389,6 +389,8 @@ bool cut_piece(const PuzzleCore& pz, int line_num, int n, PieceEntry& e) {
     }
     const CellSquare q = cell_square(pz, n);
     e.p->set_pic(std::move(part), at, q.e, q.e);
+    // The piece's pixels are the puzzle picture's: the piece keeps only where they lie.
+    e.p->share_picture(*pz.picture, Point{q.sx0, q.sy0});
     const int cw = cell_w(pz), ch = cell_h(pz);
     e.diff_x0 = pz.width / 2 - (cw / 2 + q.x0);
     if (e.p->rev_flg == 1) e.diff_x0 = pz.width - e.diff_x0;
@@ -512,6 +514,7 @@ bool joint_piece(PuzzleCore& pz, int line_num, int g, int i) {
     const GroupBlock b = group_block(pz, g);
     PieceEntry& e = pz.pg[i];
     e.p->set_pic(*pic, b.bw, b.bh);
+    e.p->share_picture(*pz.picture, Point{b.sx0, b.sy0});
     e.diff_x0 = pz.width / 2 - b.gw / 2 - b.left;
     if (e.p->rev_flg == 1) e.diff_x0 = pz.width - e.diff_x0;
     e.diff_y0 = pz.height / 2 - b.gh / 2 - b.top;

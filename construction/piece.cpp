@@ -127,20 +127,114 @@ void Piece::set_pic(std::unique_ptr<BitMap> part, Point at, int w, int h) {
     frame0_h_ = h;
     pic0 = std::move(part);
     pic0_at = at;
+    shared_ = nullptr;
+    runs_.clear();
+    row_runs_.clear();
+    literals_.clear();
+    mirrored_ = false;
     if (rev_flg == 1) mirror();
 }
 
 void Piece::mirror() {
-    if (!pic0) return;
+    if (!has_pic0()) return;
+    mirrored_ = !mirrored_;
+    if (!pic0) {
+        pic0_at.x = frame0_w_ - (pic0_at.x + part_w_);
+        return;
+    }
     const int w = pic0->width(), h = pic0->height();
     for (int y = 0; y < h; ++y) std::reverse(pic0->row(y), pic0->row(y) + w);
     pic0_at.x = frame0_w_ - (pic0_at.x + w);
 }
 
+void Piece::share_picture(const BitMap& picture, Point origin) {
+    if (!pic0) return;
+    const BitMap& part = *pic0;
+    const int w = part.width(), h = part.height();
+    std::vector<SharedRun> runs;
+    std::vector<uint32_t> rows(size_t(h) + 1, 0);
+    std::vector<uint32_t> literals;
+    // Part column x lies at picture column px(x); mirrored, the columns run the other way.
+    auto px = [&](int x) { return origin.x + (mirrored_ ? frame0_w_ - 1 - (pic0_at.x + x) : pic0_at.x + x); };
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = part.row(y);
+        const int py = origin.y + pic0_at.y + y;
+        const bool row_inside = py >= 0 && py < picture.height();
+        for (int x = 0; x < w;) {
+            while (x < w && (row[x] & kWhite) == kWhite) ++x;
+            if (x >= w) break;
+            const int x0 = x;
+            while (x < w && (row[x] & kWhite) != kWhite) ++x;
+            // The run in picture columns, left to right.
+            const int a = std::min(px(x0), px(x - 1)), b = std::max(px(x0), px(x - 1)) + 1;
+            bool same = row_inside && a >= 0 && b <= picture.width();
+            for (int i = x0; same && i < x; ++i) same = (row[i] & kWhite) == (picture.row(py)[px(i)] & kWhite);
+            SharedRun r{py, a, b, kFromPicture};
+            if (!same) {
+                r.literal = uint32_t(literals.size());
+                for (int c = a; c < b; ++c) {
+                    const int i = mirrored_ ? (frame0_w_ - 1 - (c - origin.x)) - pic0_at.x : c - origin.x - pic0_at.x;
+                    literals.push_back(row[i] & kWhite);
+                }
+            }
+            runs.push_back(r);
+        }
+        rows[size_t(y) + 1] = uint32_t(runs.size());
+    }
+    part_w_ = w;
+    part_h_ = h;
+    runs_ = std::move(runs);
+    row_runs_ = std::move(rows);
+    literals_ = std::move(literals);
+    shared_ = &picture;
+    origin_ = origin;
+    pic0.reset();
+}
+
+uint32_t Piece::shared_pixel(int x, int y) const {
+    if (y < 0 || y >= part_h_ || x < 0 || x >= part_w_) return kWhite;
+    const int c = origin_.x + (mirrored_ ? frame0_w_ - 1 - (pic0_at.x + x) : pic0_at.x + x);
+    for (uint32_t i = row_runs_[size_t(y)]; i < row_runs_[size_t(y) + 1]; ++i) {
+        const SharedRun& r = runs_[i];
+        if (c < r.px0 || c >= r.px1) continue;
+        return r.literal == kFromPicture ? shared_->row(r.py)[c] & kWhite : literals_[r.literal + uint32_t(c - r.px0)];
+    }
+    return kWhite;
+}
+
+std::unique_ptr<BitMap> Piece::unshared_pic0() const {
+    auto part = BitMap::unfilled(0, part_w_, part_h_, kMod, __LINE__);
+    for (int y = 0; y < part_h_; ++y) {
+        uint32_t* out = part->row(y);
+        std::fill_n(out, part_w_, kWhite);
+        for (uint32_t i = row_runs_[size_t(y)]; i < row_runs_[size_t(y) + 1]; ++i) {
+            const SharedRun& r = runs_[i];
+            const uint32_t* from = r.literal == kFromPicture ? shared_->row(r.py) + r.px0 : literals_.data() + r.literal;
+            const int n = r.px1 - r.px0;
+            if (!mirrored_) {
+                std::copy_n(from, n, out + (r.px0 - origin_.x - pic0_at.x));
+            } else {
+                // Picture column c lies at part column frame_w - 1 - (c - origin) - at.
+                uint32_t* first = out + (frame0_w_ - 1 - (r.px0 - origin_.x) - pic0_at.x);
+                for (int k = 0; k < n; ++k) *(first - k) = from[k];
+            }
+        }
+    }
+    return part;
+}
+
 uint32_t Piece::rot_pixel(int x, int y) const { return frame_pixel(rot.get(), rot_at, width, height, x, y); }
-uint32_t Piece::pic0_pixel(int x, int y) const { return frame_pixel(pic0.get(), pic0_at, frame0_w_, frame0_h_, x, y); }
+uint32_t Piece::pic0_pixel(int x, int y) const {
+    if (pic0 || !shared_) return frame_pixel(pic0.get(), pic0_at, frame0_w_, frame0_h_, x, y);
+    if (x < 0 || y < 0 || x >= frame0_w_ || y >= frame0_h_) return ~uint32_t(0);
+    return shared_pixel(x - pic0_at.x, y - pic0_at.y);
+}
 std::unique_ptr<BitMap> Piece::whole_rot() const { return whole_frame(rot.get(), rot_at, width, height); }
-std::unique_ptr<BitMap> Piece::whole_pic0() const { return whole_frame(pic0.get(), pic0_at, frame0_w_, frame0_h_); }
+std::unique_ptr<BitMap> Piece::whole_pic0() const {
+    if (pic0 || !shared_) return whole_frame(pic0.get(), pic0_at, frame0_w_, frame0_h_);
+    const auto part = unshared_pic0();
+    return whole_frame(part.get(), pic0_at, frame0_w_, frame0_h_);
+}
 
 namespace {
 
@@ -266,7 +360,10 @@ void transpose(const BitMap& p, To&& to) {
 }  // namespace
 
 void Piece::render(double a, bool bevel) {
-    if (!pic0) return;
+    if (!has_pic0()) return;
+    std::unique_ptr<BitMap> unshared;
+    if (!pic0) unshared = unshared_pic0();
+    const BitMap& p = pic0 ? *pic0 : *unshared;
     // The frame pic0 was given with decides the index mappings, so they stay inside it whatever
     // width0 and height0 say.
     const int w0 = frame0_w_, h0 = frame0_h_;
@@ -297,7 +394,7 @@ void Piece::render(double a, bool bevel) {
     height = nh;
 
     // The part of the new frame that can hold the piece, with a pixel to spare for the bevel.
-    const Rect s{pic0_at.x, pic0_at.y, pic0_at.x + pic0->width(), pic0_at.y + pic0->height()};
+    const Rect s{pic0_at.x, pic0_at.y, pic0_at.x + p.width(), pic0_at.y + p.height()};
     Rect k = turned_box(s, w0, h0, c, a, nw, nh);
     if (bevel) {
         k = Rect{std::max(k.left - 1, 0), std::max(k.top - 1, 0), std::min(k.right + 1, nw), std::min(k.bottom + 1, nh)};
@@ -312,7 +409,6 @@ void Piece::render(double a, bool bevel) {
         rot = BitMap::unfilled(0, k.width(), k.height(), kMod, __LINE__);
     rot_at = Point{k.left, k.top};
 
-    const BitMap& p = *pic0;
     BitMap& d = *rot;
     const int pw = p.width(), ph = p.height();
     if (c == 0 || c == 90 || c == 180 || c == 270) {

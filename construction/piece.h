@@ -17,6 +17,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "graphics/bitmap.h"
 #include "base/rect.h"
@@ -46,6 +47,16 @@ public:
 
     // Mirrors `pic0` left to right.
     void mirror();
+
+    // Lets `pic0` go, keeping only where its pixels lie in `picture` (the puzzle's picture, which
+    // must outlive the piece and not change), with the piece frame's top-left at `origin` of the
+    // picture. Pixels that are not the picture's (outside it) are kept as they are. The piece
+    // shows, turns, flips and saves exactly as before; pic0 is then null and made again from
+    // the picture where a render needs it. Most of a puzzle's memory was these pictures, which
+    // only repeat the puzzle's picture.
+    void share_picture(const BitMap& picture, Point origin);
+    // Whether the piece has its picture as cut (held in pic0 or shared with the puzzle's).
+    bool has_pic0() const { return pic0 || shared_; }
 
     // Turns the piece over: ang = 2 pi - ang, rev_flg toggled, pic0 mirrored and rot rendered.
     void flip(bool bevel);
@@ -91,6 +102,26 @@ public:
 
 private:
     void set_rect();
+    // pic0 made again from the shared picture (the size of the part pic0 held).
+    std::unique_ptr<BitMap> unshared_pic0() const;
+    // The pixel of the shared picture at (x, y) of the stored part; white where none.
+    uint32_t shared_pixel(int x, int y) const;
+
+    // A run of opaque pixels of the shared picture: row py, columns [px0, px1) of the puzzle's
+    // picture, or, with `literal` set, the pixels literals[literal ...] (for pixels that are not
+    // the picture's).
+    struct SharedRun {
+        int32_t py, px0, px1;
+        uint32_t literal;
+    };
+    static constexpr uint32_t kFromPicture = ~uint32_t(0);
+    const BitMap* shared_ = nullptr;
+    Point origin_;                      // the frame's top-left in the shared picture
+    bool mirrored_ = false;             // pic0 is the picture mirrored
+    int32_t part_w_ = 0, part_h_ = 0;   // size of the part pic0 held
+    std::vector<SharedRun> runs_;       // by rows of the part, top down
+    std::vector<uint32_t> row_runs_;    // runs of part row r: runs_[row_runs_[r] .. row_runs_[r + 1])
+    std::vector<uint32_t> literals_;
     // The frame pic0 was given with; the turns map through it, whatever width0 and height0 say.
     int32_t frame0_w_ = 0, frame0_h_ = 0;
 };

@@ -39,6 +39,14 @@ std::unique_ptr<Piece> tagged_piece(int w, int h) {
 
 uint32_t px(const BitMap& bm, int x, int y) { return bm.row(y)[x] & 0xFFFFFFu; }
 
+bool same_frame(const BitMap& a, const BitMap& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (px(a, x, y) != px(b, x, y)) return false;
+    return true;
+}
+
 void expect_rect_invariant(const Piece& p) {
     EXPECT_EQ(p.R.left, p.cen.x - p.width / 2);
     EXPECT_EQ(p.R.top, p.cen.y - p.height / 2);
@@ -483,6 +491,53 @@ TEST(PieceMargin, ShowsBevelsAndHitsAsItsWholeFrameWould) {
     p.render(0.3, true);
     EXPECT_EQ(p.pic0->width() * p.pic0->height(), 14 * 10);
     EXPECT_LT(p.rot->width() * p.rot->height(), p.width * p.height / 3);
+}
+
+// A piece that lets its picture go and shares the puzzle's picture instead shows, turns, flips and
+// reads exactly as its twin that keeps it, for a frame reaching past the picture on two sides (the
+// grey there is not the picture's and is kept as it is) and for a flipped piece.
+TEST(PieceShared, ShowsTurnsAndFlipsAsItsTwinThatKeepsThePicture) {
+    BitMap picture(0, 40, 30, "test", __LINE__);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) picture.row(y)[x] = 0x300000u + uint32_t(x * 131 + y * 7);
+    const Point origins[] = {{5, 4}, {-6, -3}, {22, 15}};  // frame 24 x 20 inside, over the top left, over the bottom right
+    for (Point origin : origins)
+        for (int flipped = 0; flipped < 2; ++flipped) {
+            SCOPED_TRACE(std::to_string(origin.x) + "," + std::to_string(origin.y) + (flipped ? " flipped" : ""));
+            // The frame: a blob of the picture, grey where the frame lies outside the picture.
+            BitMap frame(0, 24, 20, "test", __LINE__);
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    const int px = origin.x + x, py = origin.y + y;
+                    const bool in_blob = (x - 12) * (x - 12) + (y - 10) * (y - 10) * 2 < 90;
+                    const bool in_picture = px >= 0 && py >= 0 && px < 40 && py < 30;
+                    frame.row(y)[x] = !in_blob ? kWhite : in_picture ? picture.row(py)[px] : 0x808080u;
+                }
+            Piece kept, shared;
+            for (Piece* p : {&kept, &shared}) {
+                p->rev_flg = flipped;
+                p->set_pic(frame, 24, 20);
+                p->set_cen(50, 50);
+            }
+            shared.share_picture(picture, origin);
+            EXPECT_FALSE(shared.pic0);
+            ASSERT_TRUE(shared.has_pic0());
+            for (int step = 0; step < 3; ++step) {
+                if (step == 1) {
+                    kept.flip(true);
+                    shared.flip(true);
+                }
+                for (double deg : {0.0, 90.0, 33.0, 180.0}) {
+                    kept.render(deg * kPi / 180, step == 2);
+                    shared.render(deg * kPi / 180, step == 2);
+                    ASSERT_TRUE(same_frame(*kept.whole_rot(), *shared.whole_rot())) << "step " << step << " at " << deg;
+                }
+                const auto a = kept.whole_pic0(), b = shared.whole_pic0();
+                ASSERT_TRUE(same_frame(*a, *b)) << "step " << step;
+                for (int y = 0; y < 20; ++y)
+                    for (int x = 0; x < 24; ++x) ASSERT_EQ(shared.pic0_pixel(x, y), px(*a, x, y)) << x << "," << y;
+            }
+        }
 }
 
 // ---- mirror and flip ----

@@ -66,7 +66,7 @@ TEST_F(SaveGame, ResumeRebuildsTheSamePiecesPlacesAnglesFlipsViewAndClock) {
         EXPECT_EQ(x.p->rev_flg, y.p->rev_flg);
         EXPECT_NEAR(x.p->ang, y.p->ang, 5e-7);
         EXPECT_EQ(x.p->R, y.p->R);
-        ASSERT_TRUE(x.p->pic0 && y.p->pic0 && x.p->rot && y.p->rot);
+        ASSERT_TRUE(x.p->has_pic0() && y.p->has_pic0() && x.p->rot && y.p->rot);
         EXPECT_TRUE(same_pixels(*x.p->whole_pic0(), *y.p->whole_pic0())) << "picture as cut, mirrored when flipped";
         EXPECT_TRUE(same_pixels(*x.p->whole_rot(), *y.p->whole_rot())) << "rendered at its angle";
     }
