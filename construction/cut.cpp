@@ -513,7 +513,7 @@ bool joint_piece(PuzzleCore& pz, int line_num, int g, int i) {
     }
     const GroupBlock b = group_block(pz, g);
     PieceEntry& e = pz.pg[i];
-    e.p->set_pic(*pic, b.bw, b.bh);
+    e.p->set_pic(std::move(pic), Point{0, 0}, b.bw, b.bh);
     e.p->share_picture(*pz.picture, Point{b.sx0, b.sy0});
     e.diff_x0 = pz.width / 2 - b.gw / 2 - b.left;
     if (e.p->rev_flg == 1) e.diff_x0 = pz.width - e.diff_x0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "graphics/glapi.h"
@@ -168,7 +169,11 @@ void Piece::share_picture(const BitMap& picture, Point origin) {
             // The run in picture columns, left to right.
             const int a = std::min(px(x0), px(x - 1)), b = std::max(px(x0), px(x - 1)) + 1;
             bool same = row_inside && a >= 0 && b <= picture.width();
-            for (int i = x0; same && i < x; ++i) same = (row[i] & kWhite) == (picture.row(py)[px(i)] & kWhite);
+            if (same && !mirrored_) {
+                same = std::memcmp(row + x0, picture.row(py) + a, size_t(x - x0) * sizeof(uint32_t)) == 0;
+            } else {
+                for (int i = x0; same && i < x; ++i) same = row[i] == picture.row(py)[px(i)];
+            }
             SharedRun r{py, a, b, kFromPicture};
             if (!same) {
                 r.literal = uint32_t(literals.size());
@@ -181,8 +186,21 @@ void Piece::share_picture(const BitMap& picture, Point origin) {
         }
         rows[size_t(y) + 1] = uint32_t(runs.size());
     }
-    part_w_ = w;
-    part_h_ = h;
+    // The part shrinks to the rows and columns that hold the piece.
+    int top = 0, bottom = h, left = w, right = 0;
+    while (top < h && rows[size_t(top) + 1] == rows[size_t(top)]) ++top;
+    while (bottom > top && rows[size_t(bottom)] == rows[size_t(bottom) - 1]) --bottom;
+    for (const SharedRun& r : runs) {
+        const int l = mirrored_ ? frame0_w_ - (r.px1 - origin.x) - pic0_at.x : r.px0 - origin.x - pic0_at.x;
+        left = std::min(left, l);
+        right = std::max(right, l + (r.px1 - r.px0));
+    }
+    if (top >= bottom) top = 0, bottom = 1, left = 0, right = 1;
+    rows.erase(rows.begin() + bottom + 1, rows.end());
+    rows.erase(rows.begin(), rows.begin() + top);
+    pic0_at = Point{pic0_at.x + left, pic0_at.y + top};
+    part_w_ = right - left;
+    part_h_ = bottom - top;
     runs_ = std::move(runs);
     row_runs_ = std::move(rows);
     literals_ = std::move(literals);
