@@ -40,36 +40,35 @@ std::string title_of(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
     return s;
 }
 
+// The text of /proc/PID/NAME (its first 4 KB); empty when it cannot be read.
+std::string proc_file(pid_t pid, const char* name) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/%s", int(pid), name);
+    std::string text;
+    if (FILE* f = std::fopen(path, "r")) {
+        char buf[4096];
+        text.assign(buf, std::fread(buf, 1, sizeof buf, f));
+        std::fclose(f);
+    }
+    return text;
+}
+
 // The peak resident memory of process pid so far, in MB (VmHWM of /proc/PID/status); -1 unknown.
 double peak_mb(pid_t pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
-    FILE* f = std::fopen(path, "r");
-    if (!f) return -1;
-    char line[256];
-    double mb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) mb = std::atof(line + 6) / 1024.0;
-    std::fclose(f);
-    return mb;
+    const std::string s = proc_file(pid, "status");
+    const size_t at = s.find("VmHWM:");
+    return at == std::string::npos ? -1 : std::atof(s.c_str() + at + 6) / 1024.0;
 }
 
 // The processor time process pid has taken so far, user and system, in seconds; -1 unknown.
 double cpu_seconds(pid_t pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
-    FILE* f = std::fopen(path, "r");
-    if (!f) return -1;
-    char buf[1024];
-    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    buf[n] = 0;
+    const std::string s = proc_file(pid, "stat");
     // The fields after the command name (in parentheses, which may hold spaces): utime and
     // stime are the 12th and 13th of them.
-    const char* p = std::strrchr(buf, ')');
-    if (!p) return -1;
+    const size_t at = s.rfind(')');
+    if (at == std::string::npos) return -1;
     unsigned long long utime = 0, stime = 0;
-    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+    if (std::sscanf(s.c_str() + at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
         return -1;
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
