@@ -126,12 +126,7 @@ BenchGame& drag_game() {
 // One drag step with the loader making thumbnails beside it (state.range(0) == 1) or not.
 void BM_DragStepBesideLoader(benchmark::State& state) {
     Game& g = drag_game().g;
-    Jig& j = *g.jig;
-    Piece& held = *j.pg[size_t(j.pmax - 1)].p;
-    held.set_cen(900, 500);
-    held.cur = held.cen;
-    const Rect r = held.R;
-    show_picked_up(g, r);
+    Piece& held = pick_up_top_piece(g);
     const bool loading = state.range(0) != 0;
     const std::string folder = photo_folder();
     Loader l;
@@ -141,10 +136,7 @@ void BM_DragStepBesideLoader(benchmark::State& state) {
     int step = 0;
     auto next_poll = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const Rect old = held.R;
-        const int dx = (step++ & 8) ? -3 : 3;
-        held.move(Point{held.cur.x + dx, held.cur.y + 1 - (step & 2)});
-        show_held_moved(g, old, held.R);
+        drag_step(g, held, step);
         benchmark::DoNotOptimize(g.desk.image->row(0));
         // The browser's hand-over, as its timer takes it (every 100 ms); the loader starts over
         // at the end.

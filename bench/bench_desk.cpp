@@ -57,21 +57,10 @@ BENCHMARK(BM_DeskFullRedraw)->Unit(benchmark::kMillisecond);
 
 void BM_DragStep(benchmark::State& state) {
     Game& g = setup().g;
-    Jig& j = *g.jig;
-    Piece& held = *j.pg[size_t(j.pmax - 1)].p;
-    held.set_cen(900, 500);
-    held.cur = held.cen;
-    // Picking it up: the desk beneath it without it, saved, then the piece on top.
-    const Rect r = held.R;
-    show_picked_up(g, r);
-
+    Piece& held = pick_up_top_piece(g);
     int step = 0;
     for (auto _ : state) {
-        const Rect old = held.R;
-        // To and fro over a few pixels, as a pointer moves.
-        const int dx = (step++ & 8) ? -3 : 3;
-        held.move(Point{held.cur.x + dx, held.cur.y + 1 - (step & 2)});
-        show_held_moved(g, old, held.R);
+        drag_step(g, held, step);
         benchmark::DoNotOptimize(g.desk.image->row(0));
     }
     state.counters["piece_w"] = held.width;

@@ -7,6 +7,7 @@
 #include "construction/cutline.h"
 #include "play/game.h"
 #include "presentation/desk.h"
+#include "presentation/show.h"
 
 struct QuietBoard : BoardWindow {
     explicit QuietBoard(Rect c = Rect{0, 0, 1920, 1080}) : client(c) {}
@@ -53,3 +54,22 @@ struct BenchGame {
         init_window(g, screen_w, screen_h);
     }
 };
+
+// Takes the puzzle's top piece up at (900, 500) as a drag starts: the desk beneath it without it,
+// saved, then the piece on top.
+inline Piece& pick_up_top_piece(Game& g) {
+    Jig& j = *g.jig;
+    Piece& held = *j.pg[size_t(j.pmax - 1)].p;
+    held.set_cen(900, 500);
+    held.cur = held.cen;
+    show_picked_up(g, held.R);
+    return held;
+}
+
+// One step of a drag, to and fro over a few pixels as a pointer moves; `step` counts the steps.
+inline void drag_step(Game& g, Piece& held, int& step) {
+    const Rect old = held.R;
+    const int dx = (step++ & 8) ? -3 : 3;
+    held.move(Point{held.cur.x + dx, held.cur.y + 1 - (step & 2)});
+    show_held_moved(g, old, held.R);
+}

@@ -413,7 +413,8 @@ void Piece::render(double a, bool bevel) {
 
     // The part of the new frame that can hold the piece, with a pixel to spare for the bevel.
     const Rect s{pic0_at.x, pic0_at.y, pic0_at.x + p.width(), pic0_at.y + p.height()};
-    Rect k = turned_box(s, w0, h0, c, a, nw, nh);
+    const Rect turned = turned_box(s, w0, h0, c, a, nw, nh);
+    Rect k = turned;
     if (bevel) {
         k = Rect{std::max(k.left - 1, 0), std::max(k.top - 1, 0), std::min(k.right + 1, nw), std::min(k.bottom + 1, nh)};
         // The bevel samples the background at (1, nh - 2) and wraps at the first and last column
@@ -431,7 +432,7 @@ void Piece::render(double a, bool bevel) {
     const int pw = p.width(), ph = p.height();
     if (c == 0 || c == 90 || c == 180 || c == 270) {
         // The turned part lies inside k, which may be larger: the rest is white.
-        const Rect t = turned_box(s, w0, h0, c, a, nw, nh);
+        const Rect& t = turned;
         const int ox = t.left - k.left, oy = t.top - k.top;
         if (t != k)
             for (int y = 0; y < k.height(); ++y) {

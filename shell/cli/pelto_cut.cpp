@@ -241,8 +241,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Each piece is written as soon as it is cut, and its pictures are let go then: the
-    // program never holds more than the picture and one piece's pictures.
+    // Each piece is written as soon as it is cut, and its shown picture is let go then: the
+    // program holds the picture and one shown piece picture at a time.
     std::string dir = o.outdir;
     if (dir.back() != '/') dir += '/';
     while (jig->cutting()) {
@@ -260,7 +260,6 @@ int main(int argc, char** argv) {
         std::printf("%d %d %d %d %d %d %.17g %d\n", i, e.pno, p.cen.x, p.cen.y, p.width, p.height, p.ang,
                     p.rev_flg == 1 ? 1 : 0);
         p.drop_rot();
-        p.pic0.reset();
     }
     if (o.save_file) {
         // The game runs in its own folder, so the picture is named by its absolute path.

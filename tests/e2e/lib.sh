@@ -266,14 +266,21 @@ play_four_pieces_to_the_end() {
 # Starts a four-piece game with the guide window, the frame at ($1, $2) sized 1000 x 800, and
 # waits for play; sets win (the frame) and guide (the guide window). $3 names the case in
 # failure messages.
+# Starts the game on 港町 (settings written before) and waits for the play title of its four
+# pieces; sets pic and win. $1 names the step in the failure message.
+start_four_pieces() {
+    pic="$GAME/data/港町.bmp"
+    start_game "$pic"
+    win=$(wait_window "ｐｅｌｔｏ|pelto")
+    wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "${1:+$1: }no play title"
+}
+
 start_guided_game() {
     local left=$1 top=$2 what=${3:-game}
     row_settings FALSE 4
     sed -i 's/^image\tFALSE$/image\tTRUE/' "$GAME/PELTORC.TXT"
     printf 'win_left\t%d\nwin_top\t%d\nwin_width\t1000\nwin_height\t800\n' "$left" "$top" >> "$GAME/PELTORC.TXT"
-    start_game "$GAME/data/港町.bmp"
-    win=$(wait_window "ｐｅｌｔｏ|pelto")
-    wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "$what: no play title"
+    start_four_pieces "$what"
     guide=$(wait_window "全体") || fail "$what: no guide window"
 }
 

@@ -8,10 +8,7 @@ start_x
 
 row_settings FALSE
 printf 'view\tFALSE\tTRUE\tno-such-folder\n' >> "$GAME/PELTORC.TXT"
-pic="$GAME/data/港町.bmp"
-start_game "$pic"
-win=$(wait_window "ｐｅｌｔｏ|pelto")
-wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"
+start_four_pieces
 
 # The game is still this one, with its clock running.
 still_playing() {

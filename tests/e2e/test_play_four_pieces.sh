@@ -6,9 +6,6 @@ source "$PELTO_E2E_LIB"
 start_x
 
 row_settings FALSE
-pic="$GAME/data/港町.bmp"
-start_game "$pic"
-win=$(wait_window "ｐｅｌｔｏ|pelto")
-wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"
+start_four_pieces
 piece_places "$win" "$pic"
 play_four_pieces_to_the_end "$win" play

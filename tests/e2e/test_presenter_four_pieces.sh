@@ -8,10 +8,7 @@ source "$PELTO_E2E_LIB"
 start_x
 
 row_settings TRUE
-pic="$GAME/data/港町.bmp"
-start_game "$pic"
-win=$(wait_window "ｐｅｌｔｏ|pelto")
-wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"
+start_four_pieces
 piece_places "$win" "$pic"
 read -r _ _ x0 y0 _ _ _ _ <<< "${PIECES[0]}"
 

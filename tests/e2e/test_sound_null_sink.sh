@@ -27,10 +27,7 @@ for _ in $(seq 1 100); do
 done
 [ -s "$E2E_ART/sound-heard.s16" ] || skip "the sound server's monitor delivers nothing"
 
-pic="$GAME/data/港町.bmp"
-start_game "$pic"
-win=$(wait_window "ｐｅｌｔｏ|pelto")
-wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"
+start_four_pieces
 piece_places "$win" "$pic"
 play_four_pieces_to_the_end "$win" sound
 [ "$GAME_RC" -eq 0 ] || fail "the game ended with $GAME_RC"

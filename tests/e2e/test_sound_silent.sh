@@ -8,10 +8,7 @@ start_x
 
 row_settings FALSE
 printf 'sound\tTRUE\n' >> "$GAME/PELTORC.TXT"
-pic="$GAME/data/港町.bmp"
-start_game "$pic"
-win=$(wait_window "ｐｅｌｔｏ|pelto")
-wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "no play title"
+start_four_pieces
 piece_places "$win" "$pic"
 solve_four_pieces silent-midgame.png
 wait_title "$win" "残り0ﾋﾟｰｽ" 30 >/dev/null || fail "not complete"
