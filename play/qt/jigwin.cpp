@@ -43,6 +43,9 @@ JigWin::JigWin(Game& g, QMainWindow* frame, QWidget* parent) : QWidget(parent), 
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAcceptDrops(true);
+    frame_timer_.setSingleShot(true);
+    frame_timer_.setTimerType(Qt::PreciseTimer);
+    connect(&frame_timer_, &QTimer::timeout, this, &JigWin::show_waiting);
     g_.win = this;
 }
 
@@ -58,13 +61,43 @@ void JigWin::create_board() {
 
 Rect JigWin::client_rect() const { return Rect{0, 0, width(), height()}; }
 
+// The board shows what changed at most once per display frame. A rectangle that comes sooner
+// after the last frame waits, joined with the others, for the next one; the frame timer shows
+// what is still waiting when no further rectangle comes. The cutting of a large puzzle or the
+// resume of a saved game so shows its pieces one by one at the display's pace, instead of
+// painting and flushing to the X server for every piece.
 void JigWin::show_now(const Rect& r) {
     QRect q(r.left, r.top, r.width(), r.height());
     q = q.intersected(rect());
-    if (!q.isEmpty()) repaint(q);
+    if (q.isEmpty()) return;
+    waiting_ += q;
+    const qint64 since = since_frame_.isValid() ? since_frame_.elapsed() : kFrameMs;
+    if (since >= kFrameMs) {
+        show_waiting();
+    } else if (!frame_timer_.isActive()) {
+        frame_timer_.start(int(kFrameMs - since));
+    }
 }
 
-void JigWin::repaint_now() { repaint(); }
+void JigWin::show_waiting() {
+    frame_timer_.stop();
+    since_frame_.start();
+    const QRegion r = waiting_;
+    waiting_ = QRegion();
+    if (!r.isEmpty()) repaint(r);
+    if (title_waits_) {
+        title_waits_ = false;
+        if (frame_) frame_->setWindowTitle(waiting_title_);
+    }
+}
+
+void JigWin::repaint_now() {
+    frame_timer_.stop();
+    waiting_ = QRegion();
+    since_frame_.start();
+    repaint();
+    if (title_waits_) show_waiting();
+}
 void JigWin::invalidate() { update(); }
 
 namespace {
@@ -93,7 +126,17 @@ void JigWin::kill_timer(int id) {
 }
 
 void JigWin::set_title(const std::string& text) {
-    if (frame_) frame_->setWindowTitle(QString::fromStdString(text));
+    // The cutting count changes with every piece: while pieces are cut, the title keeps to the
+    // frames too. Any other title (the play clock's first) shows at once.
+    const QString t = QString::fromStdString(text);
+    if (g_.jig && g_.jig->cutting() && since_frame_.isValid() && since_frame_.elapsed() < kFrameMs) {
+        waiting_title_ = t;
+        title_waits_ = true;
+        if (!frame_timer_.isActive()) frame_timer_.start(int(kFrameMs - since_frame_.elapsed()));
+        return;
+    }
+    title_waits_ = false;
+    if (frame_) frame_->setWindowTitle(t);
 }
 
 void JigWin::push_wait_cursor() {
@@ -144,10 +187,10 @@ void JigWin::paintEvent(QPaintEvent* e) {
                    qsizetype(bb.stride()) * 4, QImage::Format_RGB32);
         covered = dirty.intersected(img.rect());
         if (!covered.isEmpty()) p.drawImage(covered.topLeft(), img, covered);
-    } else if (d.image && d.image->has_picture()) {
+    } else if (const BitMap* shown = d.shown(); shown && shown->has_picture()) {
         // The desk image's rows are shown straight from its memory.
-        QImage img(reinterpret_cast<const uchar*>(d.image->row(0)), d.image->width(), d.image->height(),
-                   qsizetype(d.image->stride()) * 4, QImage::Format_RGB32);
+        QImage img(reinterpret_cast<const uchar*>(shown->row(0)), shown->width(), shown->height(),
+                   qsizetype(shown->stride()) * 4, QImage::Format_RGB32);
         const QRect src = dirty.translated(ox, oy).intersected(img.rect());
         covered = src.translated(-ox, -oy);
         if (!src.isEmpty()) p.drawImage(covered.topLeft(), img, src);

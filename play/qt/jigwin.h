@@ -1,6 +1,9 @@
 // JigWin: the board window. A thin Qt widget over the board's game play: it turns pointer,
 // timer, drop and posted events into board calls and paints the visible part of the desk.
 #pragma once
+#include <QElapsedTimer>
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <map>
 
@@ -44,8 +47,16 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    static constexpr qint64 kFrameMs = 16;  // one frame of a 60 Hz display
+    void show_waiting();  // shows the waiting rectangles and title now
+
     Game& g_;
     QMainWindow* frame_;
     std::map<int, int> timers_;  // timer id of the game -> Qt timer id
     int cursor_depth_ = 0;
+    QRegion waiting_;            // rectangles waiting for the next frame
+    QString waiting_title_;      // a cutting-count title waiting for the next frame
+    bool title_waits_ = false;
+    QElapsedTimer since_frame_;  // since the last frame was shown
+    QTimer frame_timer_;         // shows what waits when nothing else comes
 };
