@@ -32,8 +32,9 @@ BitMap::BitMap(int bit_type, int width, int height, Unfilled, const char* mod, i
 
 BitMap::BitMap(int bit_type, int width, int height, const char* mod, int line)
     : BitMap(bit_type, width, height, Unfilled{}, mod, line) {
-    // A new bitmap is black, like a freshly created screen bitmap; callers paint it first.
-    std::fill(pixels_.begin(), pixels_.end(), 0u);
+    // A new bitmap is black, like a freshly created screen bitmap; callers paint it first. A
+    // block fresh from the kernel is zero already, and stays untouched where nobody draws.
+    if (!fresh_pixel_block(pixels_)) std::fill(pixels_.begin(), pixels_.end(), 0u);
 }
 
 std::unique_ptr<BitMap> BitMap::unfilled(int bit_type, int width, int height, const char* mod, int line) {

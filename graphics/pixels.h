@@ -3,12 +3,23 @@
 // A std::vector whose resize leaves new pixels uninitialised: pictures are filled by whoever
 // makes them (a decoder, a copy, a fill), so clearing them first only costs a pass over memory
 // that is about to be written anyway. assign(n, value) and insert still set what they are given.
+//
+// Blocks of kFreshPixelBytes and more (screen-sized bitmaps, whole pictures) come straight from
+// the kernel and go back to it when freed. Such a block is zero until written, and its pages take
+// memory only once they are touched: a black screen-sized bitmap of which only a part is ever
+// drawn costs only that part. Smaller blocks (the pieces' pictures) stay with malloc, which keeps
+// freed memory for the next piece.
 #pragma once
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
+
+inline constexpr size_t kFreshPixelBytes = size_t(4) << 20;
 
 template <class T>
 struct UninitAllocator : std::allocator<T> {
@@ -19,6 +30,18 @@ struct UninitAllocator : std::allocator<T> {
     UninitAllocator() = default;
     template <class U>
     UninitAllocator(const UninitAllocator<U>&) noexcept {}
+    T* allocate(size_t n) {
+        if (n > size_t(PTRDIFF_MAX) / sizeof(T)) throw std::bad_alloc();
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kFreshPixelBytes) return std::allocator<T>::allocate(n);
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n) noexcept {
+        if (n * sizeof(T) < kFreshPixelBytes) return std::allocator<T>::deallocate(p, n);
+        ::munmap(p, n * sizeof(T));
+    }
     // Default insertion (resize, the size constructor) leaves the value uninitialised.
     template <class U>
     void construct(U* p) noexcept {
@@ -31,6 +54,10 @@ struct UninitAllocator : std::allocator<T> {
 };
 
 using PixelVector = std::vector<uint32_t, UninitAllocator<uint32_t>>;
+
+// Whether a pixel vector's block came fresh from the kernel when it was allocated: it was zero
+// then (a vector only ever allocates anew, it never reuses a block it freed).
+inline bool fresh_pixel_block(const PixelVector& v) { return v.capacity() * sizeof(uint32_t) >= kFreshPixelBytes; }
 
 // Pixels compare equal to a plain vector of the same words.
 inline bool operator==(const PixelVector& a, const std::vector<uint32_t>& b) {

@@ -108,6 +108,8 @@ void destroy_puzzle(Game& g) {
     if (g.guide) g.guide->close();
     // The trays' pieces go with their puzzle.
     if (g.trays) g.trays->close_all();
+    // The desk image did not follow a presenter's puzzle: the board shows the background.
+    if (g.jig->dd) g.desk.image_stale = true;
     g.jig.reset();
     g.session.selected = -1;
 }
@@ -131,9 +133,11 @@ void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& pictur
     g.picture_path = picture;
     g.session.sv_piece_num = jig->built_piece_num;
     g.session.sv_stretch_sz = jig->built_stretch_sz;
-    // The desk shows no pieces until they are drawn.
+    // The desk shows no pieces until they are drawn. A presenter draws them into its own
+    // buffer: the desk image then waits for the background (see Desk::image_stale).
     g.desk.view = Point{0, 0};
-    if (g.desk.image && g.desk.back) g.desk.image->bit_blt(0, 0, g.desk.desk_w, g.desk.desk_h, *g.desk.back, 0, 0, SRCCOPY, kJig, __LINE__);
+    g.desk.image_stale = true;
+    if (!jig->dd) refresh_image(g.desk);
     g.jig = std::move(jig);
 }
 

@@ -62,10 +62,14 @@ void tile_picture(BitMap& back, const BitMap& pic, Point shift) {
 }
 
 // Copies the whole background image into the desk image and, with redisplay, draws the puzzle's
-// pieces over it and repaints the board.
+// pieces over it and repaints the board. Without a puzzle drawn into the desk image (none, or one
+// a presenter shows) the copy waits until such a puzzle starts; the board shows the background
+// itself meanwhile.
 void show_background(Scene& g, bool redisplay) {
     Desk& d = g.desk;
-    d.image->bit_blt(0, 0, d.image->width(), d.image->height(), *d.back, 0, 0, SRCCOPY, kMod, __LINE__);
+    d.image_stale = !g.jig || presenter(g);
+    if (!d.image_stale)
+        d.image->bit_blt(0, 0, d.image->width(), d.image->height(), *d.back, 0, 0, SRCCOPY, kMod, __LINE__);
     note_background_rendered(g);  // presenter mode: the back buffer takes the new background
     if (!redisplay) return;
     // In presenter mode the redraw goes to the presenter instead: the pieces when a puzzle

@@ -132,8 +132,15 @@ void finish_window(Scene& g) {
 // Every source pixel that is not pure white replaces the desk pixel; pure white leaves the desk
 // as it was. This is the result of the classic two-pass method (desk OR an inverted mask of the
 // source's white, then desk AND the source), done in one pass over the rows.
+void refresh_image(Desk& d) {
+    if (!d.image_stale || !d.image || !d.back) return;
+    copy_rect(*d.image, *d.back, Rect{0, 0, d.image->width(), d.image->height()}, __LINE__);
+    d.image_stale = false;
+}
+
 void mask_blt(Desk& d, int x, int y, int w, int h, const BitMap& s, int sx, int sy) {
     if (!d.image || w <= 0 || h <= 0) return;
+    refresh_image(d);
     BitMap& dst = *d.image;
     const Span cx = clip_axis(x, sx, w, dst.width(), s.width());
     const Span cy = clip_axis(y, sy, h, dst.height(), s.height());
@@ -198,6 +205,7 @@ void jig_disp(Scene& g, const Rect* r) {
     }
     Desk& d = g.desk;
     if (d.image && d.back) {
+        refresh_image(d);
         if (r) copy_rect(*d.image, *d.back, *r, __LINE__);
         if (g.jig) {
             const int32_t n = std::clamp(g.jig->pmax, 0, kMaxPieces);
@@ -211,12 +219,14 @@ void jig_disp(Scene& g, const Rect* r) {
 }
 
 void erase_under(Scene& g, const Rect& r) {
+    refresh_image(g.desk);
     if (g.desk.image && g.desk.back) copy_rect(*g.desk.image, *g.desk.back, r, __LINE__);
 }
 
 void save_under(Scene& g) {
     Piece* p = top_piece(g);
     if (!p || !g.desk.image) return;
+    refresh_image(g.desk);
     const Rect r = p->R;
     std::unique_ptr<BitMap>& under = g.jig->under;
     // A drag saves on every pointer move; the bitmap is only made anew when the piece's size
@@ -229,6 +239,7 @@ void save_under(Scene& g) {
 
 void restore_under(Scene& g, const Rect& r) {
     if (!g.jig || !g.jig->under || !g.desk.image) return;
+    refresh_image(g.desk);
     g.desk.image->bit_blt(r.left, r.top, r.width(), r.height(), *g.jig->under, 0, 0, SRCCOPY, kMod, __LINE__);
 }
 
@@ -395,7 +406,8 @@ void jig_dd_disp(Scene& g, const Rect* r) {
 void jig_disp_all(Scene& g) {
     Desk& d = g.desk;
     if (!d.image || !d.back) return;
-    copy_rect(*d.image, *d.back, Rect{0, 0, d.image->width(), d.image->height()}, __LINE__);
+    d.image_stale = true;
+    refresh_image(d);
     if (!g.jig) return;
     const bool dd = presenter(g) != nullptr;
     Jig& j = *g.jig;

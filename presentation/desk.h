@@ -23,6 +23,12 @@ class DDBase;
 struct Desk : CutDesk {
     std::unique_ptr<BitMap> image;  // background plus all pieces, desk coordinates
     std::unique_ptr<BitMap> back;   // background only
+    // The desk image has not taken the latest background: while a presenter shows the puzzle,
+    // or no puzzle lies on the desk, the desk image is not drawn into, and the board shows
+    // `back` in its place. The image takes the background when a puzzle drawn into it starts.
+    bool image_stale = false;
+    // The bitmap the board shows for the desk outside presenter mode.
+    const BitMap* shown() const { return image_stale ? back.get() : image.get(); }
     Point drag;                     // extra shift while the desk is dragged with the right button
     COLORREF near_black = rgb(1, 1, 1);
     COLORREF near_white = rgb(254, 254, 254);
@@ -75,6 +81,10 @@ constexpr int32_t kMaxDeskSide = 8192;
 // it is), else the screen size. A side that would be below 1 (a negative or zero setting, no
 // screen) makes the screen size count instead, and sides are kept within 1 .. kMaxDeskSide.
 Size2 desk_size(const Settings& s, int screen_w, int screen_h);
+
+// Brings a desk image that waits for the background (Desk::image_stale) up to date: every
+// drawing into the desk image outside presenter mode starts with it.
+void refresh_image(Desk& d);
 
 // Board creation: desk size from desk_w/desk_h or the screen (screen_w x screen_h), both images,
 // the near-black and near-white probe, the background.

@@ -71,7 +71,8 @@ void show_marked_moved(Scene& g) {
         return;
     }
     Desk& d = g.desk;
-    d.image->bit_blt(0, 0, d.desk_w, d.desk_h, *d.back, 0, 0, SRCCOPY, "jig", __LINE__);
+    d.image_stale = true;
+    refresh_image(d);
     jig_disp(g, nullptr);
 }
 

@@ -14,6 +14,24 @@ using namespace bitmap_art;
 
 namespace {
 
+// ---- a new bitmap -------------------------------------------------------------------------
+
+// A new bitmap is black, also where a bitmap of the same size was drawn on and freed just
+// before: small ones are cleared, big ones come fresh from the kernel.
+TEST(NewBitMap, IsBlackWhereAFreedOneWasDrawn) {
+    for (const auto& [w, h] : {std::pair{64, 48}, std::pair{1100, 1000}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        for (int round = 0; round < 3; ++round) {
+            auto bm = std::make_unique<BitMap>(0, w, h, "test", __LINE__);
+            bool black = true;
+            for (int y = 0; y < h && black; ++y)
+                for (int x = 0; x < w && black; ++x) black = bm->row(y)[x] == 0;
+            EXPECT_TRUE(black);
+            bm->pat_blt(0, 0, w, h, rgb(255, 255, 255), "test", __LINE__);
+        }
+    }
+}
+
 // ---- raster operations -------------------------------------------------------------------
 
 struct RopCase {

@@ -62,7 +62,7 @@ TEST_F(BackgroundColour, RedisplayDrawsThePiecesOverTheNewColourAndRepaints) {
 TEST_F(BackgroundColour, RedisplayWithoutAPuzzleOrDuringCutting) {
     s_.back_color = rgb(1, 2, 3);
     render_background(g_, true);
-    EXPECT_EQ(pixels(*g_.desk.image), std::vector<uint32_t>(320u * 240u, 0x010203u));
+    EXPECT_EQ(pixels(*g_.desk.shown()), std::vector<uint32_t>(320u * 240u, 0x010203u));
     EXPECT_EQ(win_.repaints, 1);
 
     // Half cut: the pieces cut so far stay on the desk under the new colour.

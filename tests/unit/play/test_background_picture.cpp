@@ -86,7 +86,7 @@ TEST_F(Background, TilesFollowTheViewAndDragOffsets) {
         for (int y = 0; y < 240 && all; ++y)
             for (int x = 0; x < 320 && all; ++x) all = back_at(x, y) == pic_pixel((x + c.px) % 64, (y + c.py) % 48);
         EXPECT_TRUE(all) << "view " << c.view.x << "," << c.view.y << " drag " << c.drag.x << "," << c.drag.y;
-        EXPECT_EQ(pixels(*g_.desk.image), pixels(*g_.desk.back));
+        EXPECT_EQ(pixels(*g_.desk.shown()), pixels(*g_.desk.back));
     }
     EXPECT_EQ(s_.back_type, BACK_IMG_REN);
     EXPECT_TRUE(host_.texts.empty());
@@ -246,7 +246,7 @@ TEST_F(Background, ChooserConfirmedTakesTheColour) {
     EXPECT_EQ(backrgb(g_, true, true), 1);
     EXPECT_EQ(s_.back_color, rgb(200, 100, 50));
     EXPECT_EQ(pixels(*g_.desk.back), std::vector<uint32_t>(120u * 90u, 0xC86432u));
-    EXPECT_EQ(pixels(*g_.desk.image), pixels(*g_.desk.back));
+    EXPECT_EQ(pixels(*g_.desk.shown()), pixels(*g_.desk.back));
     EXPECT_EQ(win_.repaints, 1);
     // Without the chooser flag nobody is asked.
     EXPECT_EQ(backrgb(g_, false, false), 1);
@@ -307,7 +307,7 @@ TEST_F(Backdrop, FadedPictureCentredAgainstTheView) {
         EXPECT_EQ(block(c.x, c.y, w, h), faded()) << c.x << "," << c.y;
         EXPECT_EQ(back_at(c.x - 1, c.y), back_colour_pixel());
         EXPECT_EQ(back_at(c.x + w, c.y + h - 1), back_colour_pixel());
-        EXPECT_EQ(pixels(*g_.desk.image), pixels(*g_.desk.back));
+        EXPECT_EQ(pixels(*g_.desk.shown()), pixels(*g_.desk.back));
     }
 }
 

@@ -82,10 +82,11 @@ TEST_F(DeskInit, CreatesBothImagesProbesGreysAndRendersTheBackground) {
         EXPECT_EQ(g_.desk.view, (Point{0, 0}));
         EXPECT_EQ(g_.desk.near_black, rgb(1, 1, 1));
         EXPECT_EQ(g_.desk.near_white, rgb(254, 254, 254));
-        // The whole of both images is the background colour, the probed pixel included.
+        // The background is the background colour, and the board shows it, the probed pixel
+        // included.
         const std::vector<uint32_t> want(size_t(c.want_w) * size_t(c.want_h), 0x285AA0u);
         EXPECT_EQ(pixels(*g_.desk.back), want);
-        EXPECT_EQ(pixels(*g_.desk.image), want);
+        EXPECT_EQ(pixels(*g_.desk.shown()), want);
         // Creating the desk shows nothing by itself; the board repaints afterwards.
         EXPECT_EQ(win_.repaints, 0);
     }

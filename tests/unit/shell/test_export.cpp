@@ -3,6 +3,8 @@
 #include "shell/export.h"
 
 #include "base/messages.h"
+#include "play/session.h"
+#include "presentation/background.h"
 #include "shell/menu.h"
 #include "shell_fixture.h"
 
@@ -127,4 +129,48 @@ TEST_F(ExportTest, PresenterModeRendersTheDeskAndThePiecesForTheFiles) {
         // The presenter keeps the pictures: none is left behind on the pieces.
         EXPECT_FALSE(g_->jig->pg[size_t(i)].p->rot);
     }
+}
+
+// While a presenter shows the puzzle the desk image is not drawn into (it takes no memory then);
+// it is brought up to date for an export, and a puzzle drawn into it later starts on the
+// background as it is by then, not as it was when the presenter took over.
+TEST_F(ExportTest, PresenterModeLeavesTheDeskImageAloneUntilSomethingNeedsIt) {
+    s_.ddraw = 1;
+    start_game();
+    ASSERT_TRUE(g_->jig->dd);
+    EXPECT_EQ(g_->desk.shown(), g_->desk.back.get());
+
+    // A new background colour while the presenter plays.
+    s_.back_color = rgb(10, 20, 30);
+    render_background(*g_, true);
+    EXPECT_EQ(g_->desk.shown(), g_->desk.back.get());
+    // A desk point that no piece covers.
+    auto bare = [this] {
+        for (int y = 0; y < g_->desk.desk_h; y += 7)
+            for (int x = 0; x < g_->desk.desk_w; x += 7) {
+                bool covered = false;
+                for (int i = 0; i < g_->jig->pmax && !covered; ++i) {
+                    const Rect& r = g_->jig->pg[size_t(i)].p->R;
+                    covered = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                }
+                if (!covered) return Point{x, y};
+            }
+        return Point{-1, -1};
+    };
+    const Point b = bare();
+    ASSERT_GE(b.x, 0);
+    host_.dialog_answers = {dir_ + "/desk.bmp"};
+    commands_->run(IDM_BMP_DESK);
+    EXPECT_EQ(bmp_pixel(dir_ + "/desk.bmp", b.x, b.y), 0x0A141Eu);
+
+    // The next puzzle is drawn into the desk image: it starts on the new colour.
+    s_.ddraw = 0;
+    ASSERT_TRUE(start_new_puzzle(*g_, "data/pic.bmp", false));
+    run_posted();
+    ASSERT_TRUE(g_->in_play());
+    ASSERT_FALSE(g_->jig->dd);
+    EXPECT_EQ(g_->desk.shown(), g_->desk.image.get());
+    const Point b2 = bare();
+    ASSERT_GE(b2.x, 0);
+    EXPECT_EQ(g_->desk.image->row(b2.y)[b2.x], 0x0A141Eu);
 }
