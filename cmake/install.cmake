@@ -1,6 +1,7 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB).
 #
 #   <bin>/pelto, pelto-cut, peltorc
+#   <libdir>/pelto/pelto-sound.so    the sound module, loaded once sound effects are on
 #   <datadir>/pelto/                 the game data: data/, bkimg/, SOUND/, SKIN/, skin/, the guide
 #   <datadir>/applications/          pelto.desktop, peltorc.desktop
 #   <datadir>/icons/hicolor/NxN/apps pelto.png, peltorc.png (tools/gen_icons)
@@ -26,6 +27,10 @@ endforeach()
 install(TARGETS pelto-cut RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(PELTO_QT)
   install(TARGETS pelto peltorc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The sound module is the game's private file; the game finds it relative to its own folder.
+  install(TARGETS pelto-sound LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/pelto)
+  file(RELATIVE_PATH PELTO_SOUND_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/pelto)
+  target_compile_definitions(pelto_qt PRIVATE PELTO_SOUND_FROM_BIN="${PELTO_SOUND_FROM_BIN}/")
 endif()
 
 # The game data, as the build lays it out in the game folder (a player's own files left there by

@@ -1,5 +1,5 @@
 // The sound device as the game sees it: how a sound is to be played, and the device that
-// plays the sound table's files (the program's is in shell/qt/sound_player.h).
+// plays the sound table's files (the program's is in shell/sound/sound_player.h).
 #pragma once
 #include <string>
 

@@ -26,7 +26,7 @@
 #include "shell/qt/keys.h"
 #include "play/keys.h"
 #include "base/qt/qt_host.h"
-#include "shell/qt/sound_player.h"
+#include "shell/qt/sound_loader.h"
 
 MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     trace_line("MAIN", "WM_CREATE\n");
@@ -47,7 +47,7 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
 
     game_ = std::make_unique<Game>(app.settings, app.picture_path);
     game_->sound_table = app.sounds;
-    sound_ = std::make_unique<QtSoundPlayer>(app.sounds);
+    sound_ = make_sound_player(app.sounds);
     game_->sound = sound_.get();
     if (app.settings.sound) sound_->set_enabled(true);
     board_ = new JigWin(*game_, this, client);

@@ -15,8 +15,8 @@ struct App;
 struct Game;
 class PictureBrowser;
 class JigWin;
-class QtSoundPlayer;
 class SkinWin;
+class SoundPlayer;
 class TrayShelf;
 class QAction;
 class QMenu;
@@ -92,7 +92,7 @@ private:
     void add_items(QMenu* menu, const std::vector<MenuNode>& items);
 
     App& app_;
-    std::unique_ptr<QtSoundPlayer> sound_;  // outlives the game, which plays through it
+    std::unique_ptr<SoundPlayer> sound_;  // outlives the game, which plays through it
     std::unique_ptr<Game> game_;
     QWidget* client_ = nullptr;
     JigWin* board_ = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/qt/sound_player.h"
+#include "shell/sound/sound_player.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -111,6 +111,9 @@ play_and_save 64102 "$HOME_B"
 [ "$(md5sum < "$FOLDER_A/PELTODT.TXT")" = "$saved_a" ] || fail "player B changed player A's saved game"
 
 # --- player A again: the saved game is offered and resumed ------------------------------------------
+# With sound effects on, the installed game loads its sound module from the install (a machine
+# without a sound server still loads it, and stays silent).
+printf 'sound\tTRUE\ntrace\tTRUE\n' >> "$FOLDER_A/PELTORC.TXT"
 start_player 64101 "$HOME_A" pelto
 box=$(wait_window "pelto 継続確認" 150) || fail "player A's saved game was not offered"
 send_keys "$box" Return
@@ -118,6 +121,8 @@ win=$(wait_window "ｐｅｌｔｏ|pelto")
 wait_title "$win" "残り19ﾋﾟｰｽ" 150 > /dev/null || fail "player A's game did not come back"
 send_keys "$win" Escape
 wait_game_end 15
+grep -q "sound module $PREFIX/bin/.*/pelto/pelto-sound.so$" "$FOLDER_A/PELTOTR.TXT" ||
+    fail "the installed sound module was not loaded: $(grep 'sound' "$FOLDER_A/PELTOTR.TXT" | head -n 3)"
 
 # --- player C cannot have a folder (a home they cannot write): told, and the game still runs ------
 HOME_C=$(make_home home-c 0)
@@ -134,7 +139,8 @@ wait_game_end 15
 # --- the game's files are in the players' folders and nowhere else ---------------------------------
 written=$(find "$E2E_TMP" -path "$GAME" -prune -o -newer "$E2E_TMP/stamp" -type f \
     \( -iname 'pelto*.txt' -o -iname 'piece_*.bmp' -o -name '夏の 港 町*' \) -print | sort)
-expected=$(printf '%s\n' "$FOLDER_A/PELTODT.TXT" "$FOLDER_A/PELTORC.TXT" "$FOLDER_A/data/夏の 港 町.bmp" \
+expected=$(printf '%s\n' "$FOLDER_A/PELTODT.TXT" "$FOLDER_A/PELTORC.TXT" "$FOLDER_A/PELTOTR.TXT" \
+    "$FOLDER_A/data/夏の 港 町.bmp" \
     "$FOLDER_B/PELTODT.TXT" "$FOLDER_B/PELTORC.TXT" "$FOLDER_B/data/夏の 港 町.bmp" | sort)
 [ "$written" = "$expected" ] || fail "the game wrote elsewhere: $written"
 changed=$(find "$PREFIX" -newer "$E2E_TMP/stamp" | head -n 5)

@@ -26,6 +26,7 @@ for f in /usr/bin/pelto /usr/bin/pelto-cut /usr/bin/peltorc /usr/share/applicati
          /usr/share/doc/pelto/copyright; do
     grep -qxF "$f" "$out/files" || fail "the package lacks $f"
 done
+grep -qE '^/usr/lib/([^/]+/)?pelto/pelto-sound\.so$' "$out/files" || fail "the package lacks the sound module"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6multimedia6 libjpeg62-turbo; do
     [[ $depends == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "shell/qt/sound_player.h"
+#include "shell/sound/sound_player.h"
 
 class TestSoundPlayer : public QObject {
     Q_OBJECT
