@@ -27,6 +27,7 @@ QString name_filter(const FileDialogFilter& f) {
 
 bool QtHost::file_dialog(WindowId owner, const FileDialogRequest& req, std::string& path) {
     const QString folder = QDir(qs(resolve_path(req.folder))).absolutePath();
+    const FocusReturn focus;
     QFileDialog dlg(widget(owner), qs(req.title), folder);
     dlg.setObjectName("FileDialog");
     // The same dialog on every desktop; the player is never asked before a file is replaced.

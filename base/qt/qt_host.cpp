@@ -48,7 +48,14 @@ void QtHost::serve_waiting_threads() {
     }
 }
 
+FocusReturn::FocusReturn() : window_(QApplication::activeWindow()) {}
+
+FocusReturn::~FocusReturn() {
+    if (window_ && window_->isVisible()) window_->activateWindow();
+}
+
 int QtHost::show_box(WindowId owner, std::string_view text, std::string_view caption, unsigned type) {
+    const FocusReturn focus;
     QMessageBox box(QtHost::widget(owner));
     box.setWindowTitle(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
     box.setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
@@ -87,6 +94,7 @@ int QtHost::show_box(WindowId owner, std::string_view text, std::string_view cap
 bool QtHost::choose_colour(WindowId owner, uint32_t& colour_ref) {
     // Without an owner the dialog belongs to the active window, so it stays above the game.
     QWidget* parent = owner ? QtHost::widget(owner) : QApplication::activeWindow();
+    const FocusReturn focus;
     QColorDialog dialog(to_qcolor(colour_ref), parent);
     dialog.setWindowTitle(QString::fromUtf8("色の設定"));
     // Qt keeps one custom-colour list for the whole program; it is filled from ours, which

@@ -6,9 +6,26 @@
 #include <memory>
 #include <mutex>
 
+#include <QPointer>
+
 #include "base/host.h"
 
 class QWidget;
+
+// Gives the keyboard focus back, when a modal box or dialog has closed, to the window that had
+// it before. A window manager does so by itself; without one the X server hands the focus to the
+// root window, and keys would then reach whatever window lies under the pointer. Made before the
+// box or dialog, so that it acts after the box has gone.
+class FocusReturn {
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
 
 class QtHost final : public Host {
 public:

@@ -2,7 +2,9 @@
 # The game keys keep working after the menus: after a menu opened with Alt+F or with the mouse
 # and closed with Esc, and after a message box answered with Esc, F1 still shows the position map
 # in the guide window, and Esc at the end still ends the program. (A menu closed with Esc once
-# left the menu bar holding the keyboard, and it kept every later Esc for itself.)
+# left the menu bar holding the keyboard, and it kept every later Esc for itself.) There is no
+# window manager here: after the message box the keys must reach the game with the pointer
+# away from its windows.
 source "$PELTO_E2E_LIB"
 start_x
 
@@ -32,6 +34,13 @@ import -window root "$E2E_ART/menu-keys-message-box.png"
 xdotool key Escape
 for _ in $(seq 1 30); do xdotool search --onlyvisible --name "^pelto$" >/dev/null 2>&1 || break; sleep 0.1; done
 ! xdotool search --onlyvisible --name "^pelto$" >/dev/null 2>&1 || fail "the message box stayed"
+# The pointer leaves the game's windows: without a window manager the keys reach the game only
+# if the game took the keyboard back when the box closed (else the X server gives it to the
+# root window, and the keys go to whatever lies under the pointer).
+xdotool mousemove 1275 1019
+root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+[ "$((under))" = "$((root))" ] || fail "the pointer is over a window ($under), not the bare screen"
 f1_shows_map "$guide" "after a message box answered with Esc"
 
 # Esc ends the game, wherever the keyboard is now.
