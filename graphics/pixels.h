@@ -7,8 +7,9 @@
 // Blocks of kFreshPixelBytes and more (screen-sized bitmaps, whole pictures) come straight from
 // the kernel and go back to it when freed. Such a block is zero until written, and its pages take
 // memory only once they are touched: a black screen-sized bitmap of which only a part is ever
-// drawn costs only that part. Smaller blocks (the pieces' pictures) stay with malloc, which keeps
-// freed memory for the next piece.
+// drawn costs only that part (in steps of a large page, 2 MiB, where the system uses them).
+// Smaller blocks (the pieces' pictures) stay with malloc, which keeps freed memory for the next
+// piece.
 #pragma once
 #include <sys/mman.h>
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 inline constexpr size_t kFreshPixelBytes = size_t(4) << 20;
+inline constexpr size_t kLargePage = size_t(2) << 20;
+inline constexpr size_t large_span(size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
 
 template <class T>
 struct UninitAllocator : std::allocator<T> {
@@ -31,16 +34,27 @@ struct UninitAllocator : std::allocator<T> {
     template <class U>
     UninitAllocator(const UninitAllocator<U>&) noexcept {}
     T* allocate(size_t n) {
-        if (n > size_t(PTRDIFF_MAX) / sizeof(T)) throw std::bad_alloc();
+        if (n > size_t(PTRDIFF_MAX) / sizeof(T) - kLargePage) throw std::bad_alloc();
         const size_t bytes = n * sizeof(T);
         if (bytes < kFreshPixelBytes) return std::allocator<T>::allocate(n);
-        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        return static_cast<T*>(p);
+        // Large pages where the system offers them: a screen-sized bitmap drawn whole then takes
+        // a few page faults instead of two thousand (a quarter of the time on a virtual
+        // machine). The block starts and ends on a large page's border, so that no large page
+        // reaches into a neighbouring block that is never drawn.
+        const size_t span = large_span(bytes);
+        void* raw = ::mmap(nullptr, span + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        char* const first = static_cast<char*>(raw);
+        char* const p = first + (kLargePage - reinterpret_cast<uintptr_t>(first) % kLargePage) % kLargePage;
+        if (p > first) ::munmap(first, size_t(p - first));
+        char* const end = first + span + kLargePage;
+        if (end > p + span) ::munmap(p + span, size_t(end - (p + span)));
+        ::madvise(p, span, MADV_HUGEPAGE);
+        return reinterpret_cast<T*>(p);
     }
     void deallocate(T* p, size_t n) noexcept {
         if (n * sizeof(T) < kFreshPixelBytes) return std::allocator<T>::deallocate(p, n);
-        ::munmap(p, n * sizeof(T));
+        ::munmap(p, large_span(n * sizeof(T)));
     }
     // Default insertion (resize, the size constructor) leaves the value uninitialised.
     template <class U>

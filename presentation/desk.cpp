@@ -114,9 +114,11 @@ void init_window(Scene& g, int screen_w, int screen_h) {
     d.back = std::make_unique<BitMap>(0, d.desk_w, d.desk_h, kMod, __LINE__);
 
     // The picture's pure black and pure white become these greys before cutting; they are read
-    // from the desk itself so that they are the greys the desk really keeps apart.
-    d.near_black = probe_near_black(*d.image);
-    d.near_white = probe_near_white(*d.image);
+    // from a bitmap of the desk image's kind so that they are the greys the desk really keeps
+    // apart (one of its own, so that the desk image stays untouched until it is drawn into).
+    BitMap probe(d.image->bit_type(), 1, 1, kMod, __LINE__);
+    d.near_black = probe_near_black(probe);
+    d.near_white = probe_near_white(probe);
 
     render_background(g, false);
     trace_line(kTrace, "init_window end\n");

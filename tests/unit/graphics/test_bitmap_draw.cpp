@@ -2,6 +2,10 @@
 // mask bit type, bottom-up rows, pat_blt and text.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -29,6 +33,33 @@ TEST(NewBitMap, IsBlackWhereAFreedOneWasDrawn) {
             EXPECT_TRUE(black);
             bm->pat_blt(0, 0, w, h, rgb(255, 255, 255), "test", __LINE__);
         }
+    }
+}
+
+// Pages of a bitmap's pixels that are in memory.
+size_t resident_pages(const BitMap& bm) {
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto* first = reinterpret_cast<const char*>(std::min(bm.row(0), bm.row(bm.height() - 1)));
+    const uintptr_t from = reinterpret_cast<uintptr_t>(first) / page * page;
+    const uintptr_t to = reinterpret_cast<uintptr_t>(first) + size_t(bm.width()) * size_t(bm.height()) * 4;
+    std::vector<unsigned char> in((to - from + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(from), in.size() * page, in.data()) != 0) return ~size_t(0);
+    return size_t(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
+}
+
+// A black screen-sized bitmap takes memory only where it is drawn: the desk image that a
+// presenter never draws into costs nothing.
+TEST(NewBitMap, BigOneTakesMemoryOnlyWhereDrawn) {
+    for (int bit_type : {0, 2}) {
+        SCOPED_TRACE(bit_type);
+        BitMap bm(bit_type, 1920, 1080, "test", __LINE__);
+        EXPECT_EQ(resident_pages(bm), 0u);
+        // A tenth of the rows drawn: about a tenth of the memory (large pages may round it up
+        // to 2 MiB steps).
+        bm.pat_blt(0, 0, 1920, 108, rgb(1, 2, 3), "test", __LINE__);
+        const size_t pages = resident_pages(bm);
+        EXPECT_GT(pages, 0u);
+        EXPECT_LE(pages * size_t(sysconf(_SC_PAGESIZE)), size_t(1920) * 108 * 4 + (size_t(2) << 20));
     }
 }
 
