@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "shell/qt/sound_loader.h"
 #include "shell/sound/sound_player.h"
 
 class TestSoundPlayer : public QObject {
@@ -14,6 +15,7 @@ private slots:
     void initTestCase();
     void unused_device_closes();
     void requests_without_an_output_return_at_once();
+    void without_the_module_the_game_is_silent();
 };
 
 void TestSoundPlayer::initTestCase() {
@@ -51,6 +53,23 @@ void TestSoundPlayer::requests_without_an_output_return_at_once() {
         p.stop();
         p.set_enabled(false);
         p.play("long.wav", {true, false, false});
+    }
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString("took %1 ms").arg(clock.elapsed())));
+}
+
+// The program's device where its sound module is missing (nothing lies beside this test program):
+// sound effects switched on change nothing, and a sound the game would wait for returns at once.
+void TestSoundPlayer::without_the_module_the_game_is_silent() {
+    SoundTable t;
+    t.slot(SND_GM_END).file = "long.wav";
+    QElapsedTimer clock;
+    clock.start();
+    {
+        std::unique_ptr<SoundPlayer> p = make_sound_player(t);
+        p->set_enabled(true);
+        p->play("long.wav", {true, false, false});
+        p->stop();
+        p->set_enabled(false);
     }
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString("took %1 ms").arg(clock.elapsed())));
 }
