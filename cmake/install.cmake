@@ -46,13 +46,19 @@ if(PELTO_QT)
   target_link_libraries(gen_icons PRIVATE Qt6::Gui)
   set(PELTO_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
   set(PELTO_ICON_STAMP ${PELTO_ICON_DIR}/hicolor/256x256/apps/pelto.png)
+  # The game folder gets them too: the programs take their window icons from there (or from the
+  # installed icon folder) rather than asking the desktop's icon theme.
+  set(PELTO_GAME_ICON_STAMP ${PELTO_GAME_DIR}/icons/hicolor/256x256/apps/pelto.png)
   add_custom_command(
-    OUTPUT ${PELTO_ICON_STAMP}
+    OUTPUT ${PELTO_ICON_STAMP} ${PELTO_GAME_ICON_STAMP}
     COMMAND gen_icons ${PELTO_ICON_DIR}
+    COMMAND gen_icons ${PELTO_GAME_DIR}/icons
     DEPENDS gen_icons
     COMMENT "Drawing the programs' icons"
     VERBATIM)
-  add_custom_target(pelto_icons ALL DEPENDS ${PELTO_ICON_STAMP})
+  add_custom_target(pelto_icons ALL DEPENDS ${PELTO_ICON_STAMP} ${PELTO_GAME_ICON_STAMP})
+  add_dependencies(pelto pelto_icons)
+  add_dependencies(peltorc pelto_icons)
 endif()
 set(PELTO_DIST ${PROJECT_SOURCE_DIR}/dist)
 set(PELTO_METAINFO ${CMAKE_BINARY_DIR}/dist/${PELTO_APPSTREAM_ID}.metainfo.xml)

@@ -1,13 +1,13 @@
 // peltorc, the edge-shape editor: edits the four cut-line shapes of the game's settings file in
 // the game folder (base/game_folder.h), with the mouse. It keeps no trace log.
 #include <QApplication>
-#include <QIcon>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "base/game_folder.h"
+#include "base/qt/program_icon.h"
 #include "base/paths.h"
 #include "base/qt/qt_host.h"
 #include "editor/qt/editwin.h"
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("peltorc");
     QApplication::setDesktopFileName("peltorc");
-    QApplication::setWindowIcon(QIcon::fromTheme("peltorc"));
+    QApplication::setWindowIcon(program_icon("peltorc", PELTO_DATA_FROM_BIN));
     QtHost qt_host;
     set_host(&qt_host);
     // The editor and the game share the settings file of the game folder.

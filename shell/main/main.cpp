@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QIcon>
 #include <climits>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "base/memory.h"
 #include "shell/app.h"
 #include "base/game_folder.h"
+#include "base/qt/program_icon.h"
 #include "base/paths.h"
 #include "browser/qt/viewwin.h"
 #include "shell/qt/mywin.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("pelto");
     // Ties the windows to the desktop entry (its name and icon) where the desktop asks.
     QApplication::setDesktopFileName("pelto");
-    QApplication::setWindowIcon(QIcon::fromTheme("pelto"));
+    QApplication::setWindowIcon(program_icon("pelto", PELTO_DATA_FROM_BIN));
     QApplication::setQuitOnLastWindowClosed(true);
 
     // The host first: reading the skin may have something to tell the player.
