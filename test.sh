@@ -8,8 +8,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$here/tools/setup-deps.sh"
 build="$here/build-test"
 # Line tables only (-g1): the sanitizers' reports still name files and lines, and the build takes
-# about a third less time than with full debug information.
-flags="-O2 -g1 -DNDEBUG"
+# about a third less time than with full debug information. -O1, the level the sanitizers are
+# made for, compiles a quarter faster than -O2 and keeps a full run well within 15 minutes.
+flags="-O1 -g1 -DNDEBUG"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELTO_SANITIZE=ON -DPELTO_BENCH=OFF \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" >/dev/null
 cmake --build "$build"
