@@ -49,7 +49,11 @@ MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     game_->sound_table = app.sounds;
     sound_ = make_sound_player(app.sounds);
     game_->sound = sound_.get();
-    if (app.settings.sound) sound_->set_enabled(true);
+    // Sound effects start with the event loop, once the frame is up: the sound device's thread
+    // then decodes its files after Qt has looked for the desktop's session bus while showing the
+    // frame. That lookup may start a helper process (a fork), and a fork while another thread
+    // holds the allocator's lock can leave the helper, and the frame waiting for it, stuck.
+    if (app.settings.sound) QTimer::singleShot(0, this, [this] { sound_->set_enabled(true); });
     board_ = new JigWin(*game_, this, client);
     // The guide window's handle: the board opens the window when play begins.
     game_->guide = new ImageWinHandle(*game_, board_, this);
