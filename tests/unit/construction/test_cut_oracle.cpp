@@ -146,7 +146,9 @@ TEST(CutOracle, CellPartsMatchTheWholePictureMethod) {
                 ASSERT_EQ(picture_difference(whole, *slow), "") << sh.name << " seed " << seed << " cell " << n;
                 smaller += part->width() < slow->width() || part->height() < slow->height();
             }
-            if (sh.across == 1.0 && sh.wn * sh.hn > 1) EXPECT_GT(smaller, 0) << sh.name;
+            if (sh.across == 1.0 && sh.wn * sh.hn > 1) {
+                EXPECT_GT(smaller, 0) << sh.name;
+            }
         }
 }
 
