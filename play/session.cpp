@@ -136,8 +136,10 @@ void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& pictur
     // The desk shows no pieces until they are drawn. A presenter draws them into its own
     // buffer: the desk image then waits for the background (see Desk::image_stale).
     g.desk.view = Point{0, 0};
-    g.desk.image_stale = true;
-    if (!jig->dd) refresh_image(g.desk);
+    if (jig->dd)
+        g.desk.image_stale = true;
+    else
+        copy_background(g.desk);
     g.jig = std::move(jig);
 }
 

@@ -67,9 +67,10 @@ void tile_picture(BitMap& back, const BitMap& pic, Point shift) {
 // itself meanwhile.
 void show_background(Scene& g, bool redisplay) {
     Desk& d = g.desk;
-    d.image_stale = !g.jig || presenter(g);
-    if (!d.image_stale)
-        d.image->bit_blt(0, 0, d.image->width(), d.image->height(), *d.back, 0, 0, SRCCOPY, kMod, __LINE__);
+    if (g.jig && !presenter(g))
+        copy_background(d);
+    else
+        d.image_stale = true;
     note_background_rendered(g);  // presenter mode: the back buffer takes the new background
     if (!redisplay) return;
     // In presenter mode the redraw goes to the presenter instead: the pieces when a puzzle

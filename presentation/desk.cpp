@@ -131,15 +131,20 @@ void finish_window(Scene& g) {
     trace_line(kTrace, "finish_window end\n");
 }
 
-// Every source pixel that is not pure white replaces the desk pixel; pure white leaves the desk
-// as it was. This is the result of the classic two-pass method (desk OR an inverted mask of the
-// source's white, then desk AND the source), done in one pass over the rows.
 void refresh_image(Desk& d) {
     if (!d.image_stale || !d.image || !d.back) return;
     copy_rect(*d.image, *d.back, Rect{0, 0, d.image->width(), d.image->height()}, __LINE__);
     d.image_stale = false;
 }
 
+void copy_background(Desk& d) {
+    d.image_stale = true;
+    refresh_image(d);
+}
+
+// Every source pixel that is not pure white replaces the desk pixel; pure white leaves the desk
+// as it was. This is the result of the classic two-pass method (desk OR an inverted mask of the
+// source's white, then desk AND the source), done in one pass over the rows.
 void mask_blt(Desk& d, int x, int y, int w, int h, const BitMap& s, int sx, int sy) {
     if (!d.image || w <= 0 || h <= 0) return;
     refresh_image(d);
@@ -408,8 +413,7 @@ void jig_dd_disp(Scene& g, const Rect* r) {
 void jig_disp_all(Scene& g) {
     Desk& d = g.desk;
     if (!d.image || !d.back) return;
-    d.image_stale = true;
-    refresh_image(d);
+    copy_background(d);
     if (!g.jig) return;
     const bool dd = presenter(g) != nullptr;
     Jig& j = *g.jig;

@@ -85,6 +85,8 @@ Size2 desk_size(const Settings& s, int screen_w, int screen_h);
 // Brings a desk image that waits for the background (Desk::image_stale) up to date: every
 // drawing into the desk image outside presenter mode starts with it.
 void refresh_image(Desk& d);
+// The desk image takes the whole background now, whether it waited for it or not.
+void copy_background(Desk& d);
 
 // Board creation: desk size from desk_w/desk_h or the screen (screen_w x screen_h), both images,
 // the near-black and near-white probe, the background.

@@ -71,8 +71,7 @@ void show_marked_moved(Scene& g) {
         return;
     }
     Desk& d = g.desk;
-    d.image_stale = true;
-    refresh_image(d);
+    copy_background(d);
     jig_disp(g, nullptr);
 }
 
