@@ -23,8 +23,9 @@ inline constexpr MessageId IDM_M90_KAITEN = 0xF406;   // short right click: turn
 inline constexpr MessageId IDM_REV = 0xF407;          // short click with both buttons: flip
 inline constexpr MessageId IDM_DRAW = 0xF408;         // pointer move while a piece is held
 inline constexpr MessageId IDM_MOVE_SCREEN = 0xF409;  // pointer move, right button, no piece
-// Posted to the board: rebuild the puzzle from the saved game; wParam 1 deletes the saved-game
-// file after a successful load, 0 keeps it.
+// Posted to the board: rebuild the puzzle from the saved game; wParam 1 for the start-up offer
+// (the file then follows the game in play and goes when the player declines it or finishes), 0
+// for a file the player picked (followed, never deleted).
 inline constexpr MessageId IDM_CONTINUE_GAME = 0xF40A;
 // Posted by the main window to the board after a size change: fit the board to the client area.
 inline constexpr MessageId IDM_RESIZE_BOARD = 0xF417;
@@ -39,6 +40,7 @@ inline constexpr MessageId IDM_VIEW_END = 0xF500;
 // ---- Timer ids (the id arrives as the timer event's wParam) ----
 inline constexpr MessageId IDT_CLOCK = 0xF402;        // board: play clock
 inline constexpr MessageId IDT_FRAME_CLOCK = 0xF418;  // main window: skin hover check
+inline constexpr MessageId IDT_AUTOSAVE = 0xF419;     // board: autosave of the game in play
 inline constexpr MessageId IDT_TRAY_SCROLL = 0xF41B;  // tray: scrolling
 inline constexpr MessageId IDT_VIEW_LOAD = 0xF501;    // browser: thumbnail hand-over
 inline constexpr MessageId IDT_VIEW_INTRO = 0xF504;   // browser: opening animation

@@ -112,9 +112,17 @@ bool file_exists(std::string_view name) {
     return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool write_file_atomic(std::string_view name, std::string_view data) {
+std::string write_error_text(int error) {
+    if (error == ENOSPC || error == EDQUOT) return "ディスクがいっぱいです";
+    return std::strerror(error);
+}
+
+bool write_file_atomic(std::string_view name, std::string_view data, int* error) {
+    int dummy = 0;
+    int& err = error ? *error : dummy;
+    err = 0;
     std::string target = resolve_path(name);
-    if (target.empty()) return false;
+    if (target.empty()) return err = ENOENT, false;
     // Keep the content of a link's target current rather than replacing the link.
     char real[PATH_MAX];
     if (::realpath(target.c_str(), real)) target = real;
@@ -124,14 +132,14 @@ bool write_file_atomic(std::string_view name, std::string_view data) {
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     int fd = ::mkstemp(buf.data());
-    if (fd < 0) return false;
+    if (fd < 0) return err = errno, false;
     bool ok = true;
     const char* p = data.data();
     size_t left = data.size();
     while (ok && left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
+        if (n <= 0) ok = false, err = n < 0 ? errno : EIO;
         else { p += n; left -= size_t(n); }
     }
     struct stat st{};
@@ -140,9 +148,9 @@ bool write_file_atomic(std::string_view name, std::string_view data) {
     if (::stat(target.c_str(), &st) == 0) m = st.st_mode & 07777;
     else { mode_t um = ::umask(0); ::umask(um); m = 0666 & ~um; }
     ::fchmod(fd, m);
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(buf.data(), target.c_str()) != 0) ok = false;
+    if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (ok && ::rename(buf.data(), target.c_str()) != 0) ok = false, err = errno;
     if (!ok) ::unlink(buf.data());
     return ok;
 }

@@ -13,6 +13,10 @@
 
 std::string resolve_path(std::string_view name);
 
+// The longest path the system opens, in bytes (PATH_MAX less its terminating zero). Paths are
+// bytes: whatever the file system gives is kept, whether or not it reads as UTF-8.
+inline constexpr size_t kPathMax = 4095;
+
 // fopen through the resolver. Opening for writing ("w", "a", ...) reuses an existing file whose
 // name differs only in case, otherwise creates the name given.
 FILE* open_file(std::string_view name, const char* mode);
@@ -27,7 +31,10 @@ FILE* open_regular_file(std::string_view name);
 
 // Writes data to name atomically: a temporary file in the same folder, flushed, then renamed
 // over the old file. Returns false (and leaves the old file untouched) when anything fails.
-bool write_file_atomic(std::string_view name, std::string_view data);
+// error, when given, receives the errno of a failure (0 on success).
+bool write_file_atomic(std::string_view name, std::string_view data, int* error = nullptr);
+// A short text for the player that says why a write failed (errno).
+std::string write_error_text(int error);
 
 // The folder of the running program, with a trailing '/'; empty when it cannot be found.
 std::string program_folder();

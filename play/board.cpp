@@ -64,6 +64,7 @@ void board_create(Game& g, int screen_w, int screen_h) {
     g.desk.client = g.win->client_rect();
     init_window(g, screen_w, screen_h);
     register_emergency_save(&g);
+    autosave_start_run(g);
 
     // A saved game is offered first; when the player takes it, the resume is posted and
     // nothing else starts.
@@ -138,6 +139,7 @@ static void cutting_step(Game& g) {
         windowtitle(g, 0);
         g.win->pop_cursor();
         g.play_sound(SND_GM_ST);
+        autosave_puzzle_in_play(g, AutosaveStart::new_puzzle);
     }
 }
 
@@ -295,7 +297,7 @@ static void on_select(Game& g, unsigned keys, Point p) {
 // IDM_DRAW: the held piece follows the pointer.
 static void on_draw(Game& g, Point p) {
     trace_line(kMod, "IDM_DRAW\n");
-    g.session.saved = 0;
+    note_change(g);
     BoardState& b = g.board;
     if (!(g.sound_table.loops(SND_MOVE) && b.looping_sound)) g.play_sound(SND_MOVE);
     const int dxdy = g.settings.click_dxdy;
@@ -351,7 +353,7 @@ static void marked_move_step(Game& g, Point p) {
     }
     band_select(g, nullptr, dx, dy);
     // Moved pieces make the game differ from a saved copy.
-    if (dx != 0 || dy != 0) g.session.saved = 0;
+    if (dx != 0 || dy != 0) note_change(g);
     b.down = p;
     g.win->invalidate();
 }
@@ -441,6 +443,7 @@ void board_mouse_move(Game& g, const PointerEvent& e) {
 void board_timer(Game& g, int id) {
     if (!g.in_play()) return;
     if (id == IDT_CLOCK) windowtitle(g, 1);
+    else if (id == IDT_AUTOSAVE) autosave_timer(g);
 }
 
 void board_drop_file(Game& g, std::string name) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "construction/jig.h"
+#include "play/autosave.h"
 #include "play/savegame.h"
 #include "play/tray.h"
 #include "presentation/scene.h"
@@ -56,6 +57,8 @@ struct Game : Scene {
 
     // The saved-game file in force: "PELTODT.TXT" unless the player picked another to resume.
     std::string savegame_file = "PELTODT.TXT";
+    // Writes the game in play into the saved-game file as it goes (play/autosave.h).
+    AutosaveState autosave;
     // A saved game read and checked before its resume was posted; the resume takes it.
     std::unique_ptr<SavedGame> resume_from;
     // Lives as long as the game: the emergency save registered for this game holds it weakly,

@@ -236,11 +236,11 @@ Rect selectend(Game& g, Point client_p) {
         const int gno = joint_check(*j, j->pmax - 1);
         if (gno >= 0) {
             g.play_sound(SND_JOINT);
-            g.session.saved = 0;
             if (g.win) g.win->push_wait_cursor();
             shown = joint(g, gno);
             if (g.win) g.win->pop_cursor();
             if (j->pmax == 1) complete(g);
+            note_join(g);
         }
     }
     trace_line(kTrace, "selectend end\n");

@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "play/savegame.h"
 #include "settings/textfile.h"
+#include "settings/utf8.h"
 
 namespace {
 // Bounds of the values a saved game may hold. Positions beyond kCoordMax cannot come from any
@@ -188,11 +189,13 @@ public:
     bool head(SavedGame& g) {
         Cursor c;
         if (!line(c, "fname=")) return false;
-        // A path is at most 259 bytes and holds no control characters.
-        if (c.s.empty() || c.s.size() > Settings::kTextMax) return fail("bad picture path");
+        // A path is any bytes the system can open: no control characters, no longer than a path
+        // can be.
+        if (c.s.empty() || c.s.size() > kPathMax) return fail("bad picture path");
         for (unsigned char ch : c.s)
             if (ch < 0x20 || ch == 0x7F) return fail("bad picture path");
         g.fname = std::string(c.s);
+        if (!is_utf8(g.fname)) g.fname_sjis = sjis_to_utf8(g.fname);
         return value("sv_piece_num=", g.sv_piece_num, 1, kMaxPieces) &&
                value("sv_stretch_sz=", g.sv_stretch_sz, 0, kStretchMax);
     }
@@ -375,7 +378,14 @@ bool read_saved_file(const std::string& file, std::string& text) {
     if (std::ferror(f)) ok = false;
     std::fclose(f);
     if (!ok) return false;
-    text = decode_text(bytes);
+    // Only the path can hold anything but ASCII, and it is kept as bytes.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    text = std::move(bytes);
     return true;
+}
+
+std::string saved_picture(const SavedGame& g) {
+    if (g.fname_sjis.empty() || file_exists(g.fname) || !file_exists(g.fname_sjis)) return g.fname;
+    return g.fname_sjis;
 }
 

@@ -11,8 +11,9 @@
 //                      pg[i].p->width0=  height0=  width=  height=  cen={x,y}  cur={x,y}
 //                      ang=<radians, six decimals>  rev_flg=TRUE|FALSE  R={l,t,r,b}
 //
-// Each cut line holds usable_line_num(line_num) points. Reading also accepts a Shift-JIS file
-// and "\r\n" line ends. The reader checks the whole file before anything of the game changes: a
+// Each cut line holds usable_line_num(line_num) points. The picture path is bytes, written and
+// read exactly as the file system gave them (a name need not be UTF-8). Reading also accepts
+// the files of the older Windows system: "\r\n" line ends and a Shift-JIS path. The reader checks the whole file before anything of the game changes: a
 // line that does not match its format, a number out of range, a truncated file, a point count
 // that differs from the line_num setting in force, and group numbers that do not make up a
 // whole puzzle all reject the file.
@@ -51,7 +52,10 @@ struct SavedEntry {
 
 // A whole saved game as read from a file.
 struct SavedGame {
-    std::string fname;
+    std::string fname;          // the picture path, byte for byte as the file holds it
+    // The same path read as Shift-JIS text, when its bytes are not UTF-8 (a file of the older
+    // system, or a Linux name that is no UTF-8); empty otherwise. saved_picture chooses.
+    std::string fname_sjis;
     int32_t sv_piece_num = 0, sv_stretch_sz = 0;
     int32_t width = 0, height = 0, w_num = 0, h_num = 0, pmax = 0;
     int32_t elap = 0;
@@ -69,7 +73,10 @@ std::string saved_game_text(const PuzzleCore& pz, const std::string& picture, in
 bool parse_saved_head(std::string_view text, SavedGame& out, std::string* why = nullptr);
 // The whole file. False when anything is broken; `why` tells what (for the trace and tests).
 bool parse_saved_game(std::string_view text, int line_num, SavedGame& out, std::string* why = nullptr);
-// Reads a file through the path resolver (at most kSaveFileMax bytes) and decodes it to UTF-8
-// (Shift-JIS lines are converted). False when it is no plain file (a pipe could keep the game
-// waiting for ever), cannot be opened or is too large.
+// Reads a file through the path resolver (at most kSaveFileMax bytes), its bytes as they are
+// (a leading byte-order mark dropped). False when it is no plain file (a pipe could keep the
+// game waiting for ever), cannot be opened or is too large.
 bool read_saved_file(const std::string& file, std::string& text);
+// The picture a saved game names: its path as stored when that names a file (or when there is
+// no other reading), otherwise the Shift-JIS reading of it when that names a file.
+std::string saved_picture(const SavedGame& g);

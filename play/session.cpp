@@ -168,25 +168,32 @@ bool start_new_puzzle(Game& g, const std::string& picture, bool collect) {
 
 // ---- the saved game ----------------------------------------------------------------------------------
 
+std::string game_saved_text(const Game& g) {
+    return saved_game_text(*g.jig, g.picture_path, g.session.sv_piece_num, g.session.sv_stretch_sz, g.clock.elapsed,
+                           g.desk.view, g.settings.line_num);
+}
+
 bool save_dt(Game& g, const std::string& file) {
     trace_line(kSave, "save_dt start\n");
     if (!g.in_play()) {
         trace_line(kSave, "save_dt end (no game)\n");
         return false;
     }
-    const Jig& j = *g.jig;
-    const std::string text = saved_game_text(j, g.picture_path, g.session.sv_piece_num, g.session.sv_stretch_sz,
-                                             g.clock.elapsed, g.desk.view, g.settings.line_num);
+    // An autosave still under way must not land after this write.
+    autosave_settle(g);
     // Written whole or not at all: a failed write leaves an older saved game as it was, and the
     // game goes on rather than ending, so the player loses nothing more than the save.
-    if (!write_file_atomic(file, text)) {
+    int error = 0;
+    if (!write_file_atomic(file, game_saved_text(g), &error)) {
         trace_line(kSave, "save_dt end (write error)\n");
         std::string msg = "保存データを書き込めませんでした。\n（保存先 : ";
         msg += file;
-        msg += "）";
+        msg += "）\n";
+        msg += write_error_text(error);
         host().message_box(nullptr, msg, "pelto 通知", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    autosave_player_saved(g, file);
     trace_line(kSave, "save_dt end\n");
     return true;
 }
@@ -213,7 +220,7 @@ bool load_check(Game&, const std::string& file, std::string& path) {
     std::string text;
     SavedGame head;
     if (!read_saved_head(file, text, head)) return false;
-    path = head.fname;
+    path = saved_picture(head);
     return true;
 }
 
@@ -348,11 +355,11 @@ void continue_game(Game& g) {
     trace_line(kJig, "continue_game end\n");
 }
 
-void post_continue_game(Game& g, bool delete_file) {
-    if (g.win) g.win->post(IDM_CONTINUE_GAME, delete_file ? 1 : 0);
+void post_continue_game(Game& g, bool offered) {
+    if (g.win) g.win->post(IDM_CONTINUE_GAME, offered ? 1 : 0);
 }
 
-void resume_game(Game& g, bool delete_file) {
+void resume_game(Game& g, bool offered) {
     trace_line(kJig, "IDM_CONTINUE_GAME\n");
     const std::string file = g.savegame_file;
     // The whole file is checked, and its picture loaded, before the settings or the game in
@@ -373,7 +380,8 @@ void resume_game(Game& g, bool delete_file) {
     g.settings.piece_num = sg.sv_piece_num;
     g.settings.stretch_size = sg.sv_stretch_sz;
     if (g.win) g.win->push_wait_cursor();
-    std::unique_ptr<Jig> jig = build_puzzle(g, sg.fname);
+    const std::string picture = saved_picture(sg);
+    std::unique_ptr<Jig> jig = build_puzzle(g, picture);
     const bool fits = jig && sg.width == jig->width && sg.height == jig->height && sg.w_num == jig->w_num &&
                       sg.h_num == jig->h_num;
     if (!fits) {
@@ -384,10 +392,12 @@ void resume_game(Game& g, bool delete_file) {
         if (g.win) g.win->pop_cursor();
         return;
     }
-    replace_puzzle(g, std::move(jig), sg.fname);
+    replace_puzzle(g, std::move(jig), picture);
     // The file as read and checked above is what fills the puzzle: it is read only once.
     if (load_dt(g, sg)) {
-        if (delete_file) remove_file(file);
+        // The file stays: it follows the game from now on, so that a crash loses nothing. It
+        // goes when the player declines to keep the game or finishes it.
+        autosave_puzzle_in_play(g, offered ? AutosaveStart::offered : AutosaveStart::picked);
         continue_game(g);
     } else {
         // A piece that could not be built: nothing of the file can be trusted.
@@ -414,9 +424,10 @@ bool offer_saved_game(Game& g) {
         post_continue_game(g, true);
         return true;
     }
-    // Declined: the saved game goes, and so does a picture named on the command line.
+    // Declined: the saved game goes. A picture the player opened the game with is played
+    // instead (the board starts it).
     remove_file(g.savegame_file);
-    g.picture_path.clear();
+    g.autosave.file_ours = true;
     return false;
 }
 
@@ -430,6 +441,7 @@ bool ask_save_on_close(Game& g) {
         answer = host().message_box(nullptr, text, "保存確認", MB_YESNOCANCEL | MB_ICONQUESTION);
     }
     if (answer == IDCANCEL) return false;
+    if (answer == IDNO) autosave_discard(g);
     if (answer == IDYES && !save_dt(g, g.savegame_file)) {
         // The game could not be kept: stay open so the player does not lose it, and ask next
         // time rather than quitting silently again.
@@ -450,9 +462,6 @@ void register_emergency_save(Game* g) {
         if (!alive) return;
         const Game& game = **alive;
         if (!game.in_play()) return;
-        const std::string text = saved_game_text(*game.jig, game.picture_path, game.session.sv_piece_num,
-                                                 game.session.sv_stretch_sz, game.clock.elapsed, game.desk.view,
-                                                 game.settings.line_num);
-        write_file_atomic(kEmergencySaveFile, text);
+        write_file_atomic(kEmergencySaveFile, game_saved_text(game));
     });
 }

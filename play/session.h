@@ -40,6 +40,9 @@ bool collect_picture(Game& g, std::string& path);
 
 // ---- the saved game --------------------------------------------------------------------------
 
+// The saved-game file's text of the game in play (a puzzle fully cut).
+std::string game_saved_text(const Game& g);
+
 // Writes the current puzzle to file (atomically: an old file stays whole if writing fails).
 // Returns true when written. Nothing is written, and false returned, when no puzzle is in play
 // (none, or still being cut). When the file cannot be written the player is told
@@ -79,9 +82,9 @@ bool load_dt(Game& g, const SavedGame& sg);
 void continue_game(Game& g);
 
 // Posts IDM_CONTINUE_GAME to the board: the resume runs after the current message, from
-// g.savegame_file; with delete_file the saved game is removed once loaded
-// (the start-up offer), without it the file is kept (the menu command).
-void post_continue_game(Game& g, bool delete_file);
+// g.savegame_file; offered for the start-up offer, false for a file the player picked from the
+// menu (see resume_game).
+void post_continue_game(Game& g, bool offered);
 
 // The resume itself (the board's IDM_CONTINUE_GAME), from the saved game kept by prepare_resume
 // or, when none is kept, from the file read now: the piece_num and stretch_size settings
@@ -89,19 +92,21 @@ void post_continue_game(Game& g, bool delete_file);
 // path becomes the file's. A file that cannot be used (unreadable, broken, its picture missing
 // or no longer of the saved size) shows "保存データが良くありません。\n最初からやり直して
 // ください。" (caption "pelto 継続失敗") and leaves the game in play, its settings and its
-// picture path as they were.
-void resume_game(Game& g, bool delete_file);
+// picture path as they were. The file is kept either way and follows the game in play
+// (play/autosave.h); one from the start-up offer (offered) goes when the player declines to keep
+// the game on closing or finishes it, one the player picked is never deleted.
+void resume_game(Game& g, bool offered);
 
 // The start-up offer (board creation): when the dtsave setting is on and a saved game exists,
 // asks whether to go on with it. Returns true when the player accepted (the resume is posted
-// and board creation ends there). Declining deletes the saved game and empties the picture
-// path.
+// and board creation ends there). Declining deletes the saved game; a picture the game was
+// started with stays the picture path, for the board to start.
 bool offer_saved_game(Game& g);
 
 // The question on closing the board: when the dtsave setting is on, a puzzle is in play and not
 // complete, and it was not saved since the last change, asks whether to save it (Esc's quick
-// exit answers Yes without asking). Returns false when the board must stay open: the player
-// cancelled, or the game could not be saved.
+// exit answers Yes without asking); No deletes the game's autosave. Returns false when the
+// board must stay open: the player cancelled, or the game could not be saved.
 bool ask_save_on_close(Game& g);
 
 // Registers the emergency save of the fatal error report: the current puzzle (if one is in

@@ -156,7 +156,7 @@ bool tray_take_held(Game& g, Point p) {
     if (slot < 0) return false;
     g.trays->post_put(slot, e.pno, p);
     e.in_tray = 1;
-    g.session.saved = 0;
+    note_change(g);
     const Rect r = e.p->R;
     jig_dd_disp(g, &r);
     return true;
@@ -172,7 +172,7 @@ void tray_drop_on_desk(Game& g, int32_t pno, Point p) {
         e.p->move(Point{p.x + g.desk.view.x, p.y + g.desk.view.y});
         // Dropped beyond the board, the piece still lands where the player can reach it.
         g.desk.keep_on_desk(*e.p);
-        g.session.saved = 0;
+        note_change(g);
         const Rect r = e.p->R;
         jig_dd_disp(g, &r);
         return;

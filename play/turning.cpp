@@ -57,7 +57,7 @@ Rect kaiten(Game& g, int dir, [[maybe_unused]] Point client_p) {
     if (!e) return Rect{};
     trace_line(kTrace, "kaiten start\n");
     g.play_sound(dir > 0 ? SND_LEFT : SND_RIGHT);
-    g.session.saved = 0;
+    note_change(g);
     Piece& p = *e->p;
     const int deg = quarter_turn_degrees(p.ang, dir);
     const Rect old_r = p.R;
@@ -76,7 +76,7 @@ Rect hanten(Game& g, [[maybe_unused]] Point client_p) {
     if (!e) return Rect{};
     trace_line(kTrace, "hanten start\n");
     g.play_sound(SND_HANTEN);
-    g.session.saved = 0;
+    note_change(g);
     // The offset to the picture's centre is kept mirrored for a face-down piece.
     e->diff_x0 = g.jig->width - e->diff_x0;
     e->diff_x1 = e->diff_x0;

@@ -51,6 +51,7 @@ protected:
         s_.desk_h = 1200;
         s_.back_type = 243;
         s_.ddraw = 0;  // these tests look at the desk image; the presenter has its own tests
+        s_.dtsave = 0;  // no autosave: the saved game has tests of its own
         prev_ = set_host(&host_);
     }
     void TearDown() override {

@@ -28,6 +28,7 @@ protected:
         s_.back_type = 243;
         s_.back_color = rgb(40, 90, 160);
         s_.ddraw = 0;  // these tests look at the desk image; the presenter has its own tests
+        s_.dtsave = 0;  // no autosave: the saved game has tests of its own
         line_const_init(g_.lines, s_);
         g_.win = &win_;
         g_.desk.client = win_.client;

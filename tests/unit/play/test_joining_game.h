@@ -43,11 +43,14 @@ protected:
         s_.hanten = 0;
         s_.ddraw = 0;  // these tests look at the desk image; the presenter has its own tests
         g_.win = &win_;
+        // An autosave of a game that comes into play lands in this test's own folder.
+        g_.savegame_file = dir_ + "/PELTODT.TXT";
         line_const_init(g_.lines, s_);
         g_.desk.client = win_.client;
         init_window(g_, 1600, 1200);
     }
     void TearDown() override {
+        g_.autosave.writer.flush();
         g_.jig.reset();
         finish_window(g_);
         std::filesystem::remove_all(dir_);

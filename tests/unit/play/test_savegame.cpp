@@ -38,7 +38,7 @@ TEST_F(SaveGame, ResumeRebuildsTheSamePiecesPlacesAnglesFlipsViewAndClock) {
     ASSERT_TRUE(g.jig);
     EXPECT_EQ(s_.piece_num, 20);
     EXPECT_TRUE(host_.texts.empty());
-    EXPECT_FALSE(fs::exists(file_)) << "a saved game resumed with the delete flag is removed";
+    EXPECT_TRUE(fs::exists(file_)) << "a resumed game stays on disk until the player lets it go";
 
     const Jig& a = jig();
     const Jig& b = *g.jig;
@@ -189,6 +189,36 @@ TEST_F(SaveGame, MenuResumeKeepsTheFileAndAFileInShiftJisIsRead) {
     EXPECT_TRUE(fs::exists(file_)) << "a saved game resumed from the menu is kept";
 }
 
+// A path is bytes: a name that is no UTF-8 (a Shift-JIS name from an old disk, stray bytes) and
+// a path longer than the 259 bytes of old comes back exactly as it was saved.
+TEST_F(SaveGame, ThePicturePathComesBackByteForByte) {
+    play_some();
+    const std::string long_dir = dir_ + "/" + std::string(200, 'd');
+    fs::create_directories(long_dir);
+    const std::string cases[] = {
+        dir_ + "/\x89\xd4\x89\xd4.bmp",         // 花花.bmp in Shift-JIS
+        dir_ + "/bad\xff\xfe.bmp",
+        long_dir + "/" + std::string(251, 'n') + ".bmp",  // a name of 255 bytes
+    };
+    const std::string picture = resolve_path(path_);
+    for (const std::string& pic : cases) {
+        SCOPED_TRACE(pic.size());
+        fs::copy_file(picture, pic, fs::copy_options::overwrite_existing);
+        g_.picture_path = pic;
+        ASSERT_TRUE(save_dt(g_, file_));
+        Game& g = fresh_game();
+        std::string found;
+        ASSERT_TRUE(load_check(g, file_, found));
+        EXPECT_EQ(found, pic);
+        resume_game(g, true);
+        ASSERT_TRUE(g.jig) << (host_.texts.empty() ? "" : host_.texts[0]);
+        EXPECT_EQ(g.picture_path, pic);
+        EXPECT_TRUE(host_.texts.empty());
+        g.jig.reset();
+        g_.picture_path = picture;
+    }
+}
+
 // Every way a file can break: the reader refuses it before the game changes; the resume shows
 // the message, leaves no puzzle and keeps the settings.
 TEST_F(SaveGame, BrokenFilesAreRejectedWithTheMessage) {
@@ -231,7 +261,7 @@ TEST_F(SaveGame, BrokenFilesAreRejectedWithTheMessage) {
         {"piece count setting 5000", replace_line("sv_piece_num=", "sv_piece_num=5000")},
         {"negative scaling", replace_line("sv_stretch_sz=", "sv_stretch_sz=-1")},
         {"empty picture path", replace_line("fname=", "fname=")},
-        {"picture path over 259 bytes", replace_line("fname=", "fname=" + std::string(300, 'a'))},
+        {"picture path longer than any path", replace_line("fname=", "fname=" + std::string(4096, 'a'))},
         {"cell number out of range", replace_line("pi[4].pno=", "pi[4].pno=20")},
         {"negative cell number", replace_line("pi[4].pno=", "pi[4].pno=-1")},
         {"cell of no piece", replace_line("pi[" + std::to_string(joined_cell) + "].pno=",
@@ -425,10 +455,14 @@ TEST_F(SaveGame, TheStartUpOffer) {
         SCOPED_TRACE(c.name);
         write_all(file_, saved);
         s_.dtsave = c.dtsave;
+        s_.view_collect = 0;
         host_.answer = c.answer;
         host_.texts.clear();
         Game& g = fresh_game();
-        g.picture_path = dir_ + "/command-line.bmp";
+        // The game was opened with a picture ("open with"), as well as finding a saved game.
+        const std::string opened = dir_ + "/command-line.bmp";
+        fs::copy_file(resolve_path(path_), opened, fs::copy_options::overwrite_existing);
+        g.picture_path = opened;
         win2_.posted.clear();
         board_create(g, 1600, 1200);
         const bool asked = std::find(host_.texts.begin(), host_.texts.end(),
@@ -445,11 +479,12 @@ TEST_F(SaveGame, TheStartUpOffer) {
             EXPECT_EQ(g.picture_path, path_);
             ASSERT_TRUE(g.jig);
             EXPECT_EQ(g.jig->pmax, 17);
-            EXPECT_FALSE(fs::exists(file_));
+            EXPECT_TRUE(fs::exists(file_)) << "the resumed game stays on disk";
         } else if (c.asked) {
             EXPECT_FALSE(fs::exists(file_)) << "declining deletes the saved game";
-            EXPECT_TRUE(g.picture_path.empty()) << "and the picture of the command line is not used";
-            EXPECT_FALSE(g.jig);
+            EXPECT_EQ(g.picture_path, opened) << "and the picture the game was opened with is played";
+            ASSERT_TRUE(g.jig);
+            EXPECT_EQ(g.jig->pmax, 20);
         } else {
             EXPECT_TRUE(fs::exists(file_));
         }
