@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "base/paths.h"
 #include "base/trace.h"
 
 FileDialogRequest file_dialog_request(FileDialogKind kind, const Settings& s) {
@@ -51,8 +52,8 @@ std::string folder_of(const std::string& path) {
 
 namespace {
 // Runs one dialog: empties the buffer, shows the dialog, and hands a chosen path to own_step.
-// Paths are texts of at most Settings::kTextMax bytes: a longer choice is refused as though the
-// dialog had been cancelled, so no later step has to cut a path short.
+// A path longer than the system opens is refused as though the dialog had been cancelled, so no
+// later step has to cut a path short.
 template <class OwnStep>
 int run_dialog(const char* name, const FileDialogRequest& req, WindowId owner, std::string& path,
                OwnStep own_step) {
@@ -61,7 +62,7 @@ int run_dialog(const char* name, const FileDialogRequest& req, WindowId owner, s
     std::string chosen;
     if (host().file_dialog(owner, req, chosen) && !chosen.empty()) {
         chosen = own_step(chosen);
-        if (chosen.size() <= Settings::kTextMax) {
+        if (chosen.size() <= kPathMax) {
             path = chosen;
             trace_line("win98", "%s end (TRUE)\n", name);
             return 1;
@@ -75,8 +76,12 @@ std::string as_is(std::string p) { return p; }
 
 int file_select(Settings& s, WindowId owner, std::string& path) {
     int r = run_dialog("file_select", file_dialog_request(FileDialogKind::picture, s), owner, path, as_is);
-    // The browser, the next dialog and the settings file follow the player to that folder.
-    if (r) s.view_dir = folder_of(path);
+    // The browser, the next dialog and the settings file follow the player to that folder, when
+    // the settings file can hold its name.
+    if (r) {
+        std::string folder = folder_of(path);
+        if (folder.size() <= Settings::kTextMax) s.view_dir = std::move(folder);
+    }
     return r;
 }
 

@@ -240,7 +240,10 @@ void JigWin::dropEvent(QDropEvent* e) {
     for (const QUrl& url : e->mimeData()->urls()) {
         if (!url.isLocalFile()) continue;
         e->acceptProposedAction();
-        board_drop_file(g_, url.toLocalFile().toStdString());
+        // The file's name as bytes: a name that is no UTF-8 arrives percent-encoded byte by byte,
+        // which toLocalFile would turn into replacement characters.
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        board_drop_file(g_, bytes.toStdString());
         return;
     }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The saved game: Esc ends a game in play and saves it without asking; the next start offers it,
 # Return (はい) takes it, the same puzzle comes back with its clock going on and the saved game
-# is gone. A puzzle prepared by pelto-cut --save is offered and resumed the same way.
+# stays on disk while it is played. A puzzle prepared by pelto-cut --save is offered and resumed
+# the same way.
 source "$PELTO_E2E_LIB"
 start_x
 
@@ -62,7 +63,7 @@ cp "$E2E_TMP/after.png" "$E2E_ART/savegame-resumed.png"
 # Every piece where it lay: the screens before and after are the same.
 diff_px=$(compare -metric AE "$E2E_TMP/before.png" "$E2E_TMP/after.png" null: 2>&1 || true)
 [ "${diff_px%% *}" -lt 50 ] 2>/dev/null || fail "the desk differs from the saved one in $diff_px pixels"
-[ ! -e "$GAME/PELTODT.TXT" ] || fail "the resumed saved game was not removed"
+[ -e "$GAME/PELTODT.TXT" ] || fail "the resumed game is no longer on disk"
 # The clock goes on from the saved seconds.
 sleep 2.2
 now=$(title_seconds "$(xdotool getwindowname "$win")")
@@ -84,7 +85,7 @@ accept_offer
 win=$(wait_window "ｐｅｌｔｏ|pelto")
 t=$(wait_title "$win" "残り19ﾋﾟｰｽ" 150)
 case "$t" in *"0時0分"*) ;; *) fail "prepared puzzle should start at 0 s: $t" ;; esac
-[ ! -e "$GAME/PELTODT.TXT" ] || fail "the prepared saved game was not removed"
+[ -e "$GAME/PELTODT.TXT" ] || fail "the prepared game is no longer on disk"
 import -window root "$E2E_ART/savegame-prepared.png"
 send_keys "$win" ctrl+x
 box=$(wait_window "保存確認")
