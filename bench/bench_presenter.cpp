@@ -78,8 +78,13 @@ Point grab_point(Game& g) {
     return Point{900, 500};
 }
 
+// With state.range(0) == 1 an autosave of the whole game is written beside the drag every
+// 100 ms (far more often than play asks for one), by the game's writer thread.
 void BM_PresenterDragStep(benchmark::State& state) {
     Game& g = setup().g;
+    const bool autosaving = state.range(0) != 0;
+    const std::string file = "/tmp/pelto-bench-autosave.txt";
+    auto next_save = std::chrono::steady_clock::now();
     const Point p0 = grab_point(g);
     uint32_t t = 1000;
     board_button_down(g, Button::left, PointerEvent{p0, t, MK_LBUTTON});
@@ -97,7 +102,14 @@ void BM_PresenterDragStep(benchmark::State& state) {
         board_mouse_move(g, PointerEvent{p, t += 10, MK_LBUTTON});
         const auto b = std::chrono::steady_clock::now();
         us.push_back(std::chrono::duration<double, std::micro>(b - a).count());
+        if (autosaving && b >= next_save) {
+            next_save = b + std::chrono::milliseconds(100);
+            g.autosave.writer.submit(file, game_saved_text(g));
+        }
     }
+    g.autosave.writer.flush();
+    std::remove(file.c_str());
+    state.SetLabel(autosaving ? "autosave writing beside" : "no autosave");
     state.counters["held"] = g.jig->holding;
     board_button_up(g, Button::left, PointerEvent{p, t + 1000, 0});
     if (!us.empty()) {
@@ -106,7 +118,7 @@ void BM_PresenterDragStep(benchmark::State& state) {
         state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
     }
 }
-BENCHMARK(BM_PresenterDragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresenterDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // One step of dragging the desk; with argument 1 over a tiled picture background (the default
 // 128 x 128 tile size), which every step draws anew for the new view.

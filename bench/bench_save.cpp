@@ -90,6 +90,26 @@ void BM_SaveGame(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// What an autosave costs the GUI thread: the file's text made and handed to the writer thread
+// (the writing itself, with its fsync, is that thread's; it is waited for outside the timing).
+void BM_AutosaveGuiThread(benchmark::State& state) {
+    BigGame& b = big();
+    Game& g = *b.g;
+    autosave_puzzle_in_play(g, AutosaveStart::picked);
+    for (auto _ : state) {
+        note_change(g);
+        g.autosave.last_change -= kAutosaveQuietMs;
+        autosave_timer(g);
+        state.PauseTiming();
+        g.autosave.writer.flush();
+        state.ResumeTiming();
+    }
+    g.autosave.may_write = false;
+    state.counters["pieces"] = g.jig->pmax;
+    state.counters["bytes"] = double(game_saved_text(g).size());
+}
+BENCHMARK(BM_AutosaveGuiThread)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_ResumeGame(benchmark::State& state) {
     BigGame& b = big();
     save_dt(*b.g, b.file);

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include "settings/rc_text.h"
 #include "settings/textfile.h"
 #include "settings/utf8.h"
@@ -89,6 +91,28 @@ int scan_braced(std::string_view w, int32_t* out, int count) {
 // A text as its field holds it: cut to the field's room, never inside a character.
 std::string field_text(std::string_view t, size_t room) { return std::string(utf8_cut(t, room)); }
 
+// The most bytes of one settings line: room for the longest path after its key and words.
+constexpr size_t kLineRoom = Settings::kTextMax + 256;
+
+bool path_exists(const std::string& name) {
+    struct stat st{};
+    const std::string p = resolve_path(name);
+    return !p.empty() && ::stat(p.c_str(), &st) == 0;
+}
+
+// A path field: the rest of the line after `words` words past the key. A path is bytes: a line
+// that is no UTF-8 was read as Shift-JIS (a file of the older system), but when its own bytes
+// (raw) name a file or folder that the Shift-JIS reading does not, they are the path.
+std::string path_field(RC_TEXT& rc, std::string_view raw, int words, const std::string& def) {
+    std::string text = field_text(rc.get_rest(def), Settings::kTextMax);
+    if (raw.empty() || path_exists(text)) return text;
+    RC_TEXT own(int32_t(kLineRoom), '#');
+    own.set_line(raw);
+    for (int i = 0; i <= words; ++i) own.get_word("");
+    std::string bytes = field_text(own.get_rest(""), Settings::kTextMax);
+    return !bytes.empty() && path_exists(bytes) ? bytes : text;
+}
+
 // The points of one cut line: the line number, then line_num words "{x,y}".
 void read_line(Settings& s, RC_TEXT& rc) {
     int32_t n = rc.get_int(-1);
@@ -113,8 +137,8 @@ void read_back_color(Settings& s, RC_TEXT& rc) {
     s.back_color = low8(rgb[0]) | low8(rgb[1]) << 8 | low8(rgb[2]) << 16;
 }
 
-void read_back_img(Settings& s, RC_TEXT& rc) {
-    s.back_img = field_text(rc.get_rest(s.back_img), Settings::kTextMax);
+void read_back_img(Settings& s, RC_TEXT& rc, std::string_view raw) {
+    s.back_img = path_field(rc, raw, 0, s.back_img);
     // A background picture that cannot be read falls back to the single colour. The name may
     // use backslashes and any letter case, so the check goes through the path resolver.
     // Only a plain file counts: a folder would open too, and opening a pipe could wait forever.
@@ -138,7 +162,7 @@ void read_back_gazou(Settings& s, RC_TEXT& rc) {
 }
 
 // One line of the file; the key is the first word. Unknown keys are ignored.
-void read_setting(Settings& s, RC_TEXT& rc) {
+void read_setting(Settings& s, RC_TEXT& rc, std::string_view raw) {
     std::string key = rc.get_word("");
     if (key.empty()) return;
     for (const IntKey& k : kIntKeys)
@@ -190,7 +214,7 @@ void read_setting(Settings& s, RC_TEXT& rc) {
     } else if (key == "view") {
         s.view_open = rc.get_bool(s.view_open);
         s.view_collect = rc.get_bool(s.view_collect);
-        s.view_dir = field_text(rc.get_rest(s.view_dir), Settings::kTextMax);
+        s.view_dir = path_field(rc, raw, 2, s.view_dir);
     } else if (key == "guide") {
         int32_t v = rc.get_int(-1);
         if (v >= 0 && v <= 2) s.guide = v;
@@ -204,7 +228,7 @@ void read_setting(Settings& s, RC_TEXT& rc) {
     } else if (key == "back_color") {
         read_back_color(s, rc);
     } else if (key == "back_img") {
-        read_back_img(s, rc);
+        read_back_img(s, rc, raw);
     } else if (key == "back_gazou") {
         read_back_gazou(s, rc);
     } else if (key == "web") {
@@ -239,11 +263,12 @@ void put_text(std::string& o, const std::string& t, size_t room) {
 }  // namespace
 
 void read_settings(Settings& s, TextFile& file) {
-    RC_TEXT rc(520, '#');
+    RC_TEXT rc(int32_t(kLineRoom), '#');
+    file.set_read_max(kLineRoom - 1);
     std::string_view line;
     while (file.next_line(line)) {
         rc.set_line(line);
-        read_setting(s, rc);
+        read_setting(s, rc, file.raw_line());
     }
 }
 

@@ -21,7 +21,7 @@ struct Settings {
     static constexpr int kLines = 4;
     static constexpr int kPoints = 19;
     static constexpr int kWebs = 10;
-    static constexpr size_t kTextMax = 259;  // bytes of a path text
+    static constexpr size_t kTextMax = 4095;  // bytes of a path text: any path the system opens
     static constexpr size_t kWebMax = 255;   // bytes of a web entry
 
     int32_t win_left = 0, win_top = 0, win_width = 0, win_height = 0;

@@ -82,7 +82,7 @@ std::string sjis_to_utf8(std::string_view sjis) {
     return out;
 }
 
-std::string decode_text(std::string_view bytes, bool* shift_jis) {
+std::string decode_text(std::string_view bytes, bool* shift_jis, std::vector<std::string>* sjis_lines) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     // Each line is decoded on its own, so that one byte that is no UTF-8 (a stray byte, or a
     // line pasted from an older Shift-JIS file) cannot turn the Japanese text of every other
@@ -98,9 +98,16 @@ std::string decode_text(std::string_view bytes, bool* shift_jis) {
         bytes.remove_prefix(line.size());
         if (is_utf8(line)) {
             text += line;
+            if (sjis_lines) sjis_lines->emplace_back();
         } else {
             sjis.append(line, text);
             any_sjis = true;
+            if (sjis_lines) {
+                std::string_view own = line;
+                if (!own.empty() && own.back() == '\n') own.remove_suffix(1);
+                if (!own.empty() && own.back() == '\r') own.remove_suffix(1);
+                sjis_lines->emplace_back(own);
+            }
         }
     }
     if (shift_jis) *shift_jis = any_sjis;
@@ -140,25 +147,32 @@ bool TextFile::open(std::string_view name) {
 }
 
 void TextFile::set_bytes(std::string_view bytes) {
-    text_ = decode_text(bytes, &shift_jis_);
+    sjis_lines_.clear();
+    text_ = decode_text(bytes, &shift_jis_, &sjis_lines_);
     pos_ = 0;
+    line_no_ = 0;
+    raw_ = {};
 }
 
 bool TextFile::next_line(std::string_view& line) {
     if (pos_ >= text_.size()) return false;
     std::string_view t = text_;
     size_t start = pos_, q = pos_;
+    // A read that begins a line may bring the line's own bytes along.
+    const bool begins_line = start == 0 || t[start - 1] == '\n';
+    raw_ = begins_line && line_no_ < sjis_lines_.size() ? std::string_view(sjis_lines_[line_no_]) : std::string_view();
     while (q < t.size()) {
         if (t[q] == '\n') {
-            if (q - start < kTextReadMax) {  // the line feed still fits into this read
+            if (q - start < read_max_) {  // the line feed still fits into this read
                 line = t.substr(start, q - start);
                 pos_ = q + 1;
+                ++line_no_;
                 return true;
             }
             break;
         }
         size_t n = utf8_char_len(t, q);
-        if (q + n - start > kTextReadMax) break;
+        if (q + n - start > read_max_) break;
         q += n;
     }
     line = t.substr(start, q - start);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr size_t kTextReadMax = 519;
 // The part of a file that is read; the game's text files are a few kilobytes, and this keeps a
@@ -25,22 +26,36 @@ public:
     bool open(std::string_view name);
     // Takes the file's bytes from memory instead, as open would have read them.
     void set_bytes(std::string_view bytes);
-    // The next read: at most kTextReadMax bytes of a line, its line feed removed. False at the
+    // The next read: at most read_max() bytes of a line, its line feed removed. False at the
     // end of the text.
     bool next_line(std::string_view& line);
+    // The bytes of the line that the last read began, as the file holds them ("\r\n" aside),
+    // when that line was decoded from Shift-JIS; empty otherwise (and for a read that goes on
+    // with a line already begun). A path on such a line may be a name that is no UTF-8, to be
+    // kept as it is.
+    std::string_view raw_line() const { return raw_; }
     // True when a line of the file was decoded from Shift-JIS.
     bool was_shift_jis() const { return shift_jis_; }
+    // The longest read, its line feed counted; kTextReadMax unless set (before reading).
+    void set_read_max(size_t n) { read_max_ = n; }
+    size_t read_max() const { return read_max_; }
 
 private:
     std::string text_;
-    size_t pos_ = 0;
+    std::vector<std::string> sjis_lines_;  // per line: its bytes when decoded from Shift-JIS
+    std::string_view raw_;
+    size_t pos_ = 0, line_no_ = 0;
+    size_t read_max_ = kTextReadMax;
     bool shift_jis_ = false;
 };
 
 // The UTF-8 text of a file's bytes, line by line: a line of well-formed UTF-8 is kept, any
 // other line is decoded from Shift-JIS; a leading byte-order mark is dropped and "\r\n"
-// becomes "\n". *shift_jis, when given, tells whether a line was decoded from Shift-JIS.
-std::string decode_text(std::string_view bytes, bool* shift_jis = nullptr);
+// becomes "\n". *shift_jis, when given, tells whether a line was decoded from Shift-JIS;
+// sjis_lines, when given, receives one entry per line: the line's bytes (without its line end)
+// when it was decoded from Shift-JIS, empty when it was taken as UTF-8.
+std::string decode_text(std::string_view bytes, bool* shift_jis = nullptr,
+                        std::vector<std::string>* sjis_lines = nullptr);
 
 // One Shift-JIS (code page 932) text decoded to UTF-8. A byte that does not start a valid
 // Shift-JIS character becomes U+FFFD, so the result is always well-formed UTF-8.

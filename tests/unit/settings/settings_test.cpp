@@ -125,10 +125,13 @@ const ReadCase kReadCases[] = {
     {"WebNumberOutOfRange", "web 12 x\nweb -1 x\nweb 10 x\nweb\n", nothing},
     {"WebEmptyKeeps", "web 3\nweb 3   # none\n", nothing},
 
-    {"TextCutAtField", "view TRUE TRUE " + std::string(300, 'v') + "\n",
-     [](Settings& s) { s.view_dir = std::string(259, 'v'); }},
-    {"FolderCutNeverSplitsCharacter", "view TRUE TRUE " + std::string(257, 'a') + "あ\n",
-     [](Settings& s) { s.view_dir = std::string(257, 'a'); }},
+    // A folder as long as any path the system opens; a longer text is cut.
+    {"LongPathKept", "view TRUE TRUE " + std::string(4000, 'v') + "\n",
+     [](Settings& s) { s.view_dir = std::string(4000, 'v'); }},
+    {"TextCutAtField", "view TRUE TRUE " + std::string(5000, 'v') + "\n",
+     [](Settings& s) { s.view_dir = std::string(4095, 'v'); }},
+    {"FolderCutNeverSplitsCharacter", "view TRUE TRUE " + std::string(4093, 'a') + "あ\n",
+     [](Settings& s) { s.view_dir = std::string(4093, 'a'); }},
     {"WebCutNeverSplitsCharacter", "web 4 " + std::string(254, 'a') + "あい\n",
      [](Settings& s) { s.web[4] = std::string(254, 'a'); }},
     // A line longer than one read: the rest arrives as a line of its own and names no key.
@@ -270,6 +273,24 @@ TEST(Settings, ReadsAShiftJisFileWithCrLf) {
     want.web[3] = "説明書.txt";
     want.kaiten = 234;
     expect_same(s, want, "Shift-JIS file");
+}
+
+// A path is bytes: folder and picture names that are no UTF-8 (a Shift-JIS name copied from an
+// old disk, stray bytes) come back from the file exactly as they were written.
+TEST(Settings, PathsThatAreNoUtf8ComeBackByteForByte) {
+    TempDir dir;
+    InFolder in(dir.path());
+    const std::string folder = "pics\xFF\xFE", picture = "bkimg/\x89\xD4\x89\xD4.bmp";  // 花花 in Shift-JIS
+    std::filesystem::create_directories(folder);
+    write_bytes(picture, "BM");
+    Settings s;
+    s.view_dir = folder;
+    s.back_type = BACK_IMG_CEN;
+    s.back_img = picture;
+    Settings back = read_text(settings_text(s));
+    EXPECT_EQ(back.view_dir, folder);
+    EXPECT_EQ(back.back_img, picture);
+    EXPECT_EQ(back.back_type, BACK_IMG_CEN);
 }
 
 // A byte that is no UTF-8 in a file the game wrote, and a line taken from an older Shift-JIS

@@ -75,6 +75,19 @@ TEST(TextFile, DecodesUtf8OrShiftJis) {
     }
 }
 
+// Each read that begins a line decoded from Shift-JIS brings that line's own bytes along, so
+// that a path on it can be kept as the bytes it is.
+TEST(TextFile, ALineDecodedFromShiftJisKeepsItsBytes) {
+    const std::string a600(600, 'a');
+    TextFile f;
+    f.set_bytes("kage TRUE\nview data\xFF\r\n" + a600 + "\x82\xA0\nlast");
+    std::vector<std::string> raws;
+    std::string_view line;
+    while (f.next_line(line)) raws.emplace_back(f.raw_line());
+    const std::vector<std::string> want = {"", "view data\xFF", a600 + "\x82\xA0", "", ""};
+    EXPECT_EQ(raws, want) << "the read that goes on with a long line brings nothing";
+}
+
 TEST(TextFile, ShiftJisDecodingAlwaysGivesUtf8) {
     struct Case {
         const char* name;
