@@ -82,12 +82,16 @@ TEST_F(DialogTest, SaveDialogsAppendTheirExtensionAndLoadKeepsTheName) {
     EXPECT_EQ(buf, "/out/game");
 }
 
-TEST_F(DialogTest, APathLongerThanAPathTextIsRefusedAsACancel) {
+TEST_F(DialogTest, APathLongerThanThePathLimitIsRefusedAsACancel) {
     std::string buf = "x";
-    // 256 bytes are a usable path, but ".bmp" would make it 260.
-    host_.dialog_answers = {"/" + std::string(255, 'a'), "/" + std::string(254, 'a') + ".bmp"};
+    // 4092 bytes are a usable path, but ".bmp" would make it 4096; a path of 300 bytes, far over
+    // the 259 of old, is taken.
+    host_.dialog_answers = {"/" + std::string(4091, 'a'), "/" + std::string(4090, 'a') + ".bmp",
+                            "/" + std::string(295, 'a') + ".bmp"};
     EXPECT_EQ(out_file_select(s_, nullptr, buf), 0);
     EXPECT_EQ(buf, "");
     EXPECT_EQ(out_file_select(s_, nullptr, buf), 1);
-    EXPECT_EQ(buf.size(), 259u);
+    EXPECT_EQ(buf.size(), 4095u);
+    EXPECT_EQ(out_file_select(s_, nullptr, buf), 1);
+    EXPECT_EQ(buf.size(), 300u);
 }
