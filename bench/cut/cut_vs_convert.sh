@@ -48,10 +48,15 @@ measure() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 declare -a cw cc cm iw ic im
+# Each run is measured to its end before the next one starts: a command substitution is waited
+# for (and its failure ends the script), where a process substitution read by `read` could still
+# be removing its folder while the next run writes into it.
 for _ in $(seq "$runs"); do
-    read -r w c m < <(measure "$cut" --pieces "$pieces" --stretch 0 --seed 1 "$photo" "$work/out")
+    r=$(measure "$cut" --pieces "$pieces" --stretch 0 --seed 1 "$photo" "$work/out")
+    read -r w c m <<< "$r"
     cw+=("$w") cc+=("$c") cm+=("$m")
-    read -r w c m < <(measure "$convert" "$photo" -crop "$area" +repage -crop "${tw}x${th}" +repage "$work/out/tile_%04d.bmp")
+    r=$(measure "$convert" "$photo" -crop "$area" +repage -crop "${tw}x${th}" +repage "$work/out/tile_%04d.bmp")
+    read -r w c m <<< "$r"
     iw+=("$w") ic+=("$c") im+=("$m")
 done
 med() { printf '%s\n' "$@" | median; }
