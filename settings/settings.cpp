@@ -89,7 +89,8 @@ int scan_braced(std::string_view w, int32_t* out, int count) {
 // A text as its field holds it: cut to the field's room, never inside a character.
 std::string field_text(std::string_view t, size_t room) { return std::string(utf8_cut(t, room)); }
 
-// The points of one cut line: the line number, then line_num words "{x,y}".
+// The points of one cut line: the line number, then line_num words "{x,y}". A coordinate
+// beyond kShapeMax does not fit, as one beyond 32 bits does not: matching stops before it.
 void read_line(Settings& s, RC_TEXT& rc) {
     int32_t n = rc.get_int(-1);
     if (n < 0 || n >= Settings::kLines) return;
@@ -98,6 +99,11 @@ void read_line(Settings& s, RC_TEXT& rc) {
         std::string w = rc.get_word("");
         int32_t xy[2];
         int got = scan_braced(w, xy, 2);
+        for (int k = 0; k < got; ++k)
+            if (xy[k] < -Settings::kShapeMax || xy[k] > Settings::kShapeMax) {
+                got = k;
+                break;
+            }
         if (got >= 1) s.line[n][j].x = xy[0];
         if (got >= 2) s.line[n][j].y = xy[1];
     }
