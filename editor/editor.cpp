@@ -1,6 +1,8 @@
 #include "editor/editor.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "construction/cut.h"
@@ -16,9 +18,13 @@ constexpr COLORREF kLightGreen = rgb(150, 255, 150);
 constexpr COLORREF kRed = rgb(255, 0, 0);
 constexpr int kPickReach = 4;  // a press within this many pixels on both axes picks a point
 constexpr int kGridStep = 12;
-constexpr int kSide = 216;     // the piece's side, and the line's length
 
 const char* const kTexts[] = {"ピース形状", "  ライン１", "  ライン２", "  ライン３", "  ライン４"};
+
+// A shape coordinate as the editor uses it: within the reach the settings reader allows, so the
+// drawing's sums stay small whatever the record holds.
+int32_t shape_coord(int64_t v) { return int32_t(std::clamp<int64_t>(v, -Settings::kShapeMax, Settings::kShapeMax)); }
+Settings::Pt shape_point(const Settings::Pt& p) { return {shape_coord(p.x), shape_coord(p.y)}; }
 
 void draw_square_and_grid(BitMap& bm) {
     bm.set_pen(kLightBlue, kMod, __LINE__);
@@ -51,7 +57,7 @@ void draw_outline(const Editor& e, BitMap& bm) {
     const auto& line = e.settings.line[size_t(e.current_line)];
     std::array<Point, kEditPoints> top, bottom, left, right;
     for (int i = 0; i < kEditPoints; ++i) {
-        const int x = line[size_t(i)].x, y = line[size_t(i)].y;
+        const auto [x, y] = shape_point(line[size_t(i)]);
         top[size_t(i)] = {110 + x, 110 + y};
         bottom[size_t(i)] = {110 + x, 326 - y};
         left[size_t(i)] = {110 + y, 110 + x};
@@ -131,27 +137,29 @@ void draw_preview(const Editor& e, BitMap& bm) {
 }  // namespace
 
 Point edit_point(const Editor& e, int i) {
-    const Settings::Pt p = e.settings.line[size_t(e.current_line)][size_t(i)];
+    const Settings::Pt p = shape_point(e.settings.line[size_t(e.current_line)][size_t(i)]);
     return Point{kEditOrigin.x + p.x, kEditOrigin.y + p.y};
 }
 
 bool editor_press(Editor& e, Point p) {
     for (int i = 1; i <= kEditPoints - 2; ++i) {
         const Point q = edit_point(e, i);
-        if (std::abs(p.x - q.x) <= kPickReach && std::abs(p.y - q.y) <= kPickReach) {
+        if (std::abs(int64_t(p.x) - q.x) <= kPickReach && std::abs(int64_t(p.y) - q.y) <= kPickReach) {
             e.selected = i;
             break;
         }
     }
     if (!(kTextLeft < p.x && p.x < kTextRight)) return false;
-    const int k = (p.y - 20) / 20;  // rounded towards zero, as the division does
-    if (k >= 1 && k <= Settings::kLines) e.current_line = k - 1;
+    const int64_t k = (int64_t(p.y) - 20) / 20;  // rounded towards zero, as the division does
+    if (k >= 1 && k <= Settings::kLines) e.current_line = int(k - 1);
     return true;
 }
 
 bool editor_move(Editor& e, Point p) {
     if (e.selected < 1) return false;
-    e.settings.line[size_t(e.current_line)][size_t(e.selected)] = {p.x - kEditOrigin.x, p.y - kEditOrigin.y};
+    // Held at the reach the settings reader allows, so the file written reads back the same.
+    e.settings.line[size_t(e.current_line)][size_t(e.selected)] = {shape_coord(int64_t(p.x) - kEditOrigin.x),
+                                                                   shape_coord(int64_t(p.y) - kEditOrigin.y)};
     return true;
 }
 

@@ -40,7 +40,8 @@ Point edit_point(const Editor& e, int i);
 // on both axes, and a press on a line's text makes it the current line. True when the picture
 // must be drawn again (a press in the text band).
 bool editor_press(Editor& e, Point p);
-// The pointer moved to p: the selected point follows it (no limit). True when it changed.
+// The pointer moved to p: the selected point follows it, held within Settings::kShapeMax of the
+// line's start either way (further out the reader would not take it back). True when it changed.
 bool editor_move(Editor& e, Point p);
 // The left button went up: no point is selected any more.
 void editor_release(Editor& e);

@@ -113,7 +113,8 @@ std::string path_field(RC_TEXT& rc, std::string_view raw, int words, const std::
     return !bytes.empty() && path_exists(bytes) ? bytes : text;
 }
 
-// The points of one cut line: the line number, then line_num words "{x,y}".
+// The points of one cut line: the line number, then line_num words "{x,y}". A coordinate
+// beyond kShapeMax does not fit, as one beyond 32 bits does not: matching stops before it.
 void read_line(Settings& s, RC_TEXT& rc) {
     int32_t n = rc.get_int(-1);
     if (n < 0 || n >= Settings::kLines) return;
@@ -122,6 +123,11 @@ void read_line(Settings& s, RC_TEXT& rc) {
         std::string w = rc.get_word("");
         int32_t xy[2];
         int got = scan_braced(w, xy, 2);
+        for (int k = 0; k < got; ++k)
+            if (xy[k] < -Settings::kShapeMax || xy[k] > Settings::kShapeMax) {
+                got = k;
+                break;
+            }
         if (got >= 1) s.line[n][j].x = xy[0];
         if (got >= 2) s.line[n][j].y = xy[1];
     }

@@ -23,6 +23,10 @@ struct Settings {
     static constexpr int kWebs = 10;
     static constexpr size_t kTextMax = 4095;  // bytes of a path text: any path the system opens
     static constexpr size_t kWebMax = 255;   // bytes of a web entry
+    // The largest shape coordinate either way: ten times the 216-pixel editing square. The cut
+    // lines hold a point at four squares' reach and the editor's picture shows less still, so
+    // nothing further out means anything; the reader keeps the old value for a point beyond it.
+    static constexpr int32_t kShapeMax = 10 * 216;
 
     int32_t win_left = 0, win_top = 0, win_width = 0, win_height = 0;
     int32_t desk_w = 0, desk_h = 0;

@@ -11,6 +11,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ enum SkinIndex : int {
 };
 inline constexpr int kSkinFirstButton = SKIN_EXIT, kSkinLastButton = SKIN_SZ_DN;
 inline constexpr int kSkinMaxValues = 10;
+// The largest position or size, either way, that a skin line or picture may give: window
+// coordinates are 16-bit numbers on the screen, and within this reach every edge and sum the
+// skin works out stays far from the limits of an int. A line with a number beyond it, or with a
+// picture wider or taller, is refused and told.
+inline constexpr int kSkinCoordMax = 32767;
 // Bytes of a tip text that are kept (cut before a character that would not fit whole).
 inline constexpr size_t kSkinTextMax = 63;
 // Button states.
@@ -101,8 +107,8 @@ public:
     // keeps the normal framed window. Returns whether the skin is in force.
     bool start(const std::string& file);
     // Reads a skin description (every element cleared first). Shows the messages of missing
-    // pictures and display values the menu does not offer; a display sets its setting to one of
-    // its values.
+    // pictures, display values the menu does not offer, and positions, sizes or pictures beyond
+    // kSkinCoordMax, each refusing its line; a display sets its setting to one of its values.
     void load(TextFile& f);
 
     bool active() const { return active_; }
@@ -147,6 +153,7 @@ public:
 private:
     void clear();
     bool read_line(int i, class RC_TEXT& rc);
+    bool within_reach(int i, std::initializer_list<int> numbers) const;
     bool read_display(SkinElement& e, int i, RC_TEXT& rc);
     bool load_bitmap(SkinElement& e, int i, int s);
     int set_value(int display, int v);

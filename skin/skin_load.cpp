@@ -1,6 +1,7 @@
 // Reading the skin description and its pictures.
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "base/host.h"
 #include "base/paths.h"
@@ -10,6 +11,7 @@
 
 namespace {
 constexpr const char* kMod = "skin";
+constexpr int kLineBytes = 520;  // the most bytes of a line that are read
 
 constexpr const char* kNames[kSkinElements] = {
     "win",    "game",   "guide",  "",      "fix_a", "fix_b", "fix_c", "",   "",   "exit", "start",
@@ -73,7 +75,7 @@ bool Skin::start(const std::string& file) {
 
 void Skin::load(TextFile& f) {
     clear();
-    RC_TEXT rc(520, '#');
+    RC_TEXT rc(kLineBytes, '#');
     std::string_view line;
     while (f.next_line(line)) {
         rc.set_line(line);
@@ -89,10 +91,31 @@ void Skin::load(TextFile& f) {
     }
 }
 
+// A position or size beyond kSkinCoordMax is a broken line, told as a missing picture is.
+bool Skin::within_reach(int i, std::initializer_list<int> numbers) const {
+    for (int v : numbers)
+        if (v < -kSkinCoordMax || v > kSkinCoordMax) {
+            const std::string what = kind_of(i) == Kind::rectangle ? "の位置と大きさ" : "の位置";
+            host().message_box(nullptr,
+                               kNames[i] + what + "は -" + std::to_string(kSkinCoordMax) + " から " +
+                                   std::to_string(kSkinCoordMax) + " までの数で指定してください。",
+                               "pelto", MB_OK);
+            return false;
+        }
+    return true;
+}
+
 bool Skin::read_line(int i, RC_TEXT& rc) {
     SkinElement& e = el_[size_t(i)];
     e.x = rc.get_int(0);
     e.y = rc.get_int(0);
+    if (kind_of(i) == Kind::rectangle) {
+        e.w = rc.get_int(0);
+        e.h = rc.get_int(0);
+        if (!within_reach(i, {e.x, e.y, e.w, e.h})) return false;
+    } else if (!within_reach(i, {e.x, e.y})) {
+        return false;
+    }
     switch (kind_of(i)) {
     case Kind::background:
     case Kind::decoration:
@@ -101,8 +124,6 @@ bool Skin::read_line(int i, RC_TEXT& rc) {
         if (kind_of(i) == Kind::decoration) e.text = text_word(rc);
         break;
     case Kind::rectangle:
-        e.w = rc.get_int(0);
-        e.h = rc.get_int(0);
         e.right = e.x + e.w;
         e.bottom = e.y + e.h;
         break;
@@ -124,7 +145,9 @@ bool Skin::read_line(int i, RC_TEXT& rc) {
 }
 
 bool Skin::read_display(SkinElement& e, int i, RC_TEXT& rc) {
-    const int n = rc.get_int(0);
+    // A line holds fewer words than it has bytes: a larger count reads nothing more, and need
+    // not be counted through.
+    const int n = std::min(rc.get_int(0), kLineBytes);
     int count = 0;
     for (int j = 0; j < n; ++j) {
         const int v = rc.get_int(-1);
@@ -173,6 +196,15 @@ bool Skin::load_bitmap(SkinElement& e, int i, int s) {
         host().message_box(nullptr, std::string(file) + "を画像として読み込めませんでした。", "pelto", MB_OK);
         return false;
     }
+    // A picture larger than any window is of no use (the background's would also make the
+    // surface that large).
+    if (bm->width() > kSkinCoordMax || bm->height() > kSkinCoordMax) {
+        host().message_box(nullptr,
+                           std::string(file) + "は大きすぎます（幅と高さは " + std::to_string(kSkinCoordMax) +
+                               " 画素までにしてください）。",
+                           "pelto", MB_OK);
+        return false;
+    }
     if (s == 0) {
         e.w = bm->width();
         e.h = bm->height();
@@ -186,7 +218,12 @@ bool Skin::load_bitmap(SkinElement& e, int i, int s) {
 bool Skin::frame_rect(Rect& r) const {
     if (!active_) return false;
     const SkinElement& win = el_[SKIN_WIN];
-    r = Rect{s_.win_left, s_.win_top, s_.win_left + (win.right - win.x), s_.win_top + (win.bottom - win.y)};
+    // The window keeps the background's size; a stored place so far out that the far edge
+    // would pass the largest int is moved back until it fits.
+    const int w = win.right - win.x, h = win.bottom - win.y;
+    const int left = std::min(s_.win_left, std::numeric_limits<int32_t>::max() - w);
+    const int top = std::min(s_.win_top, std::numeric_limits<int32_t>::max() - h);
+    r = Rect{left, top, left + w, top + h};
     return true;
 }
 

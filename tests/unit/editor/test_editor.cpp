@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "editor/editor.h"
+#include "settings/textfile.h"
 
 namespace {
 
@@ -54,6 +56,19 @@ TEST(EditorPress, TheTextBandChoosesTheLine) {
     }
 }
 
+// A point dragged onto a line's text: a press there picks the point and chooses that line, and the
+// drag then moves the point of the same number on the chosen line (found by fuzz_shapes).
+TEST(EditorPress, APointOnALinesTextPicksThePointAndTheLine) {
+    Editor e;
+    e.settings.line[0][3] = {340, -5};  // client (450, 105): the text of line 3
+    EXPECT_TRUE(editor_press(e, Point{450, 105}));
+    EXPECT_EQ(e.selected, 3);
+    EXPECT_EQ(e.current_line, 3);
+    EXPECT_TRUE(editor_move(e, Point{300, 200}));
+    EXPECT_EQ(e.settings.line[3][3], (Settings::Pt{190, 90}));
+    EXPECT_EQ(e.settings.line[0][3], (Settings::Pt{340, -5}));
+}
+
 TEST(EditorDrag, APointFollowsThePointerUntilTheRelease) {
     Editor e;
     editor_press(e, Point{450, 60});  // line 1 ("  ライン２")
@@ -63,9 +78,12 @@ TEST(EditorDrag, APointFollowsThePointerUntilTheRelease) {
     ASSERT_EQ(e.selected, 4);
     EXPECT_TRUE(editor_move(e, Point{200, 180}));
     EXPECT_EQ(e.settings.line[1][4], (Settings::Pt{90, 70}));
-    // No limit applies to where a point goes.
+    // A point goes wherever the pointer goes, up to ten editing squares from the line's start.
     editor_move(e, Point{-500, 2000});
     EXPECT_EQ(e.settings.line[1][4], (Settings::Pt{-610, 1890}));
+    editor_move(e, Point{-5000, 2271});
+    EXPECT_EQ(e.settings.line[1][4], (Settings::Pt{-2160, 2160}));
+    editor_move(e, Point{-500, 2000});
     editor_release(e);
     EXPECT_FALSE(editor_move(e, Point{10, 10}));
     EXPECT_EQ(e.settings.line[1][4], (Settings::Pt{-610, 1890}));
@@ -97,6 +115,27 @@ TEST(EditorFile, TheDraggedPointIsWrittenInTheRowOfItsLine) {
     std::filesystem::remove_all(dir);
 }
 
+// A file that read nineteen points of a line and then set line_num to 10: the editor writes ten
+// points of each line, so the points beyond them come back as (0,0) (found by fuzz_shapes).
+TEST(EditorFile, OnlyTheLineNumPointsOfALineAreWritten) {
+    Editor e;
+    TextFile f;
+    f.set_bytes("line_num 19\nline 0 {0,0} {1,1} {2,2} {3,3} {4,4} {5,5} {6,6} {7,7} {8,8} {9,9} {10,10} {11,11}\n"
+                "line_num 10\n");
+    read_settings(e.settings, f);
+    ASSERT_EQ(editor_refusal(e.settings), "");
+    EXPECT_EQ(e.settings.line[0][11], (Settings::Pt{11, 11}));
+    const std::string text = settings_text(e.settings);
+    EXPECT_NE(text.find("\nline 0 {0,0} {1,1} {2,2} {3,3} {4,4} {5,5} {6,6} {7,7} {8,8} {9,9}\n"), std::string::npos);
+    TextFile back;
+    back.set_bytes(text);
+    Settings again;
+    read_settings(again, back);
+    for (int j = 0; j < kEditPoints; ++j) EXPECT_EQ(again.line[0][size_t(j)], e.settings.line[0][size_t(j)]) << j;
+    EXPECT_EQ(again.line[0][10], (Settings::Pt{0, 0}));
+    EXPECT_EQ(again.line[0][11], (Settings::Pt{0, 0}));
+}
+
 TEST(EditorFile, OnlyLinesOfTenPointsAreEdited) {
     Settings s;
     EXPECT_EQ(editor_refusal(s), "");
@@ -126,6 +165,78 @@ TEST(EditorPaint, PointsAndPreviewFollowTheShape) {
     editor_move(e, Point{edit_point(e, 4).x, edit_point(e, 4).y + 30});
     editor_paint(e, b);
     EXPECT_TRUE(preview_differs());
+}
+
+// Shape lines with numbers far beyond the editing square: the reader keeps the old value of a
+// coordinate beyond ten squares (and of what follows it in the word), so the editor draws, picks
+// and drags within small sums; a drag to the ends of the int range is held at the reach, and
+// what the editor writes reads back the same.
+TEST(EditorHostileShapes, FarPointsKeepTheirValueAndTheEditorDrawsAndDragsSafely) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    const Settings defaults;
+    struct Case {
+        const char* name;
+        const char* text;
+        int line;
+        int point;
+        Settings::Pt want;
+    } const cases[] = {
+        {"the issue's point", "line 0 {0,0} {2147483647,-12}\n", 0, 1, defaults.line[0][1]},
+        {"y at the lower end of 32 bits", "line 0 {0,0} {30,-2147483648}\n", 0, 1, {30, -12}},
+        {"x at the lower end of 32 bits", "line 1 {0,0} {24,-12} {-2147483648,5}\n", 1, 2, defaults.line[1][2]},
+        {"x one beyond the reach", "line 2 {0,0} {35,0} {132,-26} {2161,0}\n", 2, 3, defaults.line[2][3]},
+        {"y one beyond the reach", "line 3 {0,0} {24,-12} {112,-4} {81,24} {7,-2161}\n", 3, 4, {7, 86}},
+        {"an end point beyond the reach", "line 0 {-2147483648,2147483647}\n", 0, 0, {0, 0}},
+        {"points at the reach are taken", "line 1 {0,0} {24,-12} {119,-23} {79,24} {64,78} {2160,-2160}\n", 1, 5,
+         {2160, -2160}},
+        {"beyond 32 bits", "line 2 {0,0} {35,0} {132,-26} {92,23} {79,77} {168,78} {99999999999,1}\n", 2, 6,
+         defaults.line[2][6]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        TextFile f;
+        f.set_bytes(c.text);
+        read_settings(e.settings, f);
+        EXPECT_EQ(e.settings.line[size_t(c.line)][size_t(c.point)], c.want);
+        e.current_line = c.line;
+        BitMap screen(0, kEditorWidth, kEditorHeight, "T", 1);
+        editor_paint(e, screen);
+        // Every point of the line can be picked where it is drawn, and dragged to the ends of
+        // the int range, where it is held at the reach.
+        for (int i = 1; i < kEditPoints - 1; ++i) {
+            e.selected = -1;
+            editor_press(e, edit_point(e, i));
+            ASSERT_GE(e.selected, 1);
+            for (const Point p : {Point{kMax, kMin}, Point{kMin, kMax}, Point{kMin, kMin}}) {
+                EXPECT_TRUE(editor_move(e, p));
+                const Settings::Pt got = e.settings.line[size_t(c.line)][size_t(e.selected)];
+                EXPECT_EQ(got, (Settings::Pt{p.x == kMax ? 2160 : -2160, p.y == kMax ? 2160 : -2160}));
+                editor_paint(e, screen);
+            }
+            editor_release(e);
+        }
+        for (const Point p : {Point{kMax, kMax}, Point{kMin, kMin}, Point{450, kMin}, Point{450, kMax}})
+            editor_press(e, p);
+        TextFile back;
+        const std::string text = settings_text(e.settings);
+        back.set_bytes(text);
+        Settings again;
+        read_settings(again, back);
+        EXPECT_EQ(again.line, e.settings.line);
+    }
+}
+
+// A record that did not come from the reader (a program's own) is drawn and picked within the
+// same reach.
+TEST(EditorHostileShapes, PointsBeyondTheReachAreDrawnAtIt) {
+    Editor e;
+    e.settings.line[0][2] = {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
+    EXPECT_EQ(edit_point(e, 2), (Point{110 + 2160, 110 - 2160}));
+    BitMap screen(0, kEditorWidth, kEditorHeight, "T", 1);
+    editor_paint(e, screen);
+    editor_press(e, Point{110 + 2160, 110 - 2160});
+    EXPECT_EQ(e.selected, 2);
 }
 
 }  // namespace

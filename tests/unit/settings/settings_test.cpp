@@ -94,6 +94,12 @@ const ReadCase kReadCases[] = {
     {"LineNumberOutOfRange", "line 4 {1,1}\nline -1 {1,1}\nline x {1,1}\nline\n", nothing},
     {"LinePointsPartlyRead", "line 0 {5} {x,1} {7,8 {9,\n",
      [](Settings& s) { s.line[0][0].x = 5, s.line[0][2] = {7, 8}, s.line[0][3].x = 9; }},
+    // A shape coordinate beyond ten editing squares (2160) does not fit, as one beyond 32 bits
+    // does not: matching stops before it, the old value stays.
+    {"LinePointBeyondTheReach", "line 0 {0,0} {2147483647,-12} {5,-2147483648} {2161,1} {-2161,1} {3,2161}\n",
+     [](Settings& s) { s.line[0][2].x = 5, s.line[0][5].x = 3; }},
+    {"LinePointAtTheReach", "line 1 {2160,-2160} {-2160,2160}\n",
+     [](Settings& s) { s.line[1][0] = {2160, -2160}, s.line[1][1] = {-2160, 2160}; }},
     {"LineTakesLineNumOfItsMoment", "line_num 4\nline 1 {1,1} {2,2} {3,3} {4,4} {5,5}\nline_num 7\n",
      [](Settings& s) {
          s.line_num = 7;

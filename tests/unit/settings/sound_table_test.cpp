@@ -57,6 +57,9 @@ const Case kCases[] = {
          t.slot(10).wait = 2, t.slot(10).no_stop = -1, t.slot(10).loop = 1, t.slot(10).file = "click.wav";
          t.slot(6).loop = 1, t.slot(6).file = "tick.wav";
      }},
+    {"numbers at the ends of 32 bits are kept and count as unset; beyond them the default",
+     "joint 2147483647 -2147483648 2147483648 j.wav\n",
+     [](SoundTable& t) { t.slot(9).wait = 2147483647, t.slot(9).no_stop = -2147483647 - 1, t.slot(9).file = "j.wav"; }},
     {"a later line for the same name wins", "gm_st 1 1 1 a.wav\ngm_st 0 0 0 b.wav\n",
      [](SoundTable& t) { t.slot(3).file = "b.wav"; }},
     {"a missing file word is none", "hanten 1 0 0\n", [](SoundTable& t) { t.slot(7).wait = 1; }},

@@ -1,5 +1,8 @@
 // Reading the skin description: element lines of every kind, the displays' values against the
-// menu's, missing pictures, the end mark, and the fall-back to the normal frame.
+// menu's, missing pictures, the end mark, the fall-back to the normal frame, and numbers beyond
+// any window.
+#include <limits>
+
 #include "skin_fixture.h"
 
 namespace {
@@ -170,4 +173,103 @@ TEST_F(SkinTest, WithoutAUsableBackgroundTheNormalFrameStaysAndThePlayerIsTold) 
         skin_->hover(1, 1);
         EXPECT_TRUE(win_.shown.empty());
     }
+}
+
+// Numbers no window can have: a line with a position or size beyond ±32767 is refused and told,
+// as a line with a missing picture is, instead of overflowing the sums of its edges. A refused
+// "win" or "game" line leaves the normal frame.
+TEST_F(SkinTest, HostileNumbersRefuseTheirLine) {
+    const std::string kRange = " から 32767 までの数で指定してください。";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(SkinTest&)> files;  // pictures beyond background and board
+        bool active;
+        std::vector<std::string> messages;  // in order
+        int element;                        // the element of the line
+        bool enabled;
+    };
+    const auto none = [](SkinTest&) {};
+    const auto exit_pictures = [](SkinTest& t) { t.button("exit", 16, 12); };
+    const Case cases[] = {
+        {"the issue's board rectangle", "game 2147483647 52 847 528\n", none, false,
+         {"gameの位置と大きさは -32767" + kRange, kFallback}, SKIN_GAME, false},
+        {"a board top at the limit", "game 10 2147483647 300 200\n", none, false,
+         {"gameの位置と大きさは -32767" + kRange, kFallback}, SKIN_GAME, false},
+        {"a board width at the limit", "game 10 30 2147483647 200\n", none, false,
+         {"gameの位置と大きさは -32767" + kRange, kFallback}, SKIN_GAME, false},
+        {"a board height at the lower limit", "game 10 30 300 -2147483648\n", none, false,
+         {"gameの位置と大きさは -32767" + kRange, kFallback}, SKIN_GAME, false},
+        {"a board one beyond the reach", "game 32768 30 300 200\n", none, false,
+         {"gameの位置と大きさは -32767" + kRange, kFallback}, SKIN_GAME, false},
+        {"the background far right", "win 2147483647 0\n", none, false,
+         {"winの位置は -32767" + kRange, kFallback}, SKIN_WIN, false},
+        {"the background far up", "win 0 -2147483648\n", none, false,
+         {"winの位置は -32767" + kRange, kFallback}, SKIN_WIN, false},
+        {"a button far right", "exit 2147483647 5\n", exit_pictures, true,
+         {"exitの位置は -32767" + kRange}, SKIN_EXIT, false},
+        {"a button far down", "exit 5 2147483600\n", exit_pictures, true,
+         {"exitの位置は -32767" + kRange}, SKIN_EXIT, false},
+        {"a decoration", "fix_a -2147483648 0 飾り\n", [](SkinTest& t) { t.picture("fix_a_0", 8, 8, 0x445566); },
+         true, {"fix_aの位置は -32767" + kRange}, SKIN_FIX_A, false},
+        {"the guide rectangle", "guide 1 1 2147483647 2147483647\n", none, true,
+         {"guideの位置と大きさは -32767" + kRange}, SKIN_GUIDE, false},
+        {"a display", "num 2147483647 0 1 20\n", [](SkinTest& t) { t.picture("num_20", 30, 14, 0x112233); },
+         true, {"numの位置は -32767" + kRange}, SKIN_NUM, false},
+        {"a position at the reach is taken", "exit 32767 -32767\n", exit_pictures, true, {}, SKIN_EXIT, true},
+        {"a rectangle at the reach is taken", "guide -32767 -32767 32767 32767\n", none, true, {}, SKIN_GUIDE,
+         true},
+        {"a count of two thousand million values ends with the line",
+         "sz 0 0 2147483647 0 200 300 400 500 600 700 800 900 1000\n",
+         [](SkinTest& t) { for (int v : kStretchSizes) t.picture("sz_" + std::to_string(v), 30, 14, 0x112233); },
+         true, {}, SKIN_SZ, true},
+        {"a picture wider than any window", "exit 5 5\n",
+         [](SkinTest& t) {
+             t.picture("exit_0", 32768, 1, 0x000080);
+             t.picture("exit_1", 16, 12, 0x000080);
+             t.picture("exit_2", 16, 12, 0x000080);
+         },
+         true, {"skin\\exit_0.bmpは大きすぎます（幅と高さは 32767 画素までにしてください）。"}, SKIN_EXIT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        background();
+        c.files(*this);
+        description("win 0 0\ngame 10 30 300 200\n" + c.text);
+        EXPECT_EQ(start(), c.active);
+        ASSERT_EQ(host_.texts.size(), c.messages.size());
+        for (size_t i = 0; i < c.messages.size(); ++i)
+            EXPECT_EQ(host_.texts[i].rfind(c.messages[i], 0), 0u) << host_.texts[i];
+        for (const std::string& cap : host_.captions) EXPECT_EQ(cap, "pelto");
+        EXPECT_EQ(skin_->element(c.element).enabled, c.enabled ? 1 : 0);
+        if (!c.active) continue;
+        // The rest of the skin plays: its frame, the board, the pointer over the far corners.
+        Rect frame;
+        ASSERT_TRUE(skin_->frame_rect(frame));
+        EXPECT_EQ(frame, (Rect{0, 0, 400, 300}));
+        EXPECT_EQ(skin_->board_rect(), (Rect{10, 30, 311, 231}));
+        for (const int v : {-32767, 0, 32767}) {
+            skin_->hover(v, v);
+            skin_->hover_check(v, -v);
+            skin_->press(v, v);
+            skin_->release(v, v, 0);
+        }
+    }
+}
+
+// A stored window place at the end of the int range: the frame keeps the background's size and
+// moves back so that its far edge fits.
+TEST_F(SkinTest, AFrameStoredAtTheEndOfTheRangeKeepsItsSize) {
+    background();
+    description("win 0 0\ngame 10 30 300 200\n");
+    s_.win_left = std::numeric_limits<int32_t>::max();
+    s_.win_top = std::numeric_limits<int32_t>::max() - 10;
+    ASSERT_TRUE(start());
+    Rect frame;
+    ASSERT_TRUE(skin_->frame_rect(frame));
+    EXPECT_EQ(frame.width(), 400);
+    EXPECT_EQ(frame.height(), 300);
+    EXPECT_EQ(frame.right, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(frame.bottom, std::numeric_limits<int32_t>::max());
 }
