@@ -72,9 +72,21 @@ start_x() {
     return 1
 }
 
+# The window that the root window's _NET_SUPPORTING_WM_CHECK names, when it exists and names
+# itself again (a window manager that is running); empty otherwise.
+wm_check_window() {
+    local id
+    id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *//p')
+    [ -n "$id" ] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$id" && echo "$id"
+    return 0
+}
+
 # Starts a window manager on the private X server, "mini" (our own, tests/e2e/mini_wm) or
-# "openbox", and waits until it has announced itself to other clients.
+# "openbox", and waits until it has announced itself to other clients: a check window of its
+# own, not one a window manager stopped before it left behind.
 start_wm() {
+    local before
+    before=$(wm_check_window)
     case $1 in
     mini) "$PELTO_MINI_WM" > "$E2E_TMP/wm.out" 2>&1 & ;;
     # Its own settings only: a player's configuration never reaches the test.
@@ -82,8 +94,10 @@ start_wm() {
     *) fail "unknown window manager $1" ;;
     esac
     WM_PID=$!
-    for _ in $(seq 1 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    local id
+    for _ in $(seq 1 100); do
+        id=$(wm_check_window)
+        [ -n "$id" ] && [ "$id" != "$before" ] && return 0
         sleep 0.1
     done
     fail "window manager $1 did not start"
@@ -94,6 +108,9 @@ stop_wm() {
     kill "$WM_PID" 2>/dev/null || true
     wait "$WM_PID" 2>/dev/null || true
     WM_PID=""
+    # A window manager that is killed leaves its announcement on the root window: the game, or
+    # the next start_wm, would take it for a running one.
+    xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
 }
 
 # The colour "r,g,b" of pixel (x, y) of a screenshot.
