@@ -279,3 +279,74 @@ TEST(PictureJpeg, DecodesFromAnOpenFile) {
 }
 
 }  // namespace
+
+namespace {
+// The reference: the library's own decoding at scale M/8 with its defaults (the exact transform
+// and smoothed colour planes), as RGB pixels.
+std::vector<uint32_t> library_decode(const Bytes& file, unsigned m, int& w, int& h) {
+    jpeg_decompress_struct d;
+    jpeg_error_mgr err;
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, file.data(), (unsigned long)file.size());
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_RGB;
+    d.scale_num = m;
+    d.scale_denom = 8;
+    jpeg_start_decompress(&d);
+    w = int(d.output_width);
+    h = int(d.output_height);
+    std::vector<uint32_t> px;
+    Bytes row(size_t(w) * 3);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&d, &r, 1);
+        for (int x = 0; x < w; ++x)
+            px.push_back(uint32_t(row[size_t(x) * 3]) << 16 | uint32_t(row[size_t(x) * 3 + 1]) << 8 | row[size_t(x) * 3 + 2]);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return px;
+}
+}  // namespace
+
+// A puzzle picture loaded reduced is decoded as exactly as the library decodes at that scale;
+// only thumbnails may take the quick mode, and the comparison can tell the two apart.
+TEST(PictureJpeg, APuzzlePictureLoadedReducedIsDecodedExactly) {
+    const int W = 256, H = 192;
+    Bytes samples;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Fine detail in colour, where a quick decoding and unsmoothed colour planes show.
+            samples.push_back(uint8_t((x * 7 + y * 3) & 0xFF));
+            samples.push_back(uint8_t(((x / 3) % 2) * 200 + y / 4));
+            samples.push_back(uint8_t((x ^ y) & 0xFF));
+        }
+    const Bytes file = make_jpeg({W, H, JCS_RGB}, samples);
+    const std::string name = testing::TempDir() + "pelto_reduced_exact.jpg";
+    {
+        FILE* f = std::fopen(name.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
+    }
+    const JpegMinSize half = [](int64_t w, int64_t h) { return std::make_pair(w / 2, h / 2); };
+    DecodedPicture puzzle;
+    ASSERT_EQ(load_jpeg(name, puzzle, half), LoadFailure::none);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> exact = library_decode(file, 4, w, h);
+    ASSERT_EQ(puzzle.width, w);
+    ASSERT_EQ(puzzle.height, h);
+    EXPECT_EQ(w, W / 2);
+    const std::vector<uint32_t> got(puzzle.pixels.begin(), puzzle.pixels.end());
+    EXPECT_TRUE(got == exact) << "the puzzle picture differs from the exact decoding";
+
+    FILE* f = std::fopen(name.c_str(), "rb");
+    ASSERT_TRUE(f);
+    DecodedPicture thumb;
+    ASSERT_EQ(decode_jpeg_file_reduced(f, thumb, half), JpegStatus::ok);
+    std::fclose(f);
+    std::remove(name.c_str());
+    const std::vector<uint32_t> quick(thumb.pixels.begin(), thumb.pixels.end());
+    EXPECT_FALSE(quick == exact) << "the quick decoding cannot be told from the exact one here";
+}
