@@ -1,5 +1,6 @@
 #include "base/game_folder.h"
 
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <strings.h>
 #include <system_error>
 #include <vector>
+
+#include "base/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -99,12 +102,79 @@ std::string folder_problem(const std::string& folder) {
     return "ゲームフォルダ " + folder + " を用意できませんでした。設定とゲームの途中経過は保存されません。";
 }
 
+// Tells why a folder that exists is not used: another user could make the game's next write
+// replace a file of the player's.
+std::string folder_distrust(const std::string& folder, const FolderCheck& c) {
+    std::string why = "ゲームフォルダ " + folder;
+    switch (c.trust) {
+    case FolderTrust::others: why += " の持ち主がほかのユーザーです。"; break;
+    case FolderTrust::open_to_others: why += " にはほかのユーザーも書き込めます。"; break;
+    case FolderTrust::parent_others: why += " の上のフォルダ " + c.where + " の持ち主がほかのユーザーです。"; break;
+    case FolderTrust::parent_open: why += " の上のフォルダ " + c.where + " にはほかのユーザーも書き込めます。"; break;
+    default: return folder_problem(folder);
+    }
+    return why + "\n安全のため、このフォルダには何も書き込みません。設定とゲームの途中経過は保存されません。";
+}
+
+// Makes dir and every folder above it that is missing, each readable by its owner only (the
+// mode XDG base directories are made with), whatever the umask. False when a file (or anything
+// else) stands in the way or a folder cannot be made.
+bool make_private_folders(const fs::path& dir) {
+    std::error_code ec;
+    if (dir.empty()) return false;
+    if (fs::is_directory(dir, ec)) return true;
+    if (fs::exists(fs::symlink_status(dir, ec))) return false;
+    const fs::path parent = dir.parent_path();
+    if (parent != dir && !make_private_folders(parent)) return false;
+    return ::mkdir(dir.c_str(), 0700) == 0 || fs::is_directory(dir, ec);
+}
+
 const char* env_or_empty(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
 
 }  // namespace
+
+FolderVerdict judge_folder_chain(const std::vector<FolderEntry>& chain, uid_t player) {
+    if (chain.empty()) return {FolderTrust::missing, 0};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const FolderEntry& e = chain[i];
+        const bool open = (e.mode & (S_IWGRP | S_IWOTH)) != 0;
+        if (!e.is_folder) return {FolderTrust::not_a_folder, i};
+        if (i + 1 == chain.size()) {
+            if (e.owner != player) return {FolderTrust::others, i};
+            if (open) return {FolderTrust::open_to_others, i};
+        } else {
+            // Root owns the folders of the system; the player's own are theirs to open.
+            if (e.owner != player && e.owner != 0) return {FolderTrust::parent_others, i};
+            // In a sticky folder nobody renames or removes another's entry: /tmp holds the way on.
+            if (open && !(e.mode & S_ISVTX)) return {FolderTrust::parent_open, i};
+        }
+    }
+    return {};
+}
+
+FolderCheck check_folder(const std::string& folder, uid_t player) {
+    char real[PATH_MAX];
+    if (folder.empty() || !::realpath(folder.c_str(), real)) return {FolderTrust::missing, folder};
+    const std::string path = real;
+    // "/", "/home", "/home/a", ... down to the folder.
+    std::vector<std::string> ways{"/"};
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        if (path.size() > 1) ways.push_back(path.substr(0, slash));
+        if (slash == std::string::npos) break;
+    }
+    std::vector<FolderEntry> chain;
+    for (const std::string& w : ways) {
+        struct stat st{};
+        if (::lstat(w.c_str(), &st) != 0) return {FolderTrust::missing, w};
+        chain.push_back({S_ISDIR(st.st_mode), st.st_uid, mode_t(st.st_mode & 07777)});
+    }
+    const FolderVerdict v = judge_folder_chain(chain, player);
+    if (v.trust == FolderTrust::trusted) return {};
+    return {v.trust, ways[v.at]};
+}
 
 GameFolderChoice choose_game_folder(const GameFolderFacts& f) {
     GameFolderChoice c;
@@ -132,12 +202,11 @@ std::string prepare_user_folder(const std::string& folder, const std::string& se
     fs::path dir = fs::path(folder).lexically_normal();
     if (!dir.has_filename()) dir = dir.parent_path();
     if (!fs::is_directory(seed_from, ec)) return folder_problem(folder);
-    if (!fs::is_directory(dir, ec)) {
-        if (fs::exists(fs::symlink_status(dir, ec))) return folder_problem(folder);
-        fs::create_directories(dir.parent_path(), ec);
-        // The player's settings and saved games are theirs alone.
-        if (::mkdir(dir.c_str(), 0700) != 0 && !fs::is_directory(dir, ec)) return folder_problem(folder);
-    }
+    // The player's settings and saved games are theirs alone.
+    if (!make_private_folders(dir)) return folder_problem(folder);
+    // Checked before anything is written there: an existing folder may be another user's.
+    const FolderCheck check = check_folder(dir.string(), ::geteuid());
+    if (check.trust != FolderTrust::trusted) return folder_distrust(folder, check);
     return seed_missing(seed_from, dir) ? std::string() : folder_problem(folder);
 }
 
@@ -145,7 +214,10 @@ GameFolder open_game_folder(const std::string& program_folder, std::string_view 
     GameFolderFacts f;
     f.program_folder = program_folder;
     if (!program_folder.empty()) {
-        f.program_folder_writable = ::access(program_folder.c_str(), W_OK) == 0;
+        // A program folder that others can change is no place for the player's files, even
+        // when the player can write it: the player's own folder is used instead.
+        f.program_folder_writable = ::access(program_folder.c_str(), W_OK) == 0 &&
+                                    check_folder(program_folder, ::geteuid()).trust == FolderTrust::trusted;
         std::error_code ec;
         const fs::path data = fs::path(program_folder) / fs::path(data_from_bin);
         if (!data_from_bin.empty() && fs::is_directory(data, ec))
@@ -154,10 +226,15 @@ GameFolder open_game_folder(const std::string& program_folder, std::string_view 
     f.xdg_data_home = env_or_empty("XDG_DATA_HOME");
     f.home = env_or_empty("HOME");
     const GameFolderChoice c = choose_game_folder(f);
-    GameFolder g{c.folder, {}};
+    GameFolder g{c.folder, {}, true};
     if (c.no_home) g.problem = folder_problem("$HOME/.local/share/pelto");
     else if (!c.seed_from.empty()) g.problem = prepare_user_folder(c.folder, c.seed_from);
-    // Without a folder of its own the game still reads its data where they lie.
-    if (!g.problem.empty() && !c.seed_from.empty()) g.folder = c.seed_from;
+    if (!g.problem.empty()) {
+        // Without a folder of its own the game still reads its data where they lie, and writes
+        // nothing.
+        g.writable = false;
+        if (!c.seed_from.empty()) g.folder = c.seed_from;
+    }
+    if (g.writable && !g.folder.empty()) remove_stale_temporaries(g.folder);
     return g;
 }

@@ -176,5 +176,8 @@ private:
 };
 
 // Writes the rectangle (x, y, w, h) of bm as an uncompressed 24-bit BMP file; w == 0 writes the
-// whole bitmap. Returns false when the file cannot be created (nothing is reported).
-bool bmpsave(const std::string& file, const BitMap& bm, int x, int y, int w, int h);
+// whole bitmap. The file is replaced whole or not at all, with the checks of the game's writer
+// (base/paths.h write_file_unflushed: links of other users, read-only files, a folder the game
+// must not write). Returns false when it was not written, with the reason in error (when
+// given); the caller tells the player.
+bool bmpsave(const std::string& file, const BitMap& bm, int x, int y, int w, int h, int* error = nullptr);

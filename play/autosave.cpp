@@ -91,6 +91,8 @@ void tell_failure(Game& g) {
     const int error = a.writer.take_error();
     if (!error) return;
     a.failure_told = true;
+    // A game folder the game may not write was told at the start: nothing is saved there.
+    if (error == kWriteRefusedFolder) return;
     trace_line(kSave, "autosave failed: %d\n", error);
     std::string msg = "ゲームを自動保存できませんでした。\n（保存先 : ";
     msg += g.savegame_file;

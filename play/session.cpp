@@ -56,6 +56,8 @@ bool same_content(const std::string& a, const std::string& b) {
 
 // Copies src to dst unless dst exists. False when dst exists or the copy fails.
 bool copy_new_file(const std::string& src, const std::string& dst) {
+    // Only where the game may write (a folder it trusts, no link of another user).
+    if (write_refusal(dst) != 0) return false;
     FILE* in = open_regular_file(src);
     if (!in) return false;
     const std::string target = resolve_path(dst);

@@ -433,13 +433,14 @@ void jig_disp_all(Scene& g) {
     }
 }
 
-bool piece_export(Scene& g, int i, const std::string& file) {
+bool piece_export(Scene& g, int i, const std::string& file, int* error) {
+    if (error) *error = 0;
     if (!g.jig || i < 0 || i >= std::min(g.jig->pmax, kMaxPieces) || !g.jig->pg[size_t(i)].p) return false;
     Piece& p = *g.jig->pg[size_t(i)].p;
     // The file holds the piece's whole frame.
-    if (p.rot) return bmpsave(file, *p.whole_rot(), 0, 0, 0, 0);
+    if (p.rot) return bmpsave(file, *p.whole_rot(), 0, 0, 0, 0, error);
     p.render(p.ang, g.settings.kage != 0);
-    const bool ok = bmpsave(file, *p.whole_rot(), 0, 0, 0, 0);
+    const bool ok = bmpsave(file, *p.whole_rot(), 0, 0, 0, 0, error);
     p.drop_rot();
     return ok;
 }

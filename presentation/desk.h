@@ -156,5 +156,5 @@ void dd_present(Scene& g, const Rect* c);
 // when its picture lives in the presenter), for exporting the screen.
 void jig_disp_all(Scene& g);
 // piece_export: writes entry i's picture at its current angle as a BMP file. False when there
-// is no such piece or the file cannot be written.
-bool piece_export(Scene& g, int i, const std::string& file);
+// is no such piece (error 0) or the file cannot be written (error: why, base/paths.h).
+bool piece_export(Scene& g, int i, const std::string& file, int* error = nullptr);

@@ -386,6 +386,6 @@ std::string settings_text(const Settings& s) {
     return o;
 }
 
-int save_settings(const Settings& s, const std::string& file) {
-    return write_file_atomic(file, settings_text(s)) ? 1 : 0;
+int save_settings(const Settings& s, const std::string& file, int* error) {
+    return write_file_atomic(file, settings_text(s), error) ? 1 : 0;
 }

@@ -86,7 +86,8 @@ class TextFile;
 void load_settings(Settings& s, const std::string& file);
 // Reads the lines of an opened settings file into s, as load_settings does.
 void read_settings(Settings& s, TextFile& file);
-// Writes s to file, replacing it atomically. Returns 1 when written, 0 when not.
-int save_settings(const Settings& s, const std::string& file);
+// Writes s to file, replacing it atomically (base/paths.h write_file_atomic). Returns 1 when
+// written, 0 when not, with the reason in error (when given): the old file stays as it was.
+int save_settings(const Settings& s, const std::string& file, int* error = nullptr);
 // The exact text save_settings writes.
 std::string settings_text(const Settings& s);

@@ -4,6 +4,7 @@
 
 #include "base/paths.h"
 #include "base/trace.h"
+#include "base/write_failure.h"
 
 std::string picture_arg(const std::vector<std::string>& args, const std::string& start_dir) {
     std::string text;
@@ -44,6 +45,10 @@ void prepare_startup(App& app, const std::string& game_folder,
 }
 
 void finish_run(App& app) {
-    save_settings(app.settings, app.files.settings);
+    int error = 0;
+    // A game folder that must not be written was told at start; any other failure is told now,
+    // or the player's changes of this run would be lost without a word.
+    if (!save_settings(app.settings, app.files.settings, &error) && error != kWriteRefusedFolder)
+        tell_write_failure(nullptr, app.files.settings, error);
     app_trace().close();
 }

@@ -39,5 +39,7 @@ std::string picture_arg(const std::vector<std::string>& args, const std::string&
 void prepare_startup(App& app, const std::string& game_folder,
                      const std::vector<std::string>& args, const std::string& start_dir);
 
-// End of the run: write the settings file and close the trace log.
+// End of the run: write the settings file and close the trace log. A settings file that cannot
+// be written is told (base/write_failure.h), except in a game folder the game must not write,
+// which the player was told of at start.
 void finish_run(App& app);

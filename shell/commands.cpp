@@ -288,6 +288,7 @@ void Commands::add_tray() {
 ClipSave Commands::clipboard_to_file(const std::string& folder, std::string& target) {
     int w = 0, h = 0;
     std::vector<uint32_t> pixels;
+    clip_error_ = 0;
     if (!host().clipboard_image(w, h, pixels)) return ClipSave::no_picture;
     if (w <= 0 || h <= 0 || w > kClipMaxSide || h > kClipMaxSide || pixels.size() != size_t(w) * size_t(h))
         return ClipSave::no_picture;
@@ -302,7 +303,7 @@ ClipSave Commands::clipboard_to_file(const std::string& folder, std::string& tar
         if (::access(resolve_path(file).c_str(), F_OK) == 0) continue;
         export_name_ = file;
         // A file that could not be written is not taken as the new picture.
-        if (!export_bitmap(g_, export_name_, bm, 0, 0, 0, 0)) return ClipSave::not_written;
+        if (!export_bitmap(g_, export_name_, bm, 0, 0, 0, 0, &clip_error_)) return ClipSave::not_written;
         target = file;
         return ClipSave::saved;
     }
@@ -317,6 +318,10 @@ bool Commands::clipboard_saved(ClipSave result, const std::string& folder) {
         // Nothing changes: the game in play (or the background) stays as it was.
         std::string text = "クリップボードの画像を保存できませんでした。\n（保存先 : ";
         text += folder;
+        if (clip_error_ != 0) {
+            text += " : ";
+            text += write_error_text(clip_error_);
+        }
         text += "）";
         host().message_box(f_.frame_id(), text, "pelto 通知", MB_OK | MB_ICONEXCLAMATION);
     }

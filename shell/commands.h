@@ -98,6 +98,7 @@ private:
     Frame& f_;
     MenuMarks marks_;
     std::string export_name_;
+    int clip_error_ = 0;  // why the last clipboard picture was not written (base/paths.h), or 0
 };
 
 // A web entry as handed to the desktop: addresses as they are, file names resolved in the game

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/write_failure.h"
 #include "graphics/bitmap.h"
 #include "play/game.h"
 #include "presentation/desk.h"
@@ -16,18 +17,19 @@ std::string piece_file_name(int i) {
 
 namespace {
 // A piece's picture at its current angle (rendered for the file when the presenter holds it).
-bool export_piece(Game& g, const std::string& export_name, int i) {
+bool export_piece(Game& g, const std::string& export_name, int i, int* error) {
     if (g.win) g.win->push_wait_cursor();
-    const bool ok = piece_export(g, i, export_name);
+    const bool ok = piece_export(g, i, export_name, error);
     if (g.win) g.win->pop_cursor();
     return ok;
 }
 bool has_piece(const Jig& j, int i) { return i >= 0 && i < j.pmax && j.pg[size_t(i)].p; }
 }  // namespace
 
-bool export_bitmap(Game& g, const std::string& export_name, const BitMap& bm, int x, int y, int w, int h) {
+bool export_bitmap(Game& g, const std::string& export_name, const BitMap& bm, int x, int y, int w, int h,
+                   int* error) {
     if (g.win) g.win->push_wait_cursor();
-    const bool ok = bmpsave(export_name, bm, x, y, w, h);
+    const bool ok = bmpsave(export_name, bm, x, y, w, h, error);
     if (g.win) g.win->pop_cursor();
     return ok;
 }
@@ -43,14 +45,16 @@ void bmp_export(Game& g, int id, std::string& export_name, WindowId frame, Windo
         if (presenter(g)) jig_disp_all(g);
         export_name.clear();
         if (!out_file_select(g.settings, frame, export_name)) return;
+        int error = 0;
         if (id == IDM_BMP_DESK) {
-            export_bitmap(g, export_name, *g.desk.image, 0, 0, 0, 0);
+            export_bitmap(g, export_name, *g.desk.image, 0, 0, 0, 0, &error);
         } else {
             // The desk image's top-left area, whatever part of the desk the board shows.
             const Rect c = g.win ? g.win->client_rect() : Rect{};
             if (c.width() > 0 && c.height() > 0)
-                export_bitmap(g, export_name, *g.desk.image, 0, 0, c.width(), c.height());
+                export_bitmap(g, export_name, *g.desk.image, 0, 0, c.width(), c.height(), &error);
         }
+        tell_write_failure(frame, export_name, error, "pelto 通知", true);
         break;
     }
     case IDM_BMP_PIECE: {
@@ -63,7 +67,9 @@ void bmp_export(Game& g, int id, std::string& export_name, WindowId frame, Windo
         if (!has_piece(j, sel)) return;
         export_name.clear();
         if (!out_file_select(g.settings, frame, export_name)) return;
-        export_piece(g, export_name, sel);
+        int error = 0;
+        export_piece(g, export_name, sel, &error);
+        tell_write_failure(frame, export_name, error, "pelto 通知", true);
         break;
     }
     case IDM_BMP_ALL:
@@ -71,7 +77,13 @@ void bmp_export(Game& g, int id, std::string& export_name, WindowId frame, Windo
             // While the puzzle is still being cut, entries past the cut ones hold no piece yet.
             if (!has_piece(j, i)) continue;
             export_name = piece_file_name(i);
-            export_piece(g, export_name, i);
+            int error = 0;
+            // What stopped one file (a full disk, a read-only folder) would stop the rest: one
+            // message, and the files written so far stay.
+            if (!export_piece(g, export_name, i, &error)) {
+                tell_write_failure(frame, export_name, error, "pelto 通知", true);
+                break;
+            }
         }
         break;
     default:

@@ -3,7 +3,8 @@
 //   206 全画面          the whole desk image, to a chosen file
 //   207 最終選択ピース  the piece picked up last, to a chosen file
 //   208 全ピース        every piece, as PIECE_000.BMP, PIECE_001.BMP, ... in the game folder
-// All of them do nothing without a puzzle.
+// All of them do nothing without a puzzle. A file that cannot be written is told with the reason
+// (base/write_failure.h) and leaves no file behind; 208 stops at the first one.
 #pragma once
 #include <string>
 
@@ -16,8 +17,10 @@ class BitMap;
 std::string piece_file_name(int i);
 
 // Writes the rectangle (x, y, w, h) of bm (w == 0: all of it) to the export file name, showing
-// the wait cursor meanwhile. False when the file could not be written.
-bool export_bitmap(Game& g, const std::string& export_name, const BitMap& bm, int x, int y, int w, int h);
+// the wait cursor meanwhile. False when the file could not be written, with the reason in error
+// (when given); nothing is told here.
+bool export_bitmap(Game& g, const std::string& export_name, const BitMap& bm, int x, int y, int w, int h,
+                   int* error = nullptr);
 
 // Carries out one of the commands 205..208. export_name is the export file name the commands
 // set; board is the owner of the "no piece chosen" message, frame the owner of the dialog.

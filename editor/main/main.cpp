@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     const GameFolder folder = open_game_folder(program_folder(), PELTO_DATA_FROM_BIN);
     if (!folder.problem.empty())
         host().message_box(nullptr, folder.problem, "peltorc", MB_OK | MB_ICONEXCLAMATION);
+    // Closing the window then leaves the settings file as it is.
+    if (!folder.writable) refuse_writes_in(folder.folder);
     if (!folder.folder.empty() && ::chdir(folder.folder.c_str()) != 0) std::perror("peltorc: the game folder");
     install_qt_text_renderer();
     glapi_set_editor_mode(true);

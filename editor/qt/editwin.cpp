@@ -6,6 +6,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "base/paths.h"
+#include "base/write_failure.h"
+
 EditWin::EditWin(std::string settings_file, QWidget* parent)
     : QWidget(parent), settings_file_(std::move(settings_file)) {
     setWindowTitle("peltorc");
@@ -43,9 +46,12 @@ void EditWin::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void EditWin::closeEvent(QCloseEvent* e) {
-    // Closing the window always writes the settings file; one that cannot be written is left
-    // as it was, without a word.
-    if (!saved_) save_settings(editor_.settings, settings_file_);
+    // Closing the window always writes the settings file. One that cannot be written is left as
+    // it was, and the player learns that the shapes are lost and why (a game folder that must not
+    // be written was told at start).
+    int error = 0;
+    if (!saved_ && !save_settings(editor_.settings, settings_file_, &error) && error != kWriteRefusedFolder)
+        tell_write_failure(static_cast<QWidget*>(this), settings_file_, error, "peltorc 通知");
     saved_ = true;
     e->accept();
 }

@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     const GameFolder folder = open_game_folder(program_folder(), PELTO_DATA_FROM_BIN);
     if (!folder.problem.empty())
         host().message_box(nullptr, folder.problem, "pelto", MB_OK | MB_ICONEXCLAMATION);
+    // Settings, saved games, exports and the trace log: nothing is written there.
+    if (!folder.writable) refuse_writes_in(folder.folder);
 
     static App app;
     prepare_startup(app, folder.folder, args, start_dir);

@@ -178,6 +178,16 @@ send_keys() {
     xdotool key --clearmodifiers "$@"
 }
 
+# Waits for a message box whose title matches $1 and answers it with Return; $2 names the step
+# in the failure message and in the screenshot's name (which shows the box's text).
+answer_box() {
+    local box
+    box=$(wait_window "$1" 150) || fail "no message box '$1' ($2)"
+    sleep 0.3
+    import -window root "$E2E_ART/$E2E_NAME-$2.png"
+    send_keys "$box" Return
+}
+
 # Waits for the game to end; fails when it runs longer than the limit. Sets GAME_RC.
 wait_game_end() {
     local limit=${1:-10}

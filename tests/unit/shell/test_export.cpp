@@ -2,6 +2,15 @@
 // up last and every piece as PIECE_%03d.BMP.
 #include "shell/export.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "base/write_failure.h"
+#include "tests/unit/common/small_disk.h"
+#include "tests/unit/common/temp_dir.h"
+
 #include "base/messages.h"
 #include "play/session.h"
 #include "presentation/background.h"
@@ -87,13 +96,91 @@ TEST_F(ExportTest, LastPiecePickedUpNeedsAPickAndACancelWritesNothing) {
     EXPECT_EQ(info->h, held.height);
 }
 
-TEST_F(ExportTest, AFileThatCannotBeCreatedIsPassedOverQuietly) {
+// A file that cannot be written is told with the reason and leaves nothing behind.
+TEST_F(ExportTest, AFileThatCannotBeWrittenIsToldWithTheReason) {
     start_game();
     host_.dialog_answers = {dir_ + "/no/such/folder/x.bmp"};
     commands_->run(IDM_BMP_DESK);
-    EXPECT_TRUE(host_.boxes.empty());
+    ASSERT_EQ(host_.boxes.size(), 1u);
+    EXPECT_EQ(host_.boxes[0].text, write_failure_text(dir_ + "/no/such/folder/x.bmp", ENOENT));
+    EXPECT_EQ(host_.boxes[0].caption, "pelto 通知");
+    EXPECT_EQ(host_.boxes[0].owner, frame_.frame_id());
     EXPECT_FALSE(fs::exists(dir_ + "/no"));
     EXPECT_EQ(win_.cursor_depth, 1);
+
+    // A file the player made read-only stays as it was.
+    std::ofstream("mine.bmp") << "keep";
+    ::chmod("mine.bmp", 0444);
+    host_.dialog_answers = {dir_ + "/mine.bmp"};
+    commands_->run(IDM_BMP_DESK);
+    ASSERT_EQ(host_.boxes.size(), 2u);
+    EXPECT_NE(host_.boxes[1].text.find("読み取り専用のファイルです"), std::string::npos) << host_.boxes[1].text;
+    EXPECT_EQ(read_bytes("mine.bmp"), "keep");
+    // Asked for again, it is told again: an export the player asks for never fails quietly.
+    std::ofstream("PIECE_000.BMP") << "keep";
+    ::chmod("PIECE_000.BMP", 0444);
+    for (size_t n : {3u, 4u}) {
+        commands_->run(IDM_BMP_ALL);
+        ASSERT_EQ(host_.boxes.size(), n);
+        EXPECT_EQ(host_.boxes.back().text, write_failure_text("PIECE_000.BMP", EROFS));
+    }
+    EXPECT_EQ(read_bytes("PIECE_000.BMP"), "keep");
+    EXPECT_FALSE(fs::exists("PIECE_001.BMP"));
+}
+
+// The files written so far.
+static std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// 全ピース on a full disk: one message with the reason, and neither empty piece files nor
+// temporary files are left.
+TEST_F(ExportTest, AllPiecesOnAFullDiskStopAtTheFirstFailureWithOneMessage) {
+    start_game();
+    SmallDisk disk(dir_ + "/disk", 64);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    disk.fill();
+    const InFolder in_disk(dir_ + "/disk");
+    commands_->run(IDM_BMP_ALL);
+    ASSERT_EQ(host_.boxes.size(), 1u) << host_.boxes.back().text;
+    EXPECT_EQ(host_.boxes[0].text, write_failure_text("PIECE_000.BMP", ENOSPC));
+    EXPECT_NE(host_.boxes[0].text.find("ディスクがいっぱいです"), std::string::npos);
+    EXPECT_EQ(files_in("."), (std::vector<std::string>{".filler", ".filler2"}));
+    EXPECT_EQ(win_.cursor_depth, 1);
+}
+
+// The same stop half way, where the pieces no longer fit (files limited to the size of the
+// largest piece before the first larger one): the pieces written so far stay whole, the rest
+// are not tried, and an old file of a later piece keeps its content.
+TEST_F(ExportTest, AllPiecesStopWhereTheFilesNoLongerFit) {
+    start_game();
+    commands_->run(IDM_BMP_ALL);
+    std::vector<uintmax_t> sizes;
+    for (int i = 0; i < 12; ++i) sizes.push_back(fs::file_size(piece_file_name(i)));
+    for (int i = 0; i < 12; ++i) fs::remove(piece_file_name(i));
+    int stop = 1;
+    while (stop < 12 && sizes[size_t(stop)] <= *std::max_element(sizes.begin(), sizes.begin() + stop)) ++stop;
+    ASSERT_LT(stop, 11) << "the pieces of this puzzle shrink one after the other";
+    const uintmax_t limit = *std::max_element(sizes.begin(), sizes.begin() + stop);
+    std::ofstream("PIECE_011.BMP") << "old";
+    host_.boxes.clear();
+    {
+        const FileSizeLimit fits(limit);
+        commands_->run(IDM_BMP_ALL);
+    }
+    ASSERT_EQ(host_.boxes.size(), 1u);
+    EXPECT_EQ(host_.boxes[0].text, write_failure_text(piece_file_name(stop), EFBIG));
+    std::vector<std::string> expected{"PIECE_011.BMP", "bkimg", "data"};
+    for (int i = 0; i < stop; ++i) {
+        expected.push_back(piece_file_name(i));
+        EXPECT_EQ(fs::file_size(piece_file_name(i)), sizes[size_t(i)]) << i;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files_in("."), expected);
+    EXPECT_EQ(read_bytes("PIECE_011.BMP"), "old");
 }
 
 // The colour (0x00RRGGBB) of pixel (x, y), counted from the top, of a 24-bit BMP file.

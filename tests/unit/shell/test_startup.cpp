@@ -4,9 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
-#include "shell/app.h"
+#include <sys/stat.h>
+
+#include "base/paths.h"
 #include "base/trace.h"
+#include "base/write_failure.h"
+#include "shell/app.h"
+#include "tests/unit/common/small_disk.h"
+#include "tests/unit/common/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -86,4 +93,79 @@ TEST_F(StartupTest, NoTraceFileWhenTracingIsOffAndAMissingFolderKeepsTheCurrentO
 
     finish_run(app);
     EXPECT_TRUE(fs::exists(game_ + "PELTORC.TXT"));
+}
+
+namespace {
+struct Box {
+    std::string text, caption;
+};
+class BoxHost : public Host {
+public:
+    BoxHost() : prev_(set_host(this)) { forget_told_write_failures(); }
+    ~BoxHost() override {
+        set_host(prev_);
+        forget_told_write_failures();
+    }
+    int message_box(WindowId, std::string_view text, std::string_view caption, unsigned) override {
+        boxes.push_back({std::string(text), std::string(caption)});
+        return IDOK;
+    }
+    std::vector<Box> boxes;
+
+private:
+    Host* prev_;
+};
+}  // namespace
+
+// The settings written at the end of a run: a file the player made read-only stays as it is, a
+// full disk keeps the old file, and either is told; a game folder the game must not write was
+// told at start and is passed over quietly.
+TEST_F(StartupTest, SettingsThatCannotBeWrittenAtTheEndAreToldAndTheOldFileStays) {
+    const struct {
+        const char* what;
+        bool read_only;
+        bool full_disk;
+        bool refused;
+        const char* told;  // nullptr: nothing told
+    } cases[] = {
+        {"a settings file the player made read-only", true, false, false, "読み取り専用のファイルです"},
+        {"a full disk", false, true, false, "ディスクがいっぱいです"},
+        {"a game folder the game must not write", false, false, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string folder = game_ + "case/";
+        std::optional<SmallDisk> disk;
+        if (c.full_disk) {
+            disk.emplace(folder, 64);
+            if (!disk->mounted()) continue;  // needs root; the other cases still run
+        }
+        fs::create_directories(folder);
+        std::ofstream(folder + "PELTORC.TXT") << "piece_num 50\n";
+        if (c.read_only) ::chmod((folder + "PELTORC.TXT").c_str(), 0444);
+        if (c.full_disk) disk->fill();
+        if (c.refused) refuse_writes_in(folder);
+        BoxHost host;
+        App app;
+        prepare_startup(app, folder, {}, "/x");
+        app.settings.piece_num = 100;  // changed in the menu during the run
+        finish_run(app);
+        refuse_writes_in("");
+        fs::current_path(game_);
+
+        EXPECT_EQ(read_bytes(folder + "PELTORC.TXT"), "piece_num 50\n");
+        if (c.told) {
+            ASSERT_EQ(host.boxes.size(), 1u);
+            EXPECT_EQ(host.boxes[0].text, write_failure_text("PELTORC.TXT", c.read_only ? EROFS : ENOSPC));
+            EXPECT_NE(host.boxes[0].text.find(c.told), std::string::npos) << host.boxes[0].text;
+            EXPECT_EQ(host.boxes[0].caption, "pelto 通知");
+        } else {
+            EXPECT_TRUE(host.boxes.empty());
+        }
+        for (const auto& e : fs::directory_iterator(folder))
+            EXPECT_NE(e.path().filename().string().rfind(".pelto-tmp-", 0), 0u) << e.path();
+        disk.reset();
+        ::chmod((folder + "PELTORC.TXT").c_str(), 0644);
+        fs::remove_all(folder);
+    }
 }
