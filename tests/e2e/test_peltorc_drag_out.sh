@@ -2,7 +2,8 @@
 # A point of the edge-shape editor dragged far outside its window (the held button keeps
 # reporting the pointer there) stops at the edge of the grid it is drawn on, client x 110..326
 # and y 2..218, and can be picked there again. First without a window manager: point 4 of line 1
-# dragged up and left beyond the screen's corner, Esc, はい (Return) writes {0,-108}. Then under
+# dragged up and left beyond the screen's corner; Esc, キャンセル (Esc) keeps editing, Ctrl+Z
+# brings the point back, it is dragged out again, and Esc, はい (Return) writes {0,-108}. Then under
 # openbox: the same point dragged down and right beyond the screen, Ctrl+Z brings it back to the
 # corner, dragged down again and Alt+F4 writes {216,108}. The cutter takes the file.
 source "$PELTO_E2E_LIB"
@@ -47,12 +48,26 @@ sleep 0.2
 drag_out 174 188 0 0
 import -window root "$E2E_ART/peltorc-drag-out-corner.png"
 red_at 110 2 || fail "no red point at the grid's top left corner: $(window_pixel "$win" 110 2)"
+# Esc asks; Esc in the question is キャンセル: the editor stays and its keys still work.
+ask() {
+    xdotool windowfocus --sync "$win"
+    xdotool key Escape
+    box=$(wait_window "^保存確認$") || fail "Esc did not ask whether to save"
+    import -window root "$E2E_ART/peltorc-drag-out-question.png"
+    xdotool windowfocus --sync "$box"
+    xdotool key "$1"
+    sleep 0.5
+}
+ask Escape
+kill -0 "$GAME_PID" 2>/dev/null || fail "キャンセル ended the editor"
+[ -z "$(xdotool search --onlyvisible --name '^保存確認$' 2>/dev/null)" ] || fail "the question stayed"
 xdotool windowfocus --sync "$win"
-xdotool key Escape
-box=$(wait_window "^保存確認$") || fail "Esc did not ask whether to save"
-import -window root "$E2E_ART/peltorc-drag-out-question.png"
-xdotool windowfocus --sync "$box"
-xdotool key Return
+xdotool key ctrl+z
+sleep 0.3
+red_at 174 188 || fail "Ctrl+Z after キャンセル did not bring the point back: $(window_pixel "$win" 174 188)"
+drag_out 174 188 0 0
+red_at 110 2 || fail "the point was not dragged again: $(window_pixel "$win" 110 2)"
+ask Return
 wait_game_end 10 || fail "the editor did not end after はい"
 [ "$GAME_RC" -eq 0 ] || fail "exit code $GAME_RC"
 line1 | grep -q '^line 1 {0,0} {24,-12} {119,-23} {79,24} {0,-108} {172,80} ' || fail "line 1: $(line1)"
