@@ -157,13 +157,34 @@ bool editor_press(Editor& e, Point p) {
 
 bool editor_move(Editor& e, Point p) {
     if (e.selected < 1) return false;
-    // Held at the reach the settings reader allows, so the file written reads back the same.
-    e.settings.line[size_t(e.current_line)][size_t(e.selected)] = {shape_coord(int64_t(p.x) - kEditOrigin.x),
-                                                                   shape_coord(int64_t(p.y) - kEditOrigin.y)};
+    const int x = std::clamp(p.x, kEditArea.left, kEditArea.right - 1);
+    const int y = std::clamp(p.y, kEditArea.top, kEditArea.bottom - 1);
+    const Settings::Pt to{x - kEditOrigin.x, y - kEditOrigin.y};
+    Settings::Pt& pt = e.settings.line[size_t(e.current_line)][size_t(e.selected)];
+    if (pt == to) return false;
+    if (!e.drag_moved) e.undo.push_back({e.settings.line, e.current_line});
+    e.drag_moved = true;
+    pt = to;
     return true;
 }
 
-void editor_release(Editor& e) { e.selected = -1; }
+void editor_release(Editor& e) {
+    // A drag that brought its point back where it started leaves nothing to take back.
+    if (e.drag_moved && e.undo.back().shapes == e.settings.line) e.undo.pop_back();
+    e.selected = -1;
+    e.drag_moved = false;
+}
+
+bool editor_undo(Editor& e) {
+    editor_release(e);
+    if (e.undo.empty()) return false;
+    e.settings.line = e.undo.back().shapes;
+    e.current_line = e.undo.back().line;
+    e.undo.pop_back();
+    return true;
+}
+
+bool editor_changed(const Editor& e) { return !e.undo.empty() && e.undo.front().shapes != e.settings.line; }
 
 void editor_paint(const Editor& e, BitMap& screen) {
     screen.pat_blt(0, 0, screen.width(), screen.height(), kWhite, kMod, __LINE__);

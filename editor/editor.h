@@ -11,6 +11,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/rect.h"
 #include "graphics/bitmap.h"
@@ -26,11 +27,27 @@ inline constexpr int kTextLeft = 400, kTextRight = 505;
 inline constexpr Rect kPreviewArea{530, 10, 530 + 300, 10 + 320};
 // The client size that shows everything.
 inline constexpr int kEditorWidth = 850, kEditorHeight = 345;
+// The drawing area a dragged point stays in: the 216 x 216 grid, from the line's start to its
+// end along it and half the square to either side across it (client x 110..326, y 2..218, both
+// ends included). A cell's piece is cut from a square reaching half a cell beyond the cell, so a
+// curve whose points stay here is never sliced off at that square.
+inline constexpr Rect kEditArea{110, 2, 326 + 1, 218 + 1};
+
+// The shapes of the four lines, as the settings hold them.
+using EditShapes = decltype(Settings::line);
 
 struct Editor {
     Settings settings;
     int current_line = 0;  // 0..3
     int selected = -1;     // the point being dragged, 1..8, or -1
+    // What a drag can take back: the shapes before each drag that moved a point, oldest first,
+    // with the line the drag was on. The oldest is the shapes as the editor started with them.
+    struct Step {
+        EditShapes shapes;
+        int line = 0;
+    };
+    std::vector<Step> undo;
+    bool drag_moved = false;  // the drag in progress has already moved its point
 };
 
 // The client position of point i of the current line.
@@ -40,11 +57,20 @@ Point edit_point(const Editor& e, int i);
 // on both axes, and a press on a line's text makes it the current line. True when the picture
 // must be drawn again (a press in the text band).
 bool editor_press(Editor& e, Point p);
-// The pointer moved to p: the selected point follows it, held within Settings::kShapeMax of the
-// line's start either way (further out the reader would not take it back). True when it changed.
+// The pointer moved to p: the selected point follows it, held inside kEditArea (the window
+// follows a held button beyond its edges, and a point out there could not be picked again). The
+// first move of a drag that changes the point keeps the shapes before it for editor_undo. True
+// when the point moved.
 bool editor_move(Editor& e, Point p);
-// The left button went up: no point is selected any more.
+// The left button went up: no point is selected any more. A drag that ended where it began
+// leaves nothing for editor_undo.
 void editor_release(Editor& e);
+// Takes back the last drag that moved a point: the shapes return to what they were before it and
+// its line becomes the current one (so the player sees what came back); a drag in progress ends.
+// False when there is nothing to take back.
+bool editor_undo(Editor& e);
+// Whether the shapes differ from those the editor started with.
+bool editor_changed(const Editor& e);
 
 // Draws the whole editor picture into `screen` (at least kEditorWidth x kEditorHeight to show
 // everything; a smaller one is clipped).

@@ -2,10 +2,12 @@
 
 #include <QCloseEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "base/host.h"
 #include "base/paths.h"
 #include "base/write_failure.h"
 
@@ -14,6 +16,7 @@ EditWin::EditWin(std::string settings_file, QWidget* parent)
     setWindowTitle("peltorc");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);  // moves arrive while the button is held
+    setFocusPolicy(Qt::StrongFocus);  // Ctrl+Z and Esc
     load_settings(editor_.settings, settings_file_);
     screen_ = std::make_unique<BitMap>(0, kEditorWidth, kEditorHeight, "peltorc", __LINE__);
     resize(kEditorWidth, kEditorHeight);
@@ -43,6 +46,30 @@ void EditWin::mouseMoveEvent(QMouseEvent* e) {
 
 void EditWin::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) editor_release(editor_);
+}
+
+void EditWin::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Z && e->modifiers() == Qt::ControlModifier) {
+        if (editor_undo(editor_)) update();
+    } else if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        leave();
+    } else {
+        QWidget::keyPressEvent(e);
+    }
+}
+
+// Esc: with shapes changed since the start the player chooses to write them (はい), to leave the
+// file as it was (いいえ) or to stay (キャンセル); with nothing changed the file stays as it was.
+void EditWin::leave() {
+    if (editor_changed(editor_)) {
+        const int answer = host().message_box(static_cast<QWidget*>(this), "変更を保存しますか？", "保存確認",
+                                              MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) return;
+        if (answer == IDNO) saved_ = true;
+    } else {
+        saved_ = true;
+    }
+    close();
 }
 
 void EditWin::closeEvent(QCloseEvent* e) {

@@ -1,5 +1,6 @@
 // The editor's window: shows the picture the editor draws and hands it the left button's press,
-// drags and release. Reads the settings file when it opens and writes it when it closes.
+// drags and release. Reads the settings file when it opens and writes it when it closes. Ctrl+Z
+// takes back the last drag; Esc leaves, asking first whether to write the changes.
 #pragma once
 #include <QWidget>
 #include <memory>
@@ -21,11 +22,14 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     std::string settings_file_;
     Editor editor_;
     std::unique_ptr<BitMap> screen_;  // everything the window shows is drawn here first
-    bool saved_ = false;
+    bool saved_ = false;              // the file is done with: closing writes nothing more
+
+    void leave();
 };

@@ -3,7 +3,8 @@
 // grid and one piece cut with them, and the edge-shape editor (peltorc) drawing, picking and
 // dragging every point of every line, without a window. Every shape point read lies within
 // Settings::kShapeMax; every cut line lies within its reach of the picture; a point the editor
-// drags is held within kShapeMax too, and the file it would write reads back to the same points.
+// drags is held inside its grid, and the file it would write reads back to the same points.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -98,10 +99,10 @@ void edit(const Settings& s, int drawn) {
             if (e.selected < 1 || e.selected > i) std::abort();
             const size_t dragged = size_t(e.current_line);
             for (const Point p : {Point{kMax, kMin}, Point{kMin, kMax}, Point{200, 150}}) {
-                if (!editor_move(e, p)) std::abort();
+                editor_move(e, p);
                 const Settings::Pt q = e.settings.line[dragged][size_t(e.selected)];
-                const int64_t want_x = std::clamp<int64_t>(int64_t(p.x) - kEditOrigin.x, -Settings::kShapeMax, Settings::kShapeMax);
-                const int64_t want_y = std::clamp<int64_t>(int64_t(p.y) - kEditOrigin.y, -Settings::kShapeMax, Settings::kShapeMax);
+                const int64_t want_x = std::clamp(p.x, kEditArea.left, kEditArea.right - 1) - kEditOrigin.x;
+                const int64_t want_y = std::clamp(p.y, kEditArea.top, kEditArea.bottom - 1) - kEditOrigin.y;
                 if (q.x != want_x || q.y != want_y) std::abort();
             }
             editor_release(e);

@@ -9,6 +9,9 @@
 #include "editor/editor.h"
 #include "settings/textfile.h"
 
+// Shape points in failure messages as {x,y}, as the settings file writes them.
+void PrintTo(const Settings::Pt& p, std::ostream* os) { *os << '{' << p.x << ',' << p.y << '}'; }
+
 namespace {
 
 TEST(EditorPress, TheLowestPointWithinFourPixelsOnBothAxesIsPicked) {
@@ -28,6 +31,8 @@ TEST(EditorPress, TheLowestPointWithinFourPixelsOnBothAxesIsPicked) {
         {"five pixels off on one axis misses", {205, 120}, -1},
         {"point 0 is drawn but never picked", {110, 110}, -1},
         {"point 9 is drawn but never picked", {326, 110}, -1},
+        {"the first movable point", {134, 98}, 1},  // (24, -12)
+        {"the last movable point", {301, 98}, 8},   // (191, -12)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,16 +83,106 @@ TEST(EditorDrag, APointFollowsThePointerUntilTheRelease) {
     ASSERT_EQ(e.selected, 4);
     EXPECT_TRUE(editor_move(e, Point{200, 180}));
     EXPECT_EQ(e.settings.line[1][4], (Settings::Pt{90, 70}));
-    // A point goes wherever the pointer goes, up to ten editing squares from the line's start.
-    editor_move(e, Point{-500, 2000});
-    EXPECT_EQ(e.settings.line[1][4], (Settings::Pt{-610, 1890}));
-    editor_move(e, Point{-5000, 2271});
-    EXPECT_EQ(e.settings.line[1][4], (Settings::Pt{-2160, 2160}));
-    editor_move(e, Point{-500, 2000});
+    EXPECT_FALSE(editor_move(e, Point{200, 180})) << "no change, no redraw";
+    editor_move(e, Point{150, 100});
     editor_release(e);
     EXPECT_FALSE(editor_move(e, Point{10, 10}));
-    EXPECT_EQ(e.settings.line[1][4], (Settings::Pt{-610, 1890}));
+    EXPECT_EQ(e.settings.line[1][4], (Settings::Pt{40, -10}));
     EXPECT_EQ(e.settings.line[0], Settings().line[0]) << "other lines stay";
+}
+
+// The window follows a held button beyond its edges: the point stops at the edge of the grid it
+// is drawn on (client 110..326 x 2..218), where it can be picked again and the piece cut with it
+// keeps its whole curve.
+TEST(EditorDrag, APointDraggedBeyondTheGridStopsAtItsEdge) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        Point to;
+        Settings::Pt want;
+    } const cases[] = {
+        {"left", {-571, 150}, {0, 40}},
+        {"right", {900, 150}, {216, 40}},
+        {"top", {200, -40}, {90, -108}},
+        {"bottom", {200, 578}, {90, 108}},
+        {"below and left, as the issue's drag", {-571, 578}, {0, 108}},
+        {"above and right", {5000, -5000}, {216, -108}},
+        {"the ends of the int range", {kMin, kMax}, {0, 108}},
+        {"the other ends", {kMax, kMin}, {216, -108}},
+        {"on the edges themselves", {326, 2}, {216, -108}},
+        {"one inside the edges", {111, 217}, {1, 107}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        editor_press(e, edit_point(e, 4));
+        ASSERT_EQ(e.selected, 4);
+        EXPECT_TRUE(editor_move(e, c.to));
+        EXPECT_EQ(e.settings.line[0][4], c.want);
+        const Point p = edit_point(e, 4);
+        editor_release(e);
+        editor_press(e, p);
+        EXPECT_EQ(e.selected, 4) << "picked again where it stopped";
+    }
+}
+
+// Ctrl+Z takes back one drag after the other, each with the line it was on.
+TEST(EditorUndo, EachDragThatMovedIsTakenBackInTurn) {
+    const Settings defaults;
+    Editor e;
+    EXPECT_FALSE(editor_changed(e));
+    EXPECT_FALSE(editor_undo(e)) << "nothing to take back at the start";
+    auto drag = [&e](int line, int point, std::initializer_list<Point> to) {
+        editor_press(e, Point{450, 20 * (line + 2) + 5});
+        editor_press(e, edit_point(e, point));
+        ASSERT_EQ(e.selected, point);
+        for (const Point p : to) editor_move(e, p);
+        editor_release(e);
+    };
+    drag(0, 4, {{170, 150}, {200, 180}});        // one step however many moves
+    drag(2, 1, {});                               // a press without a move: no step
+    drag(2, 2, {{250, 100}, edit_point(e, 2)});  // away and back to where it was (line 2 is shown)
+    EXPECT_EQ(e.undo.size(), 1u) << "a drag back to its start leaves no step";
+    drag(2, 1, {{130, 90}});
+    drag(0, 4, {{210, 190}});
+    ASSERT_EQ(e.undo.size(), 3u);
+    EXPECT_TRUE(editor_changed(e));
+
+    ASSERT_TRUE(editor_undo(e));
+    EXPECT_EQ(e.settings.line[0][4], (Settings::Pt{90, 70}));
+    EXPECT_EQ(e.current_line, 0);
+    ASSERT_TRUE(editor_undo(e));
+    EXPECT_EQ(e.settings.line[2][1], defaults.line[2][1]);
+    EXPECT_EQ(e.current_line, 2) << "the line of the step taken back is shown";
+    EXPECT_TRUE(editor_changed(e));
+    ASSERT_TRUE(editor_undo(e));
+    EXPECT_EQ(e.settings.line, defaults.line);
+    EXPECT_EQ(e.current_line, 0);
+    EXPECT_FALSE(editor_changed(e));
+    EXPECT_FALSE(editor_undo(e));
+}
+
+// Ctrl+Z while the button is still held takes back the drag in progress and ends it, so the
+// pointer does not pull the point away again; shapes dragged away and back are unchanged.
+TEST(EditorUndo, UndoDuringADragEndsItAndADragBackIsNoChange) {
+    const Settings defaults;
+    Editor e;
+    editor_press(e, edit_point(e, 5));
+    editor_move(e, Point{250, 150});
+    ASSERT_TRUE(editor_undo(e));
+    EXPECT_EQ(e.selected, -1);
+    EXPECT_FALSE(editor_move(e, Point{260, 160}));
+    EXPECT_EQ(e.settings.line, defaults.line);
+
+    const Point home = edit_point(e, 5);
+    editor_press(e, home);
+    editor_move(e, Point{250, 150});
+    editor_release(e);
+    EXPECT_TRUE(editor_changed(e));
+    editor_press(e, Point{250, 150});
+    editor_move(e, home);
+    editor_release(e);
+    EXPECT_FALSE(editor_changed(e)) << "the shapes are those of the start";
 }
 
 TEST(EditorFile, TheDraggedPointIsWrittenInTheRowOfItsLine) {
@@ -167,6 +262,57 @@ TEST(EditorPaint, PointsAndPreviewFollowTheShape) {
     EXPECT_TRUE(preview_differs());
 }
 
+// Whether a black pixel lies within one pixel of (x, y): a drawn curve passes there.
+bool black_near(const BitMap& bm, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (bm.get_pixel(x + dx, y + dy) == rgb(0, 0, 0)) return true;
+    return false;
+}
+
+// The outline of the piece goes through the curve's points on all four sides, and the ellipse
+// around the current line's text moves with the choice. Line 1 by default: (0,0) (24,-12)
+// (119,-23) (79,24) (64,78) (172,80) (150,24) (120,-23) (191,-12) (216,0); its middle segment
+// passes at a half through ((79,24) + 3 (64,78) + 3 (172,80) + (150,24)) / 8 = (117, 65).
+TEST(EditorPaint, TheOutlineAndTheLinesEllipseAreDrawn) {
+    Editor e;
+    editor_press(e, Point{450, 65});
+    ASSERT_EQ(e.current_line, 1);
+    BitMap bm(0, kEditorWidth, kEditorHeight, "T", 1);
+    editor_paint(e, bm);
+    struct Place {
+        const char* name;
+        int x, y;
+        bool black;
+    } const places[] = {
+        // The copy on the bottom side, (110 + x, 326 - y): below the grid nothing else is black.
+        {"bottom: where segments meet, (79,24)", 189, 302, true},
+        {"bottom: the middle of the tab", 227, 261, true},
+        {"bottom: the piece's corner", 110, 326, true},
+        // The copy on the right side, (326 - y, 110 + x).
+        {"right: the middle of the tab", 261, 227, true},
+        {"right: where segments meet, (150,24)", 302, 260, true},
+        {"inside the piece, off every curve", 230, 300, false},
+        {"inside the piece, off every curve, further up", 200, 240, false},
+        // The ellipse from (400, 60) to (505, 80): its left and right ends at mid-height.
+        {"the current line's ellipse, left end", 401, 70, true},
+        {"the current line's ellipse, right end", 503, 70, true},
+        {"no ellipse at another line's text", 401, 50, false},
+        {"no ellipse at another line's text, right", 503, 90, false},
+    };
+    for (const Place& p : places) EXPECT_EQ(black_near(bm, p.x, p.y), p.black) << p.name;
+
+    // Point 4 dragged down by 20: the bottom tab's middle goes up by 3/8 of that (to 253), the
+    // ellipse stays with line 1.
+    editor_press(e, edit_point(e, 4));
+    editor_move(e, Point{edit_point(e, 4).x, edit_point(e, 4).y + 20});
+    editor_release(e);
+    editor_paint(e, bm);
+    EXPECT_FALSE(black_near(bm, 227, 261)) << "the old curve is gone";
+    EXPECT_TRUE(black_near(bm, 227, 253));
+    EXPECT_TRUE(black_near(bm, 401, 70));
+}
+
 // Shape lines with numbers far beyond the editing square: the reader keeps the old value of a
 // coordinate beyond ten squares (and of what follows it in the word), so the editor draws, picks
 // and drags within small sums; a drag to the ends of the int range is held at the reach, and
@@ -203,7 +349,7 @@ TEST(EditorHostileShapes, FarPointsKeepTheirValueAndTheEditorDrawsAndDragsSafely
         BitMap screen(0, kEditorWidth, kEditorHeight, "T", 1);
         editor_paint(e, screen);
         // Every point of the line can be picked where it is drawn, and dragged to the ends of
-        // the int range, where it is held at the reach.
+        // the int range, where it is held at the corners of the grid.
         for (int i = 1; i < kEditPoints - 1; ++i) {
             e.selected = -1;
             editor_press(e, edit_point(e, i));
@@ -211,7 +357,7 @@ TEST(EditorHostileShapes, FarPointsKeepTheirValueAndTheEditorDrawsAndDragsSafely
             for (const Point p : {Point{kMax, kMin}, Point{kMin, kMax}, Point{kMin, kMin}}) {
                 EXPECT_TRUE(editor_move(e, p));
                 const Settings::Pt got = e.settings.line[size_t(c.line)][size_t(e.selected)];
-                EXPECT_EQ(got, (Settings::Pt{p.x == kMax ? 2160 : -2160, p.y == kMax ? 2160 : -2160}));
+                EXPECT_EQ(got, (Settings::Pt{p.x == kMax ? 216 : 0, p.y == kMax ? 108 : -108}));
                 editor_paint(e, screen);
             }
             editor_release(e);
