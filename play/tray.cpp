@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "construction/piece.h"
 #include "play/game.h"
@@ -25,6 +26,36 @@ TrayGeometry tray_geometry(const PuzzleCore& pz) {
 }
 
 Size2 tray_client_size(const TrayGeometry& t) { return Size2{kPlaces * t.d, t.d}; }
+
+Point tray_place(const Rect& area, Size2 size, const std::vector<Rect>& taken, int slot) {
+    const int w = std::max(size.w, 1), h = std::max(size.h, 1);
+    auto fits = [&](int x, int y) {
+        const Rect r{x, y, x + w, y + h};
+        return std::none_of(taken.begin(), taken.end(), [&](const Rect& t) {
+            return r.left < t.right && t.left < r.right && r.top < t.bottom && t.top < r.bottom;
+        });
+    };
+    // The top-left corners a window of this size may take, kept in the area where it fits: a
+    // grid of the window's size from the bottom-left corner, and the places beside, above and
+    // below the windows already there.
+    const int xmax = std::max(area.left, area.right - w), ymax = std::max(area.top, area.bottom - h);
+    std::vector<int> xs{xmax}, ys{area.top};
+    for (int x = area.left; x <= xmax; x += w) xs.push_back(x);
+    for (int y = ymax; y >= area.top; y -= h) ys.push_back(y);
+    for (const Rect& t : taken) {
+        xs.insert(xs.end(), {t.right, t.left - w});
+        ys.insert(ys.end(), {t.bottom, t.top - h});
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end(), std::greater<>());
+    for (int y : ys)
+        for (int x : xs)
+            if (area.left <= x && x <= xmax && area.top <= y && y <= ymax && fits(x, y)) return Point{x, y};
+    // Every place is covered: a cascade, so that each caption still shows.
+    constexpr int kStep = 24;
+    const int n = std::max(slot, 0) + 1;
+    return Point{std::min(area.left + n * kStep, xmax), std::min(area.top + n * kStep, ymax)};
+}
 
 std::string tray_name(int slot) { return "トレイ<" + std::to_string(slot + 1) + ">"; }
 

@@ -29,6 +29,14 @@ TrayGeometry tray_geometry(const PuzzleCore& pz);
 // A new tray's client size: five places wide, one high.
 Size2 tray_client_size(const TrayGeometry& t);
 
+// Where a new tray's window (frame included, `size`) goes when no window manager places it, in
+// screen coordinates: `area` is the part of the board on the screen, `taken` the windows it
+// should not cover (the other trays, the picture browser). The first free place going up from
+// the area's bottom-left corner, row by row, each row from left to right; when every place is
+// covered, cascaded down from the area's top-left corner by the slot. Always inside the area
+// as far as the window fits in it.
+Point tray_place(const Rect& area, Size2 size, const std::vector<Rect>& taken, int slot);
+
 // "トレイ<1>" .. "トレイ<10>" for slots 0 .. 9.
 std::string tray_name(int slot);
 

@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <utility>
+
 #include "base/host.h"
 #include "base/messages.h"
 #include "presentation/desk.h"
@@ -25,8 +28,8 @@ Point to_point(QPoint q) { return Point{q.x(), q.y()}; }
 QPoint to_qpoint(Point p) { return QPoint(p.x, p.y); }
 }  // namespace
 
-TrayWin::TrayWin(Game& g, TrayShelf& shelf, int slot, QWidget* owner, QWidget* board)
-    : QWidget(owner, Qt::Window), g_(g), shelf_(shelf), board_(board) {
+TrayWin::TrayWin(Game& g, TrayShelf& shelf, int slot, QWidget* owner, QWidget* board, bool own_frame)
+    : QWidget(owner, Qt::Window), g_(g), shelf_(shelf), board_(board), own_frame_(own_frame) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     tray_.slot = slot;
@@ -35,14 +38,31 @@ TrayWin::TrayWin(Game& g, TrayShelf& shelf, int slot, QWidget* owner, QWidget* b
     dd_.init(screen.width(), screen.height());
     setWindowTitle(QString::fromStdString(tray_name(slot)));
     const Size2 size = tray_client_size(geo_);
-    resize(std::max(size.w, 1), std::max(size.h, 1));
+    const int fw = own_frame_ ? 2 * kBorder : 0, fh = own_frame_ ? 2 * kBorder + kCaption : 0;
+    resize(std::max(size.w, 1) + fw, std::max(size.h, 1) + fh);
     move(board_->mapToGlobal(QPoint(0, 0)));
     timer_ = startTimer(IDT_TRAY_SCROLL_MS);
 }
 
 TrayWin::~TrayWin() = default;
 
-void TrayWin::retitle() { setWindowTitle(QString::fromStdString(tray_title(tray_))); }
+void TrayWin::retitle() {
+    setWindowTitle(QString::fromStdString(tray_title(tray_)));
+    // The drawn caption shows the count too.
+    if (own_frame_) update(0, 0, width(), kBorder + kCaption);
+}
+
+QRect TrayWin::row_area() const {
+    if (!own_frame_) return rect();
+    return rect().adjusted(kBorder, kBorder + kCaption, -kBorder, -kBorder);
+}
+
+QRect TrayWin::close_box() const {
+    const int s = kCaption - 4;
+    return QRect(width() - kBorder - s - 2, kBorder + 2, s, s);
+}
+
+Point TrayWin::in_row(QPoint widget) const { return to_point(widget - row_area().topLeft()); }
 
 void TrayWin::draw() {
     if (width() <= 0 || height() <= 0 || !g_.desk.back) return;
@@ -59,18 +79,40 @@ void TrayWin::draw() {
     dd_.flip(*this, nullptr);
 }
 
-void TrayWin::dd_show(const Rect& r) { repaint(QRect(r.left, r.top, r.width(), r.height())); }
+void TrayWin::dd_show(const Rect& r) {
+    repaint(QRect(r.left, r.top, r.width(), r.height()).translated(row_area().topLeft()));
+}
+
+void TrayWin::paint_frame(QPainter& p) {
+    // Border and caption as the browser draws its own; the row is drawn over the inside.
+    p.fillRect(rect(), QColor(96, 112, 150));
+    p.fillRect(QRect(kBorder, kBorder, width() - 2 * kBorder, kCaption), QColor(40, 70, 140));
+    p.setPen(Qt::white);
+    QFont f = font();
+    f.setPixelSize(12);
+    p.setFont(f);
+    p.drawText(QRect(kBorder + 6, kBorder, width() - 40, kCaption), Qt::AlignVCenter | Qt::AlignLeft, windowTitle());
+    const QRect b = close_box();
+    p.fillRect(b, QColor(200, 200, 210));
+    p.setPen(QPen(QColor(30, 30, 30), 2));
+    p.drawLine(b.topLeft() + QPoint(3, 3), b.bottomRight() - QPoint(3, 3));
+    p.drawLine(b.topRight() + QPoint(-3, 3), b.bottomLeft() + QPoint(3, -3));
+}
 
 void TrayWin::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    if (own_frame_) paint_frame(p);
+    const QRect area = row_area();
+    const QRect r = e->rect() & area;
+    if (r.isEmpty()) return;
     const BitMap* bb = dd_.back();
     if (!bb || !bb->has_picture()) {
-        p.fillRect(e->rect(), Qt::black);
+        p.fillRect(r, Qt::black);
         return;
     }
     const QImage img(reinterpret_cast<const uchar*>(bb->row(0)), bb->width(), bb->height(),
                      qsizetype(bb->stride()) * 4, QImage::Format_RGB32);
-    p.drawImage(e->rect().topLeft(), img, e->rect());
+    p.drawImage(r.topLeft(), img, r.translated(-area.topLeft()));
 }
 
 void TrayWin::resizeEvent(QResizeEvent* e) {
@@ -91,25 +133,53 @@ bool TrayWin::event(QEvent* e) {
 
 void TrayWin::put(int32_t pno, Point board_client) {
     const QPoint here = mapFromGlobal(board_->mapToGlobal(to_qpoint(board_client)));
-    tray_put(tray_, geo_, width(), here.x(), pno);
+    tray_put(tray_, geo_, row_area().width(), in_row(here).x, pno);
     retitle();
     draw();
 }
 
 void TrayWin::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
-    tray_press(tray_, geo_, width(), to_point(e->position().toPoint()), uint32_t(e->timestamp()));
+    const QPoint p = e->position().toPoint();
+    grab_ = Grab::row;
+    if (own_frame_ && !row_area().contains(p)) {
+        // The drawn frame: the close box, the caption (which moves the window), or the border.
+        grab_ = close_box().contains(p) ? Grab::close : p.y() < kBorder + kCaption ? Grab::caption : Grab::none;
+        drag_from_ = e->globalPosition().toPoint() - pos();
+        return;
+    }
+    tray_press(tray_, geo_, row_area().width(), in_row(p), uint32_t(e->timestamp()));
 }
 
 void TrayWin::mouseMoveEvent(QMouseEvent* e) {
     if (!(e->buttons() & Qt::LeftButton)) return;
-    if (tray_drag(tray_, geo_, width(), to_point(e->position().toPoint()), uint32_t(e->timestamp()))) draw();
+    if (grab_ == Grab::caption) {
+        // Within the screen, so that the caption can always be reached again.
+        QPoint to = e->globalPosition().toPoint() - drag_from_;
+        if (const QScreen* s = screen()) {
+            const QRect a = s->availableGeometry();
+            to.setX(std::clamp(to.x(), a.left() - width() + 40, a.right() - 40));
+            to.setY(std::clamp(to.y(), a.top(), a.bottom() - kBorder - kCaption));
+        }
+        move(to);
+        return;
+    }
+    if (grab_ != Grab::row) return;
+    if (tray_drag(tray_, geo_, row_area().width(), in_row(e->position().toPoint()), uint32_t(e->timestamp())))
+        draw();
 }
 
 void TrayWin::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    const Grab grab = std::exchange(grab_, Grab::none);
     const QPoint p = e->position().toPoint();
-    const int i = tray_release(tray_, geo_, dd_client_rect(), to_point(p));
+    if (grab == Grab::close && close_box().contains(p)) {
+        // As a window manager's close request: a tray holding pieces says so and stays.
+        close();
+        return;
+    }
+    if (grab != Grab::row) return;
+    const int i = tray_release(tray_, geo_, dd_client_rect(), in_row(p));
     if (i >= 0) {
         const int32_t pno = tray_remove(tray_, geo_, i);
         retitle();
@@ -129,7 +199,7 @@ void TrayWin::drop(int32_t pno, QPoint q) {
 }
 
 void TrayWin::timerEvent(QTimerEvent* e) {
-    if (e->timerId() == timer_ && tray_tick(tray_, geo_, width())) draw();
+    if (e->timerId() == timer_ && tray_tick(tray_, geo_, row_area().width())) draw();
 }
 
 void TrayWin::closeEvent(QCloseEvent* e) {
@@ -156,8 +226,10 @@ void TrayWin::close_emptied() {
 bool TrayShelf::open() {
     for (int s = 0; s < kMaxTrays; ++s) {
         if (slots_[size_t(s)]) continue;
-        auto* w = new TrayWin(g_, *this, s, owner_, board_);
+        const bool own_frame = !wm_present_();
+        auto* w = new TrayWin(g_, *this, s, owner_, board_, own_frame);
         slots_[size_t(s)] = w;
+        if (own_frame) w->move(place(w->size(), s));
         w->show();
         // The window manager keeps a tray above the main window, as an owned window.
         keep_above_owner(w, owner_);
@@ -165,6 +237,28 @@ bool TrayShelf::open() {
         return true;
     }
     return false;
+}
+
+QPoint TrayShelf::place(QSize size, int slot) const {
+    auto global_rect = [](const QWidget* w, QRect r) {
+        const QPoint o = w->mapToGlobal(r.topLeft());
+        return Rect{o.x(), o.y(), o.x() + r.width(), o.y() + r.height()};
+    };
+    // The part of the board on the screen.
+    QRect area(board_->mapToGlobal(QPoint(0, 0)), board_->size());
+    if (const QScreen* s = board_->screen()) {
+        const QRect avail = s->availableGeometry();
+        area = area.intersected(avail).isEmpty() ? avail : area.intersected(avail);
+    }
+    std::vector<Rect> taken;
+    for (const QPointer<TrayWin>& w : slots_)
+        if (w && w->isVisible()) taken.push_back(Rect{w->x(), w->y(), w->x() + w->width(), w->y() + w->height()});
+    // The board's own windows, the picture browser among them.
+    for (const QWidget* c : board_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (c->isVisible() && !c->isWindow()) taken.push_back(global_rect(board_, c->geometry()));
+    const Point at = tray_place(Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
+                                Size2{size.width(), size.height()}, taken, slot);
+    return QPoint(at.x, at.y);
 }
 
 int TrayShelf::tray_at_global(QPoint q) const {

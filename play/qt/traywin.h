@@ -1,21 +1,31 @@
 // The piece trays' windows: up to ten small windows owned by the main window, each showing its
 // row of parked pieces through a presenter of its own that borrows the puzzle presenter's piece
 // images. TrayShelf keeps the ten slots and is how the game reaches the trays.
+//
+// Without a window manager nobody frames, places or moves a tray: it then draws a border and a
+// caption of its own (its title and a close box; dragging the caption moves the window), and the
+// shelf places each new tray where it covers neither another tray nor the picture browser.
+// GUI thread only.
 #pragma once
 #include <QPointer>
 #include <QWidget>
 #include <array>
 
+#include "base/qt/qt_host.h"
 #include "graphics/ddbase.h"
 #include "play/game.h"
 #include "play/tray.h"
 
+class QPainter;
 class TrayShelf;
 
 class TrayWin : public QWidget, public DDWindow {
     Q_OBJECT
 public:
-    TrayWin(Game& g, TrayShelf& shelf, int slot, QWidget* owner, QWidget* board);
+    static constexpr int kBorder = 2, kCaption = 18;
+
+    // own_frame: no window manager frames the window, so it draws its own border and caption.
+    TrayWin(Game& g, TrayShelf& shelf, int slot, QWidget* owner, QWidget* board, bool own_frame = false);
     ~TrayWin() override;
 
     const Tray& tray() const { return tray_; }
@@ -24,8 +34,14 @@ public:
     // The puzzle ends: the tray lets its pieces go with it and closes.
     void close_emptied();
 
-    // DDWindow
-    Rect dd_client_rect() const override { return Rect{0, 0, width(), height()}; }
+    bool own_frame() const { return own_frame_; }
+    // Where the row is shown, in this widget: all of it, or inside the drawn border and caption.
+    QRect row_area() const;
+    // The drawn close box (own frame only).
+    QRect close_box() const;
+
+    // DDWindow: the row's client area.
+    Rect dd_client_rect() const override { return Rect{0, 0, row_area().width(), row_area().height()}; }
     void dd_show(const Rect& client) override;
 
 protected:
@@ -41,6 +57,9 @@ protected:
 private:
     void draw();
     void retitle();
+    void paint_frame(QPainter& p);
+    // A point of this widget in the row's client coordinates.
+    Point in_row(QPoint widget) const;
     // A piece taken out at global point q: into the tray there, or onto the desk.
     void drop(int32_t pno, QPoint q);
 
@@ -51,14 +70,21 @@ private:
     TrayGeometry geo_;
     DDBase dd_{1000};
     int timer_ = 0;
+    const bool own_frame_;
+    // What the left button holds since its press: the row, the drawn caption or close box.
+    enum class Grab { none, row, caption, close } grab_ = Grab::none;
+    QPoint drag_from_;  // the caption's grab: pointer minus window position, global
 };
 
 class TrayShelf : public TrayWindows {
 public:
-    TrayShelf(Game& g, QWidget* owner, QWidget* board) : g_(g), owner_(owner), board_(board) {}
+    // wm_present says whether a window manager frames and places the windows now.
+    TrayShelf(Game& g, QWidget* owner, QWidget* board, bool (*wm_present)() = window_manager_present)
+        : g_(g), owner_(owner), board_(board), wm_present_(wm_present) {}
 
-    // Opens a tray in the first free slot at the board's top-left corner. False when all ten
-    // slots are taken.
+    // Opens a tray in the first free slot: at the board's top-left corner under a window
+    // manager, else where it covers no other tray and not the browser. False when all ten slots
+    // are taken.
     bool open();
     // The tray window of a slot, or null.
     TrayWin* tray(int slot) const { return slot >= 0 && slot < kMaxTrays ? slots_[size_t(slot)] : nullptr; }
@@ -76,5 +102,9 @@ private:
     Game& g_;
     QWidget* owner_;
     QWidget* board_;
+    bool (*wm_present_)();
     std::array<QPointer<TrayWin>, kMaxTrays> slots_{};
+
+    // Where a tray of this frame size goes without a window manager (global).
+    QPoint place(QSize size, int slot) const;
 };

@@ -3,8 +3,18 @@
 # board's corner; a piece dropped on it goes in (the tray's title counts it), a second piece is
 # put before the one under the pointer, one is dragged out onto the desk, the other is taken out
 # at its place in the finished picture, and the game is finished with every piece. Under a window
-# manager, closing a tray that holds a piece is refused with a message and the tray stays.
+# manager, closing a tray that holds a piece is refused with a message and the tray stays. The
+# guide tells the player about trays.
 source "$PELTO_E2E_LIB"
+
+# The player's guide in the game folder tells how: the menu item by its name, putting in, taking
+# out, scrolling and closing.
+guide="$GAME/お読みください.txt"
+grep -q "^■ トレイ" "$guide" || fail "the guide has no section on trays"
+for word in 「トレイを追加」 入れる 出す スクロール 閉じる; do
+    sed -n '/^■ トレイ/,/^■ [^ト]/p' "$guide" | grep -q "$word" || fail "the guide's trays section does not tell: $word"
+done
+
 start_x
 
 row_settings TRUE 4

@@ -39,6 +39,31 @@ TEST(TrayGeometry, SizesComeFromTheLargerCellSide) {
     EXPECT_EQ(tray_title(t), "トレイ<2>  3 ﾋﾟｰｽ");
 }
 
+// Without a window manager nothing places a new tray: it goes where it covers neither another
+// tray nor the picture browser, inside the part of the board on the screen.
+TEST(TrayPlace, ANewTrayCoversNoOtherWindow) {
+    const Rect board{100, 50, 1380, 1074};  // 1280 x 1024 at (100, 50)
+    const Size2 tray{704, 164};
+    const Rect browser{100, 50, 504, 175};
+    struct Case {
+        const char* what;
+        Rect area;
+        std::vector<Rect> taken;
+        int slot;
+        Point at;
+    } cases[] = {
+        {"the first tray: the bottom-left corner", board, {browser}, 0, {100, 910}},
+        {"above the first", board, {browser, {100, 910, 804, 1074}}, 1, {100, 746}},
+        {"a tray moved away frees its place", board, {browser, {100, 746, 804, 910}}, 2, {100, 910}},
+        {"beside a tray in the row when there is room", {0, 0, 1600, 400}, {{0, 236, 704, 400}}, 1, {704, 236}},
+        {"not over the browser in a low board", {100, 50, 1380, 300}, {browser}, 0, {504, 136}},
+        {"a board smaller than a tray: its top-left corner", {0, 0, 300, 100}, {}, 0, {0, 0}},
+        {"all covered: cascaded by the slot", {0, 0, 800, 400}, {{0, 0, 800, 400}}, 2, {72, 72}},
+        {"the cascade stays in the area", {0, 0, 800, 400}, {{0, 0, 800, 400}}, 9, {96, 236}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tray_place(c.area, tray, c.taken, c.slot), c.at) << c.what;
+}
+
 TEST(TrayRow, OnlyARowAsLongAsTheWindowIsFullAndTurns) {
     const TrayGeometry g = geometry_100x80();
     Tray four = tray_of(4), five = tray_of(5);
