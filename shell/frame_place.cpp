@@ -21,6 +21,20 @@ void fit_axis(int32_t& start, int32_t& length, int32_t lo, int32_t hi) {
     start = std::clamp(start, lo, hi - length);
 }
 
+// A stored frame rectangle made to fit the screen that holds its top-left corner (the primary
+// screen, the first, when none does): no larger than that screen, and moved onto it.
+Rect fit_stored(int32_t left, int32_t top, int32_t w, int32_t h, const std::vector<Rect>& screens) {
+    const Rect* screen = &screens.front();
+    for (const Rect& r : screens)
+        if (holds(r, left, top)) {
+            screen = &r;
+            break;
+        }
+    fit_axis(left, w, screen->left, screen->right);
+    fit_axis(top, h, screen->top, screen->bottom);
+    return Rect{left, top, left + w, top + h};
+}
+
 }  // namespace
 
 FramePlace frame_place(const Settings& s, const std::vector<Rect>& screens) {
@@ -34,14 +48,14 @@ FramePlace frame_place(const Settings& s, const std::vector<Rect>& screens) {
     }
     if (s.win_width == 0) return FramePlace{FrameOpen::maximised, normal_size(screens.front())};
     if (!stored) return FramePlace{FrameOpen::system_placed, normal_size(screens.front())};
-    const Rect* screen = &screens.front();
-    for (const Rect& r : screens)
-        if (holds(r, s.win_left, s.win_top)) {
-            screen = &r;
-            break;
-        }
-    int32_t left = s.win_left, top = s.win_top, w = s.win_width, h = s.win_height;
-    fit_axis(left, w, screen->left, screen->right);
-    fit_axis(top, h, screen->top, screen->bottom);
-    return FramePlace{FrameOpen::stored, Rect{left, top, left + w, top + h}};
+    return FramePlace{FrameOpen::stored, fit_stored(s.win_left, s.win_top, s.win_width, s.win_height, screens)};
+}
+
+Rect skinned_frame_place(const Rect& frame, const std::vector<Rect>& screens) {
+    if (screens.empty()) return frame;
+    const int32_t w = frame.width(), h = frame.height();
+    if (w < 1 || h < 1) return frame;
+    // The place of the fitted rectangle; the picture's size, which no window system may change.
+    const Rect fit = fit_stored(frame.left, frame.top, w, h, screens);
+    return Rect{fit.left, fit.top, fit.left + w, fit.top + h};
 }

@@ -61,6 +61,7 @@ void Skin::draw() {
         const SkinElement& e = el_[size_t(i)];
         if (e.enabled && e.count > 0) blt(i, e.current);
     }
+    tip_over(tip_box_);
 }
 
 void Skin::blt(int i, int b) {
@@ -71,6 +72,19 @@ void Skin::blt(int i, int b) {
     // element's previous state.
     surface_->bit_blt(e.x, e.y, e.w, e.h, bg, e.x, e.y, SRCCOPY, kMod, __LINE__);
     see_through_blt(*surface_, e.x, e.y, *e.bitmaps[size_t(b)]);
+    // The tip box lies beside the pointer and so often over part of the button it belongs to:
+    // it stays on top of the element's new picture.
+    tip_over(e.rect());
+}
+
+void Skin::tip_over(const Rect& area) {
+    if (!surface_ || !tip_save_ || !tip_image_) return;
+    const Rect over = rect_and(area, tip_box_);
+    if (over.empty()) return;
+    const int sx = over.left - tip_box_.left, sy = over.top - tip_box_.top;
+    // What lies under the box now is what the box gives back when it goes; then the box again.
+    tip_save_->bit_blt(sx, sy, over.width(), over.height(), *surface_, over.left, over.top, SRCCOPY, kMod, __LINE__);
+    surface_->bit_blt(over.left, over.top, over.width(), over.height(), *tip_image_, sx, sy, SRCCOPY, kMod, __LINE__);
 }
 
 void Skin::show(int i, int b) {

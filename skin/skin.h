@@ -22,6 +22,7 @@
 #include "settings/settings.h"
 
 class TextFile;
+class RC_TEXT;
 
 // Element indices. The names are fixed; indices 3, 7, 8, 16, 17 and 20 have none.
 enum SkinIndex : int {
@@ -115,7 +116,8 @@ public:
     // The frame: at (win_left, win_top) with the background's size. False when not in force.
     bool frame_rect(Rect& r) const;
     // Where the board goes in the frame's client area: the "game" rectangle, one pixel more
-    // each way.
+    // each way. The rectangle is cut back to the background picture at start, so the board
+    // never reaches past the window.
     Rect board_rect() const;
 
     // The main window is created: makes the surface (screen-sized, white) and draws the skin on
@@ -152,7 +154,9 @@ public:
 
 private:
     void clear();
-    bool read_line(int i, class RC_TEXT& rc);
+    // Cuts the "game" rectangle back to the background picture.
+    void clip_board();
+    bool read_line(int i, RC_TEXT& rc);
     bool within_reach(int i, std::initializer_list<int> numbers) const;
     bool read_display(SkinElement& e, int i, RC_TEXT& rc);
     bool load_bitmap(SkinElement& e, int i, int s);
@@ -164,6 +168,9 @@ private:
     void show(int i, int b);
     void set_state(int i, int state);
     void tip_show(int i, int x, int y);
+    // The part of the surface in area that an element was just drawn over: taken into the tip
+    // box's save area, and the tip box drawn over it again.
+    void tip_over(const Rect& area);
     void tip_hide();
 
     Settings& s_;
@@ -176,6 +183,16 @@ private:
     Rect tip_box_;
     std::unique_ptr<BitMap> tip_save_, tip_image_;
 };
+
+// The values of a display line after its count n: the first kSkinMaxValues values (-1 for a
+// word that is no number, and one -1 where the line ends before n values), the rest read past so
+// that the text word follows them. The reading ends with the line's words whatever n says; words
+// is how many were read as values.
+struct SkinDisplayValues {
+    std::vector<int> values;
+    int words = 0;
+};
+SkinDisplayValues skin_display_values(RC_TEXT& rc, int n);
 
 // A tip text's lines: split at each backslash + n.
 std::vector<std::string> skin_tip_lines(std::string_view text);

@@ -11,7 +11,7 @@
 
 namespace {
 constexpr const char* kMod = "skin";
-constexpr int kLineBytes = 520;  // the most bytes of a line that are read
+constexpr int kLineBytes = 520;  // the most bytes of a line that are kept
 
 constexpr const char* kNames[kSkinElements] = {
     "win",    "game",   "guide",  "",      "fix_a", "fix_b", "fix_c", "",   "",   "exit", "start",
@@ -60,6 +60,7 @@ bool Skin::start(const std::string& file) {
     if (!s_.skin) return false;
     TextFile f;
     if (f.open(file)) load(f);
+    clip_board();
     const SkinElement& win = el_[SKIN_WIN];
     const SkinElement& game = el_[SKIN_GAME];
     // Without its background the window would have no size and nothing to show, and without
@@ -71,6 +72,24 @@ bool Skin::start(const std::string& file) {
         host().message_box(nullptr, text, "pelto", MB_OK);
     }
     return active_;
+}
+
+void Skin::clip_board() {
+    SkinElement& g = el_[SKIN_GAME];
+    const SkinElement& win = el_[SKIN_WIN];
+    if (!g.enabled || !win.enabled) return;
+    // The board lies in the window's picture, whose top-left corner is the client area's. One
+    // reaching past it would cover the whole frame (every button and the place for a right
+    // click) and make a desk far larger than the window: it is cut back to the picture. The
+    // board takes in its right and bottom edges (it is one pixel wider and taller than the
+    // rectangle), so those edges stay on the picture's last column and row. A rectangle left
+    // with nothing of the picture leaves no board.
+    g.x = std::max(g.x, 0);
+    g.y = std::max(g.y, 0);
+    g.right = std::max(g.x, std::min(g.right, win.w - 1));
+    g.bottom = std::max(g.y, std::min(g.bottom, win.h - 1));
+    g.w = g.right - g.x;
+    g.h = g.bottom - g.y;
 }
 
 void Skin::load(TextFile& f) {
@@ -144,15 +163,27 @@ bool Skin::read_line(int i, RC_TEXT& rc) {
     return true;
 }
 
-bool Skin::read_display(SkinElement& e, int i, RC_TEXT& rc) {
-    // A line holds fewer words than it has bytes: a larger count reads nothing more, and need
-    // not be counted through.
-    const int n = std::min(rc.get_int(0), kLineBytes);
-    int count = 0;
+SkinDisplayValues skin_display_values(RC_TEXT& rc, int n) {
+    SkinDisplayValues out;
+    // However many values the count promises, the reading ends with the line's own words.
     for (int j = 0; j < n; ++j) {
+        if (rc.get_rest("").empty()) {
+            // The line ended early: the next value is missing, which no menu offers.
+            if (out.values.size() < size_t(kSkinMaxValues)) out.values.push_back(-1);
+            break;
+        }
         const int v = rc.get_int(-1);
+        ++out.words;
         // Values beyond the tenth are read past, so the tip text still follows them.
-        if (count == kSkinMaxValues) continue;
+        if (out.values.size() < size_t(kSkinMaxValues)) out.values.push_back(v);
+    }
+    return out;
+}
+
+bool Skin::read_display(SkinElement& e, int i, RC_TEXT& rc) {
+    const SkinDisplayValues read = skin_display_values(rc, rc.get_int(0));
+    int count = 0;
+    for (const int v : read.values) {
         if (!offered(i, v)) {
             std::string text = std::string(kNames[i]) +
                                (i == SKIN_NUM ? "のピース数はメニューで選択可能な値を指定してください。"

@@ -349,7 +349,8 @@ std::string description() {
         "# pelto のスキン（ウィンドウの絵）\n"
         "# 名前 x y と続けます。ボタンは 名前_0.bmp（通常）、_1（ポインタが乗った時）、_2（押した時）、\n"
         "# 表示は 名前_値.bmp の絵を skin フォルダに置きます。白 (255,255,255) は透けて見えます。\n"
-        "# ボタンの最後の語はヒントの文字で、\\n で改行します。\n";
+        "# ボタンの最後の語はヒントの文字で、\\n で改行します。\n"
+        "# game は盤の x y 幅 高さです。win の絵からはみ出る分は切り詰めます。\n";
     t += "win 0 0\n";
     t += "game " + std::to_string(kGameX) + " " + std::to_string(kGameY) + " " + std::to_string(kGameW) + " " +
          std::to_string(kGameH) + "\n";

@@ -1,7 +1,9 @@
 #include "skin/qt/skinwin.h"
 
+#include <QChildEvent>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,8 +78,29 @@ void SkinWin::mouseMoveEvent(QMouseEvent* e) {
 
 void SkinWin::leaveEvent(QEvent* e) {
     QWidget::leaveEvent(e);
-    // Onto the board or off the window: the highlight goes now rather than at the next check.
-    hover_check();
+    // Off the window (or under a window or menu opened over it): the highlight goes now rather
+    // than at the next check.
+    pointer_gone();
+}
+
+void SkinWin::childEvent(QChildEvent* e) {
+    QWidget::childEvent(e);
+    // Moving from the frame onto a child brings no leave event to the frame, and the pointer
+    // over the board moves the board, not the frame: the child's enter event says it.
+    if (e->added() && e->child()->isWidgetType()) e->child()->installEventFilter(this);
+    if (e->removed()) e->child()->removeEventFilter(this);
+}
+
+bool SkinWin::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Enter && watched->parent() == this) pointer_gone();
+    return QWidget::eventFilter(watched, e);
+}
+
+void SkinWin::pointer_gone() {
+    // Not while the left button is held: a pressed button keeps its picture, and a window being
+    // dragged may fall behind the pointer for a moment.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) return;
+    skin_.hover(kSkinNowhere, kSkinNowhere);
 }
 
 void SkinWin::hover_check() {

@@ -40,11 +40,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    // The board, a child lying over the skin's frame, is watched for the pointer coming in.
+    void childEvent(QChildEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // The once-a-second check: the pointer over the board or off the window clears the
-    // highlights and the tip.
+    // highlights and the tip. It stays as a fall-back to the events below.
     void hover_check();
+    // The pointer has left the frame (off the window, or onto the board, which Qt does not tell
+    // the board's parent): no button is under it any more.
+    void pointer_gone();
 
     Skin& skin_;
     const Settings& s_;

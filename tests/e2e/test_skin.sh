@@ -4,7 +4,8 @@
 # rectangle, a button lit with its tip under the pointer, num_up stepping the piece count, the
 # menus on a right click, the window dragged by its frame, and the exit button ending the program
 # with the settings written. The game keys (F1 map, Esc) keep working after every skin action.
-# Last, a skin without its pictures falls back to the normal frame and says so.
+# A place stored beyond every screen brings the window onto the screen. Last, a skin without its
+# pictures falls back to the normal frame and says so.
 source "$PELTO_E2E_LIB"
 start_x
 
@@ -161,8 +162,40 @@ run_fallback() {
     mv "$E2E_TMP/win_0.bmp" "$GAME/skin/win_0.bmp"
 }
 
+# A stored place on no screen, as after unplugging a second monitor: the skinned window comes
+# onto the screen (1280 x 1024) whole, with its size, where the normal frame would (the nearest
+# place that fits), and its frame is seen at its far corners. Without a window manager it was
+# once not seen at all, under openbox only an 88 x 66 corner of it.
+run_off_screen() {
+    WM_NAME=$1
+    local at X Y WIDTH HEIGHT SCREEN WINDOW corner
+    for at in "5000 3000 400 360" "-5000 -3000 0 0" "1000 200 400 200"; do
+        set -- $at
+        row_settings FALSE 4
+        printf 'skin\tTRUE\nwin_left\t%d\nwin_top\t%d\n' "$1" "$2" >> "$GAME/PELTORC.TXT"
+        start_game "$GAME/data/港町.bmp"
+        win=$(wait_window "ｐｅｌｔｏ|pelto")
+        wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "$WM_NAME, stored at $1 $2: no play title"
+        sleep 0.5
+        eval "$(xdotool getwindowgeometry --shell "$win")"
+        shot "off-screen-$1-$2" >/dev/null
+        [ "$X,$Y,$WIDTH,$HEIGHT" = "$3,$4,$SKIN_W,$SKIN_H" ] ||
+            fail "$WM_NAME, stored at $1 $2: frame at $X,$Y ${WIDTH}x$HEIGHT, not at $3,$4"
+        for corner in "3 3" "$((SKIN_W - 4)) $((SKIN_H - 4))"; do
+            case "$(window_pixel "$win" $corner)" in
+            [0-9],* | [0-9][0-9],* | 1[0-4][0-9],*) ;;
+            *) fail "$WM_NAME, stored at $1 $2: no dark frame at $corner: $(window_pixel "$win" $corner)" ;;
+            esac
+        done
+        send_keys "$win" Escape
+        wait_game_end 10 || fail "$WM_NAME, stored at $1 $2: Esc did not end the game"
+    done
+}
+
 run_skin none
+run_off_screen none
 run_fallback none
 start_wm openbox
 run_skin openbox
+run_off_screen openbox
 run_fallback openbox

@@ -140,6 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Rect b = skin.board_rect();
     if (b.width() != game.w + 1 || b.height() != game.h + 1) std::abort();
+    // The board lies in the window's picture.
+    if (b.left < 0 || b.top < 0 || b.right > win.w || b.bottom > win.h) std::abort();
 
     QuietSkinWindow w;
     w.client = Rect{0, 0, win.w, win.h};

@@ -53,3 +53,30 @@ TEST(FramePlace, WithoutScreensTheSettingsStand) {
     EXPECT_EQ(p.rect, (Rect{10, 20, 310, 220}));
     EXPECT_EQ(frame_place(frame(10, 20, INT32_MAX, 5), {}).rect.right, INT32_MAX);
 }
+
+// The skinned frame keeps the picture's size and is brought onto the screens by the stored
+// rectangle's rule: a place on a screen that is gone (a second monitor unplugged) comes back.
+TEST(FramePlace, TheSkinnedFrameComesOntoTheScreensWithItsSize) {
+    const std::vector<Rect> one{{0, 0, 1280, 1024}};
+    const std::vector<Rect> two{{0, 30, 1280, 1024}, {1280, 0, 3200, 1080}};
+    auto skin = [](int left, int top) { return Rect{left, top, left + 880, top + 664}; };
+    struct Case {
+        const char* what;
+        Rect frame;
+        std::vector<Rect> screens;
+        Rect rect;
+    } cases[] = {
+        {"fits: as stored", skin(40, 30), one, skin(40, 30)},
+        {"the issue's place beyond every screen", skin(5000, 3000), one, skin(400, 360)},
+        {"left of and above every screen", skin(-5000, -3000), one, skin(0, 0)},
+        {"hanging over the right edge", skin(1000, 10), one, skin(400, 10)},
+        {"on the second screen: as stored", skin(1500, 100), two, skin(1500, 100)},
+        {"beyond the second screen: onto the primary one", skin(9000, 100), two, skin(400, 100)},
+        {"under the panel: moved below it", skin(100, 0), two, skin(100, 30)},
+        {"a picture larger than the screen keeps its size at the corner", Rect{300, 200, 2300, 1700}, one,
+         Rect{0, 0, 2000, 1500}},
+        {"the far end of the range", Rect{INT32_MAX - 880, INT32_MAX - 664, INT32_MAX, INT32_MAX}, one, skin(400, 360)},
+        {"without screens: as stored", skin(5000, 3000), {}, skin(5000, 3000)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(skinned_frame_place(c.frame, c.screens), c.rect) << c.what;
+}

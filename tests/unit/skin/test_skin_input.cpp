@@ -258,3 +258,53 @@ TEST_F(SkinTest, ElementsAreDrawnOverTheBackgroundWithWhiteSeeThrough) {
     EXPECT_EQ(surface_pixel(105, 105), 0x00F000u);
     EXPECT_EQ(win_.shown.back(), (Rect{100, 100, 110, 110}));
 }
+
+// The tip box lies beside the pointer: over the end of its own button, and here over the
+// display the button steps. A click draws both anew, and the tip stays whole on top of them (a
+// clicked button once drew over the tip's left edge and first character); when the tip goes,
+// what it gives back is their new pictures, not the ones from before the click.
+TEST_F(SkinTest, ATipStaysWholeOverAClickedButtonAndGivesBackWhatLiesUnderItNow) {
+    background();
+    button("num_dn", 48, 48);
+    picture("num_20", 60, 30, 0x202000u);
+    picture("num_50", 60, 30, 0x505000u);
+    description("win 0 0\ngame 10 10 50 50\nnum_dn 100 100 ピースを\\n減らす\nnum 150 130 2 20 50\n");
+    s_.piece_num = 50;
+    ASSERT_TRUE(start());
+    auto pixels = [this](const Rect& r) {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) out.push_back(surface_pixel(x, y));
+        return out;
+    };
+    auto all = [&](const Rect& r, uint32_t colour) {
+        for (uint32_t p : pixels(r))
+            if (p != colour) return false;
+        return true;
+    };
+    const int x = 124, y = 124;  // the button's centre
+    skin_->hover(x, y);
+    // Two lines of 84 and 63 pixels, 14 apart: the box is 86 x 28, 10 pixels right of and below
+    // the pointer, over the button's last 14 columns and rows and the display's left part.
+    const Rect tip = skin_->tip_rect();
+    ASSERT_EQ(tip, (Rect{134, 134, 220, 162}));
+    const std::vector<uint32_t> seen = pixels(tip);
+    ASSERT_EQ(seen[0], 0u);                      // the frame's top-left corner
+    ASSERT_EQ(seen[size_t(14 * 86 + 0)], 0u);    // its left edge, over the button
+    ASSERT_EQ(seen[size_t(3 * 86 + 5)], 0xFFFFFFu);
+
+    skin_->press(x, y);
+    EXPECT_EQ(skin_->element(SKIN_NUM_DN).current, SKIN_PRESSED);
+    EXPECT_EQ(s_.piece_num, 20);
+    EXPECT_TRUE(pixels(tip) == seen) << "the tip changed under the pressed button";
+    skin_->release(x, y, 50);
+    EXPECT_EQ(skin_->element(SKIN_NUM_DN).current, SKIN_LIT);
+    EXPECT_TRUE(pixels(tip) == seen) << "the tip changed under the released button";
+    // What was shown covers the tip's part over the button.
+    EXPECT_EQ(win_.shown.back(), skin_->element(SKIN_NUM_DN).rect());
+
+    skin_->hover(5, 5);  // off every button: the tip goes
+    EXPECT_TRUE(skin_->tip_rect().empty());
+    EXPECT_TRUE(all(skin_->element(SKIN_NUM_DN).rect(), 0x000080u)) << "the button is not all its normal picture";
+    EXPECT_TRUE(all(skin_->element(SKIN_NUM).rect(), 0x202000u)) << "the display is not all its new value's picture";
+}

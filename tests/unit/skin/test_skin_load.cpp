@@ -3,6 +3,7 @@
 // any window.
 #include <limits>
 
+#include "settings/rc_text.h"
 #include "skin_fixture.h"
 
 namespace {
@@ -272,4 +273,88 @@ TEST_F(SkinTest, AFrameStoredAtTheEndOfTheRangeKeepsItsSize) {
     EXPECT_EQ(frame.height(), 300);
     EXPECT_EQ(frame.right, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(frame.bottom, std::numeric_limits<int32_t>::max());
+}
+
+// A "game" rectangle reaching past the window's picture is cut back to it, so the board ends
+// at the window's edge instead of covering every button and the place for a right click (and
+// making a desk as large as the rectangle). The board takes in the rectangle's right and bottom
+// edges: they end on the picture's last column and row. The picture is 400 x 300.
+TEST_F(SkinTest, TheBoardRectangleIsCutBackToTheWindowsPicture) {
+    const std::string kRange = "gameの位置と大きさは -32767 から 32767 までの数で指定してください。";
+    struct Case {
+        const char* name;
+        const char* game;
+        bool active;
+        Rect board;                         // when active
+        std::vector<std::string> messages;  // beginnings, in order
+    };
+    const Case cases[] = {
+        {"inside: as written", "game 16 52 300 200", true, {16, 52, 317, 253}, {}},
+        {"to the picture's last column and row: as written", "game 0 0 399 299", true, {0, 0, 400, 300}, {}},
+        {"the picture's size: one less each way", "game 0 0 400 300", true, {0, 0, 400, 300}, {}},
+        {"far past the right and bottom", "game 16 52 30000 30000", true, {16, 52, 400, 300}, {}},
+        {"hanging over the left and top", "game -20 -10 100 100", true, {0, 0, 81, 91}, {}},
+        {"past every edge", "game -100 -100 1000 1000", true, {0, 0, 400, 300}, {}},
+        {"beside the picture: no board", "game 500 10 50 50", false, {}, {kFallback}},
+        {"above the picture: no board", "game 10 -300 50 300", false, {}, {kFallback}},
+        // The numbers are beyond any window: the line is refused and told.
+        {"the issue's 100000", "game 16 52 100000 100000", false, {}, {kRange, kFallback}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        background();
+        button("exit", 16, 12);
+        description(std::string("win 0 0\n") + c.game + "\nexit 2 2\n");
+        EXPECT_EQ(start(), c.active);
+        ASSERT_EQ(host_.texts.size(), c.messages.size());
+        for (size_t i = 0; i < c.messages.size(); ++i)
+            EXPECT_EQ(host_.texts[i].rfind(c.messages[i], 0), 0u) << host_.texts[i];
+        if (!c.active) continue;
+        EXPECT_EQ(skin_->board_rect(), c.board);
+        const SkinElement& g = skin_->element(SKIN_GAME);
+        EXPECT_EQ(g.right, g.x + g.w);
+        EXPECT_EQ(g.bottom, g.y + g.h);
+        // The frame keeps the picture's size.
+        Rect frame;
+        ASSERT_TRUE(skin_->frame_rect(frame));
+        EXPECT_EQ(frame, (Rect{0, 0, 400, 300}));
+    }
+}
+
+// A display line's count is no promise: the values are taken from the line's own words however
+// many it names (a count of 2147483647 once went on reading for seconds at start). The first ten
+// are kept, later ones read past so that the text word follows; a line that ends early gives
+// one missing value (-1), which no menu offers.
+TEST(SkinDisplayValues, TheReadingEndsWithTheLinesWords) {
+    const std::vector<int> ten{0, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
+    std::string full;  // 260 words of one digit: a whole line of 520 bytes
+    for (int i = 0; i < 260; ++i) full += "4 ";
+    struct Case {
+        const char* name;
+        std::string rest;  // the line after the count
+        int n;
+        std::vector<int> values;
+        int words;
+        std::string after;  // the next word after the values
+    };
+    const Case cases[] = {
+        {"as many as the count", "20 50 100 枚数", 3, {20, 50, 100}, 3, "枚数"},
+        {"the issue's count", "0 200 300 400 500 600 700 800 900 1000 大きさ", 2147483647, ten, 11, ""},
+        {"eleven: the eleventh read past", "0 200 300 400 500 600 700 800 900 1000 1000 大きさ", 11, ten, 11, "大きさ"},
+        {"the line ends early", "20 50", 5, {20, 50, -1}, 2, ""},
+        {"a word that is no number", "20 abc 50", 3, {20, -1, 50}, 3, ""},
+        {"a count of 0", "20", 0, {}, 0, "20"},
+        {"a negative count", "20", -2147483647 - 1, {}, 0, "20"},
+        {"a whole line of values", full, 2147483647, std::vector<int>(10, 4), 260, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RC_TEXT rc(520, '#');
+        rc.set_line(c.rest);
+        const SkinDisplayValues read = skin_display_values(rc, c.n);
+        EXPECT_EQ(read.values, c.values);
+        EXPECT_EQ(read.words, c.words);
+        EXPECT_EQ(rc.get_word(""), c.after);
+    }
 }
