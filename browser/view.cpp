@@ -20,7 +20,7 @@ constexpr Point kLeftArrow{174, 83}, kRightArrow{204, 83}, kIndicator{350, 83};
 constexpr int kIndicatorW = 40, kIndicatorH = 15;
 constexpr int kIntroEnd = 6;        // the indicator's last state; its timer stops there
 constexpr int kDoneTicks = 5;       // 終了 shows while the counter is below this
-constexpr Point kHint{6, 32};       // the empty folder's hint, in the thumbnail row
+constexpr Point kHint{4, 32};       // the empty folder's hint, in the thumbnail row
 constexpr COLORREF kHintColour = rgb(0, 0, 0);
 }  // namespace
 
@@ -112,7 +112,7 @@ void View::redraw_after_delete() {
 }
 
 std::string View::empty_hint() const {
-    return "画像がありません。" + readable_name(real_folder_) + " フォルダに画像（BMP・JPEG）を入れてください。";
+    return "画像がありません。" + readable_name(real_folder_) + " フォルダに BMP・JPEG を入れてください。";
 }
 
 void View::draw_empty_hint() {
