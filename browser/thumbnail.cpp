@@ -1,7 +1,11 @@
 #include "browser/thumbnail.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <locale.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,9 +17,42 @@
 namespace {
 constexpr const char* kMod = "load";
 
-bool ends_with(const std::string& s, const char* tail) {
-    const size_t n = std::strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+// a and b are equal ignoring the case of ASCII letters.
+bool same_letters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool ends_with_letters(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && same_letters(s.substr(s.size() - tail.size()), tail);
+}
+
+// Opens path exactly as it is for binary reading, only when it is a regular file (a pipe or a
+// device would make the loader wait).
+FILE* open_exact(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st{};
+    const int flags = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
+    FILE* f = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
+// A BMP file read whole and decoded; files larger than any picture the game holds are refused.
+bool load_bmp_exact(const std::string& path, DecodedPicture& pic) {
+    constexpr long kMaxBytes = long(512) << 20;
+    FILE* f = open_exact(path);
+    if (!f) return false;
+    std::vector<uint8_t> bytes;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = ok && size > 0 && size <= kMaxBytes && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize(size_t(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
+    std::fclose(f);
+    return ok && decode_bmp(bytes.data(), bytes.size(), pic);
 }
 }  // namespace
 
@@ -53,14 +90,11 @@ void make_thumbnail(const BitMap& pic, BitMap& thumb) {
         thumb.stretch_blt(t.x, t.y, t.w, t.h, pic, 0, 0, pic.width(), pic.height(), SRCCOPY, kMod, __LINE__);
 }
 
-bool is_picture_name(std::string& name) {
-    if (name.empty()) return false;
-    size_t i = name.size() - 1;
-    for (; i > 0 && name[i] != '.'; --i)
-        if (name[i] >= 'a' && name[i] <= 'z') name[i] = char(name[i] - 'a' + 'A');
-    if (i == 0) return false;  // no '.' after the first character
-    const size_t k = name.size() - i - 1;
-    return (k == 3 && (ends_with(name, ".BMP") || ends_with(name, ".JPG"))) || (k == 4 && ends_with(name, ".JPEG"));
+bool is_picture_name(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;  // no '.' after the first character
+    const std::string_view ext = name.substr(dot);
+    return ext.size() >= 4 && ext.size() <= 5 && (same_letters(ext, ".bmp") || same_letters(ext, ".jpg") || same_letters(ext, ".jpeg"));
 }
 
 bool picture_order(const std::string& a, const std::string& b) {
@@ -74,20 +108,26 @@ bool picture_order(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-std::vector<std::string> list_pictures(const std::string& folder) {
-    std::vector<std::string> paths;
+std::string picture_folder(const std::string& folder) {
     std::string dir = folder;
     while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
-    DIR* d = ::opendir(resolve_path(dir.empty() ? "." : dir).c_str());
+    return resolve_path(dir.empty() ? "." : dir);
+}
+
+std::vector<std::string> list_pictures(const std::string& folder) {
+    std::vector<std::string> paths;
+    const std::string dir = picture_folder(folder);
+    const std::string prefix = dir.back() == '/' ? dir : dir + '/';
+    DIR* d = ::opendir(dir.c_str());
     if (!d) return paths;
     bool told = false;
     // Every entry is looked at ("." and ".." are too short to pass): the order of a folder's
     // entries is the file system's, with no "." entry that could be skipped unseen.
     while (const dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
+        const std::string_view name = e->d_name;
         if (name.size() <= 4 || !is_picture_name(name)) continue;
         if (int(paths.size()) < kMaxPictures) {
-            paths.push_back(folder + name);
+            paths.push_back(prefix + std::string(name));
         } else if (!told) {
             told = true;
             host().message_box(nullptr, "1000個以上のファイルは無視します。", "pelto", MB_OK);
@@ -100,10 +140,10 @@ std::vector<std::string> list_pictures(const std::string& folder) {
 
 bool load_thumbnail_picture(const std::string& path, BitMap& out) {
     DecodedPicture pic;
-    if (ends_with(path, ".BMP")) {
-        if (load_bmp(path, pic) != LoadFailure::none) return false;
-    } else if (ends_with(path, ".JPG") || ends_with(path, ".JPEG")) {
-        FILE* f = open_regular_file(path);
+    if (ends_with_letters(path, ".bmp")) {
+        if (!load_bmp_exact(path, pic)) return false;
+    } else if (ends_with_letters(path, ".jpg") || ends_with_letters(path, ".jpeg")) {
+        FILE* f = open_exact(path);
         if (!f) return false;
         // Twice the thumbnail's size is enough for the stretch to pick its pixels from.
         const JpegMinSize twice = [](int64_t w, int64_t h) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/bitmap.h"
@@ -33,16 +34,22 @@ void make_thumbnail(const BitMap& pic, BitMap& thumb);
 // of dst.
 void half_stretch(const BitMap& pic, BitMap& dst, int x, int y, int w, int h);
 
-// True when name ends in ".BMP", ".JPG" or ".JPEG" after its extension is made upper case. The
-// extension is upper-cased in place (ASCII letters only; the first character is never looked
-// at), so the stored name ends in the upper-case extension whatever the case on disk.
-bool is_picture_name(std::string& name);
+// True when name ends in ".bmp", ".jpg" or ".jpeg", in any letter case (ASCII letters only; the
+// first character is never the dot looked for). The name itself is not changed: the browser
+// keeps every file's name exactly as the folder gives it.
+bool is_picture_name(std::string_view name);
 
-// The pictures of folder (ending in a separator, '\' or '/'): every entry whose name has more
-// than 4 bytes and passes is_picture_name, as folder + name, at most the first 1000 the folder
-// gives, sorted with picture_order. Beyond 1000 the host shows "1000個以上のファイルは無視します。"
-// once; when called off the GUI thread, the host runs that box on the GUI thread and this
-// thread waits. A folder that cannot be read gives an empty list.
+// The folder the browser lists, as the file system names it: folder is a name from the
+// settings (separators '\' or '/', letter case as the player typed it), resolved by the path
+// resolver, without a trailing separator ("." for the current folder).
+std::string picture_folder(const std::string& folder);
+
+// The pictures of folder (a settings name, see picture_folder): every entry whose name has more
+// than 4 bytes and passes is_picture_name, as picture_folder(folder) + '/' + the name exactly as
+// the folder gives it (bytes, not necessarily UTF-8; a backslash in it is part of the name), at
+// most the first 1000 the folder gives, sorted with picture_order. Beyond 1000 the host shows
+// "1000個以上のファイルは無視します。" once; when called off the GUI thread, the host runs that
+// box on the GUI thread and this thread waits. A folder that cannot be read gives an empty list.
 std::vector<std::string> list_pictures(const std::string& folder);
 
 // The order of the browser: the player's collation (LC_COLLATE, LC_ALL or LANG of the
@@ -51,6 +58,8 @@ std::vector<std::string> list_pictures(const std::string& folder);
 // order of the bytes, that is of the characters' code points.
 bool picture_order(const std::string& a, const std::string& b);
 
-// Loads a picture for its thumbnail, quietly: false (no message) when it cannot be read. A JPEG
+// Loads a picture for its thumbnail, quietly: false (no message) when it cannot be read. path is
+// a listed path and is opened exactly as it is, not through the path resolver (which would read
+// a backslash in a name as a separator, or take a file whose name differs only in case). A JPEG
 // file is decoded reduced, to no less than twice its thumbnail's size.
 bool load_thumbnail_picture(const std::string& path, BitMap& out);

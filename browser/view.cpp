@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "base/paths.h"
 #include "browser/thumbnail.h"
 #include "browser/view_buttons.h"
 #include "graphics/glapi.h"
 #include "base/messages.h"
+#include "presentation/title.h"
 
 namespace {
 constexpr const char* kMod = "view";
@@ -20,11 +20,14 @@ constexpr Point kLeftArrow{174, 83}, kRightArrow{204, 83}, kIndicator{350, 83};
 constexpr int kIndicatorW = 40, kIndicatorH = 15;
 constexpr int kIntroEnd = 6;        // the indicator's last state; its timer stops there
 constexpr int kDoneTicks = 5;       // 終了 shows while the counter is below this
+constexpr Point kHint{4, 32};       // the empty folder's hint, in the thumbnail row
+constexpr COLORREF kHintColour = rgb(0, 0, 0);
 }  // namespace
 
 View::View(ViewWindow& win, std::string folder, std::string mode, PictureLoad load)
     : win_(win), folder_(std::move(folder)), mode_(std::move(mode)),
-      image_(0, kViewWidth, kViewHeight, kMod, __LINE__), loader_(std::move(load)) {}
+      real_folder_(picture_folder(folder_)), image_(0, kViewWidth, kViewHeight, kMod, __LINE__),
+      loader_(std::move(load)) {}
 
 View::~View() { loader_.close(); }
 
@@ -53,7 +56,12 @@ void View::timer(int id) {
 void View::load_tick() {
     auto thumb = std::make_unique<BitMap>(0, kThumbSize, kThumbSize, kMod, __LINE__);
     std::string path;
-    if (loader_.poll(*thumb, path) != Loader::Poll::thumbnail) return;
+    const Loader::Poll got = loader_.poll(*thumb, path);
+    if (got == Loader::Poll::finished && thumbs_.empty()) {
+        draw_empty_hint();
+        win_.invalidate();
+    }
+    if (got != Loader::Poll::thumbnail) return;
     thumbs_.push_back(std::move(thumb));
     paths_.push_back(std::move(path));
     initial_row();
@@ -100,6 +108,25 @@ void View::scroll(int dir) {
 void View::redraw_after_delete() {
     image_.pat_blt(0, 0, kViewWidth, kViewHeight, kViewGround, kMod, __LINE__);
     draw_row();
+    if (thumbs_.empty() && loader_.finished()) draw_empty_hint();
+}
+
+std::string View::empty_hint() const {
+    return "画像がありません。" + readable_name(real_folder_) + " フォルダに BMP・JPEG を入れてください。";
+}
+
+void View::draw_empty_hint() {
+    const std::string hint = empty_hint();
+    image_.text_out(kHint.x, kHint.y, hint.data(), int(hint.size()), kHintColour, kMod, __LINE__);
+}
+
+std::string View::hover_name() const {
+    if (hover_ < 1 || hover_ > kSlots) return {};
+    const int index = first_ + hover_ - 1;
+    if (index > last_index()) return {};
+    const std::string& path = paths_[size_t(index)];
+    const size_t slash = path.rfind('/');
+    return readable_name(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void View::paint_hover(int code, bool on) {
@@ -189,7 +216,9 @@ void View::command(int id) {
     set_hover(0);
     if (target_ < 0 || target_ > last_index()) return;
     // No question and no message: a file that cannot be deleted leaves the strip all the same.
-    (void)::unlink(resolve_path(paths_[size_t(target_)]).c_str());
+    // The path is the file's own name, so it is deleted as it is: the path resolver would read a
+    // backslash in the name as a separator, or match another file's letter case.
+    (void)::unlink(paths_[size_t(target_)].c_str());
     thumbs_.erase(thumbs_.begin() + target_);
     paths_.erase(paths_.begin() + target_);
     redraw_after_delete();

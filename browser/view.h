@@ -61,7 +61,14 @@ public:
     int hover() const { return hover_; }
     int first() const { return first_; }
     int last_index() const { return int(thumbs_.size()) - 1; }
+    // Each thumbnail's file, exactly as the folder names it: what a pick hands on and what
+    // 削除 deletes.
     const std::vector<std::string>& paths() const { return paths_; }
+    // The name of the file under the pointer (hover on a thumbnail), readable (readable_name);
+    // "" when the pointer is on no thumbnail.
+    std::string hover_name() const;
+    // The line shown when the folder has no pictures: where to put them.
+    std::string empty_hint() const;
     bool loading() const { return !loader_.finished(); }
 
     // The hand-over and the indicator, as their timers run them.
@@ -76,12 +83,14 @@ private:
     void initial_row();
     void scroll(int dir);
     void redraw_after_delete();
+    void draw_empty_hint();
     void set_hover(int h);
     void refresh_hover();
     void paint_hover(int code, bool on);
 
     ViewWindow& win_;
     std::string folder_, mode_, chosen_;
+    std::string real_folder_;  // folder_ as the file system names it
     BitMap image_;
     std::vector<std::unique_ptr<BitMap>> thumbs_;
     std::vector<std::string> paths_;  // the path of each thumbnail, in the same order

@@ -86,7 +86,7 @@ Size2 stretched_size(int32_t w, int32_t h, int32_t stretch_size) {
 // The picture loader reports what it finds wrong with a JPEG file or a name; a bitmap file that
 // cannot be read is reported here, for the puzzle picture, in the same words.
 static void report_unloaded_puzzle_picture(const std::string& path, LoadFailure why) {
-    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".BMP") != 0) return;
+    if (picture_format(path) != PictureFormat::bmp) return;
     const char* text = nullptr;
     switch (why) {
     case LoadFailure::cannot_open: text = "画像が読み込めません。(bmp open error)"; break;

@@ -131,8 +131,8 @@ public:
     int ellipse(int left, int top, int right, int bottom, const char* mod, int line);
     int get_object(BitmapInfo* out, const char* mod, int line) const;
 
-    // Replaces the picture by a BMP or JPEG file. The last four characters of name are made
-    // upper case in the caller's string. Returns 1 when a picture was loaded, else 0; on 0 the
+    // Replaces the picture by a BMP or JPEG file (the extension in any letter case; name is left
+    // as it is). Returns 1 when a picture was loaded, else 0; on 0 the
     // bitmap holds no picture and load_failure() tells why. A refused name and every JPEG
     // failure are reported with a message box here; a BMP failure is not (see LoadFailure).
     // A JPEG photo larger than the game holds is loaded reduced (see picture_jpeg.h).

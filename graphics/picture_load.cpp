@@ -2,6 +2,7 @@
 #include "graphics/picture_load.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "graphics/bitmap.h"
 #include "graphics/picture_bmp.h"
@@ -9,9 +10,10 @@
 #include "base/host.h"
 
 namespace {
-bool ends_with(const std::string& s, const char* tail) {
+// s ends in tail, ASCII letters compared without case.
+bool ends_with_letters(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+    return s.size() >= n && ::strncasecmp(s.c_str() + s.size() - n, tail, n) == 0;
 }
 
 void refuse_name() {
@@ -19,15 +21,12 @@ void refuse_name() {
 }
 }  // namespace
 
-PictureFormat picture_format(std::string& name) {
+PictureFormat picture_format(const std::string& name) {
     if (name.size() < 5) return PictureFormat::none;
-    // The extension is compared in upper case, and the caller's name keeps it that way
-    // (photo.jpg becomes photo.JPG); the path resolver still finds the file on a case-sensitive
-    // file system. Only ASCII letters change, so multi-byte characters are left intact.
-    for (size_t i = name.size() - 4; i < name.size(); ++i)
-        if (name[i] >= 'a' && name[i] <= 'z') name[i] = char(name[i] - 'a' + 'A');
-    if (ends_with(name, ".BMP")) return PictureFormat::bmp;
-    if (ends_with(name, ".JPG") || (name.size() > 5 && ends_with(name, ".JPEG"))) return PictureFormat::jpeg;
+    // The extension counts in any letter case; the name is left as it is, so the file opened is
+    // the one named, also beside another whose name differs only in the extension's case.
+    if (ends_with_letters(name, ".BMP")) return PictureFormat::bmp;
+    if (ends_with_letters(name, ".JPG") || (name.size() > 5 && ends_with_letters(name, ".JPEG"))) return PictureFormat::jpeg;
     return PictureFormat::none;
 }
 

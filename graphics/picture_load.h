@@ -4,7 +4,7 @@
 
 enum class PictureFormat { none, bmp, jpeg };
 
-// The last four characters of name are made upper case in the caller's string (as BitMap::load
-// does), and the extension .BMP, .JPG or .JPEG tells the format; a name of fewer than five
-// characters or with any other extension has none. Nothing is reported.
-PictureFormat picture_format(std::string& name);
+// The extension .BMP, .JPG or .JPEG, in any letter case, tells the format; a name of fewer than
+// five characters or with any other extension has none. The name is not changed. Nothing is
+// reported.
+PictureFormat picture_format(const std::string& name);

@@ -35,8 +35,7 @@ std::unique_ptr<Guide> guide_create(Scene& g, int32_t screen_w, int32_t screen_h
         gd->picture = std::move(g.jig->loaded_picture);
     } else {
         gd->picture = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
-        // The loader makes the extension upper case in the string it is given; the path itself
-        // is the session's and stays as the player gave it.
+        // The loader takes a string of its own; the path is the session's.
         std::string path = g.picture_path;
         if (!gd->picture->load(path, kMod, __LINE__) || !gd->picture->has_picture()) return nullptr;
     }

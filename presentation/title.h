@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct Scene;
 
@@ -25,7 +26,20 @@ void windowtitle(Scene& g, int kind, uint32_t now);
 // the sum leaves the 32-bit range gives the largest (smallest) 32-bit value.
 int32_t clock_elapsed(const PlayClock& c);
 
-// The title texts themselves.
+// A name as the player reads it. Paths are bytes and need not be UTF-8: valid UTF-8 is kept as
+// it is, and every byte that is not part of a valid UTF-8 character is written as \xHH (upper-case
+// hex), as file managers show such names; control characters (below 0x20, and 0x7F) are written
+// the same way, so a name always shows on one line. The title and the browser both show names
+// through this.
+std::string readable_name(std::string_view bytes);
+
+// The picture path as the title shows it: the file the path names, with '/' between folders.
+// A path that names a file exactly is shown exactly; a name in the old stored form (backslash
+// separators, an extension whose case differs from the file's) shows the file the path resolver
+// finds for it. Then made readable (readable_name).
+std::string title_path(const std::string& path);
+
+// The title texts themselves (the path as given).
 std::string progress_title(const std::string& path, int width, int height, int w_num, int h_num,
                            int cut_count);
 std::string play_title(const std::string& path, int width, int height, int w_num, int h_num,

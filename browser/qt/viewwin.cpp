@@ -4,8 +4,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QTimerEvent>
+#include <QToolTip>
 
+#include "browser/thumbnail.h"
 #include "play/game.h"
 #include "base/messages.h"
 #include "play/qt/jigwin.h"
@@ -144,6 +147,22 @@ ViewClient::ViewClient(View& view, QWidget* parent) : QWidget(parent), view_(vie
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+}
+
+bool ViewClient::event(QEvent* e) {
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    const auto* help = static_cast<QHelpEvent*>(e);
+    view_.mouse_move(Point{help->pos().x(), help->pos().y()});
+    const std::string name = view_.hover_name();
+    if (name.empty()) {
+        QToolTip::hideText();
+        e->ignore();
+        return true;
+    }
+    // The name stays while the pointer stays on its thumbnail.
+    const QRect slot((view_.hover() - 1) * kThumbSize, 0, kThumbSize, kThumbSize);
+    QToolTip::showText(help->globalPos(), QString::fromStdString(name), this, slot);
+    return true;
 }
 
 void ViewClient::paintEvent(QPaintEvent* e) {

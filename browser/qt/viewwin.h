@@ -60,13 +60,15 @@ private:
     bool closed_ = false;
 };
 
-// The client area: paints the strip and hands the pointer to the core.
+// The client area: paints the strip and hands the pointer to the core. Resting the pointer on a
+// thumbnail shows its file's name.
 class ViewClient : public QWidget {
     Q_OBJECT
 public:
     ViewClient(View& view, QWidget* parent);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

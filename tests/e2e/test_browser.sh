@@ -65,7 +65,8 @@ for wm in none openbox; do
 
     # The second thumbnail (山の湖.jpg in this order, after フラクタル.jpg) starts its puzzle.
     xdotool mousemove $((SX + 120)) $((SY + 40)) click 1
-    wait_title "$win" "山の湖.JPG" >/dev/null || fail "$wm: no puzzle of the picked picture"
+    # The title names the picture's file as it is.
+    wait_title "$win" "pelto data/山の湖.jpg " >/dev/null || fail "$wm: no puzzle of the picked picture"
     wait_title "$win" "残り3ﾋﾟｰｽ" >/dev/null || fail "$wm: the puzzle never came into play"
     strip_gone "pick under $wm"
     import -window root "$E2E_ART/browser-$wm-picked.png"
@@ -103,6 +104,6 @@ for wm in none openbox; do
     send_keys "$win" ctrl+x
     wait_game_end 10 || fail "$wm: Ctrl+X did not end the game"
     grep -qx $'back_type\t2' "$GAME/PELTORC.TXT" || fail "$wm: back_type not kept"
-    grep -q $'^back_img\tbkimg\\\\タイル２.BMP$' "$GAME/PELTORC.TXT" || fail "$wm: back_img not kept: $(grep back_img "$GAME/PELTORC.TXT")"
+    grep -q $'^back_img\tbkimg/タイル２.BMP$' "$GAME/PELTORC.TXT" || fail "$wm: back_img not kept: $(grep back_img "$GAME/PELTORC.TXT")"
     stop_wm
 done

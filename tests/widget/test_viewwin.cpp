@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTimer>
 #include <atomic>
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include "base/paths.h"
 #include "browser/qt/viewwin.h"
+#include "browser/thumbnail.h"
 #include "graphics/bitmap.h"
 #include "play/game.h"
 #include "play/qt/jigwin.h"
@@ -24,6 +27,7 @@
 #include "shell/menu.h"
 #include "shell/qt/mywin.h"
 #include "base/qt/qt_host.h"
+#include "graphics/qt/text_renderer.h"
 
 namespace {
 void write_picture(const QString& file, int w, int h, uint32_t colour) {
@@ -64,6 +68,7 @@ private slots:
     void closing_while_the_loader_asks_does_not_hang();
     void picks_hide_show_again_and_close_for_a_background();
     void arrows_repeat_while_held_and_delete_removes();
+    void an_empty_folder_tells_where_and_names_show_readably();
 
 private:
     // A frame with the browser installed, started without a picture (the browser opens).
@@ -155,7 +160,7 @@ void TestViewWin::picks_hide_show_again_and_close_for_a_background() {
 
     QTest::mouseClick(v->client(), Qt::LeftButton, {}, QPoint(120, 40));
     QTRY_VERIFY(w->game().in_play());
-    QCOMPARE(QString::fromStdString(app.picture_path), QString("data\\b.BMP"));
+    QCOMPARE(QString::fromStdString(app.picture_path), QString("data/b.bmp"));
     QVERIFY(handle(*w)->exists());
     QVERIFY(!v->isVisible());
 
@@ -171,7 +176,7 @@ void TestViewWin::picks_hide_show_again_and_close_for_a_background() {
     QVERIFY(wait_thumbnails(b, 2));
     QTest::mouseClick(b->client(), Qt::LeftButton, {}, QPoint(100, 40));
     QTRY_VERIFY(!handle(*w)->exists());
-    QCOMPARE(QString::fromStdString(app.settings.back_img), QString("bkimg\\b.BMP"));
+    QCOMPARE(QString::fromStdString(app.settings.back_img), QString("bkimg/b.bmp"));
     QCOMPARE(app.settings.back_type, int(BACK_IMG_REN));
     QCOMPARE(w->game().desk.back->get_pixel(0, 0), pixel_to_colorref(0x00206020));
     w->close();
@@ -205,6 +210,44 @@ void TestViewWin::arrows_repeat_while_held_and_delete_removes() {
     QCOMPARE(v->view().last_index(), 10);
     QVERIFY(!file_exists(doomed));
     w->close();
+}
+
+void TestViewWin::an_empty_folder_tells_where_and_names_show_readably() {
+    install_qt_text_renderer();
+    QTemporaryDir empty;
+    App app;
+    std::string picture;
+    Game g(app.settings, picture);
+    JigWin board(g, nullptr, nullptr);
+    board.resize(600, 400);
+    board.show();
+    ViewWinHandle browser(g, &board);
+    browser.open(empty.path().toStdString() + "/", "選択");
+    ViewWin* v = browser.window();
+    QTRY_VERIFY(!v->view().loading());
+    // The hint is written across the thumbnail row.
+    auto ink = [&] {
+        int n = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 400; ++x) n += v->view().image().get_pixel(x, y) != kViewGround;
+        return n;
+    };
+    QTRY_VERIFY(ink() > 50);
+    QVERIFY(v->view().empty_hint().find(empty.path().toStdString()) != std::string::npos);
+
+    // A name that is not UTF-8 shows its bytes escaped when the pointer rests on its thumbnail.
+    write_picture(empty.filePath("new.bmp"), 30, 30, 0x00402010);
+    const std::string odd = empty.path().toStdString() + "/bad\xFF\xFE.bmp";
+    std::filesystem::rename(empty.filePath("new.bmp").toStdString(), odd);
+    browser.open(empty.path().toStdString() + "/", "選択");
+    v = browser.window();
+    QVERIFY(wait_thumbnails(v, 1));
+    QCOMPARE(v->view().paths(), std::vector<std::string>{odd});
+    QHelpEvent help(QEvent::ToolTip, QPoint(40, 40), v->client()->mapToGlobal(QPoint(40, 40)));
+    QApplication::sendEvent(v->client(), &help);
+    QCOMPARE(QToolTip::text(), QString::fromUtf8("bad\\xFF\\xFE.bmp"));
+    browser.close();
+    std::filesystem::remove(odd);  // Qt cannot name it to remove it with its folder
 }
 
 QTEST_MAIN(TestViewWin)

@@ -52,7 +52,7 @@ TEST_F(LoaderTest, FoldersOfThreeTwelveAndNonePicturesArriveInOrderWithTheirPath
         const std::vector<std::string> got = poll_all(l, &thumbs);
         ASSERT_EQ(got.size(), size_t(n));
         for (int i = 0; i < n; ++i) {
-            EXPECT_EQ(got[size_t(i)], sub.path() + "/p" + std::string(1, char('a' + i)) + ".BMP");
+            EXPECT_EQ(got[size_t(i)], sub.path() + "/p" + std::string(1, char('a' + i)) + ".bmp");
             // Each thumbnail is its own picture's.
             BitMap pic(0, 30 + i, 20, "test", __LINE__);
             fill_pattern(pic, uint32_t(i));
@@ -74,7 +74,7 @@ TEST_F(LoaderTest, BrokenPicturesAreSkippedQuietly) {
     write_bmp("f.bmp", 20, 20);
     Loader l;
     l.start(folder());
-    EXPECT_EQ(poll_all(l), (std::vector<std::string>{folder() + "a.BMP", folder() + "d.JPG", folder() + "f.BMP"}));
+    EXPECT_EQ(poll_all(l), (std::vector<std::string>{folder() + "a.bmp", folder() + "d.jpg", folder() + "f.bmp"}));
     EXPECT_TRUE(host_.boxes.empty());
 }
 

@@ -56,37 +56,41 @@ TEST(MakeThumbnail, GroundAroundThePictureAndLargePicturesHalvedFirst) {
     }
 }
 
-TEST(IsPictureName, ExtensionsAreUpperCasedInPlace) {
-    struct Case { std::string name; bool ok; std::string after; };
+TEST(IsPictureName, ExtensionsInAnyCaseAndTheNameUnchanged) {
+    struct Case { std::string name; bool ok; };
     const Case cases[] = {
-        {"a.bmp", true, "a.BMP"},
-        {"x.Jpeg", true, "x.JPEG"},
-        {"photo.jpg", true, "photo.JPG"},
-        {"山の湖.jpg", true, "山の湖.JPG"},
-        {"abcd", false, "aBCD"},  // no dot: upper-cased all the way except the first
-        {"photo.jpe", false, "photo.JPE"},
-        {"archive.bmp.txt", false, "archive.bmp.TXT"},
-        {".bmp", false, ".BMP"},  // the first character is never the dot looked for
-        {"a.BMPX", false, "a.BMPX"},
-        {"a..jpeg", true, "a..JPEG"},
+        {"a.bmp", true},
+        {"x.Jpeg", true},
+        {"photo.jpg", true},
+        {"山の湖.jpg", true},
+        {"PIC.JPG", true},
+        {"abcd", false},
+        {"photo.jpe", false},
+        {"archive.bmp.txt", false},
+        {".bmp", false},  // the first character is never the dot looked for
+        {"a.BMPX", false},
+        {"a..jpeg", true},
+        {"x\\y.jpg", true},
+        {"bad\xFF\xFE.jpg", true},
     };
-    for (const Case& c : cases) {
-        std::string n = c.name;
-        EXPECT_EQ(is_picture_name(n), c.ok) << c.name;
-        EXPECT_EQ(n, c.after) << c.name;
-    }
+    for (const Case& c : cases) EXPECT_EQ(is_picture_name(c.name), c.ok) << c.name;
 }
 
-TEST_F(BrowserFolder, ListingKeepsPicturesOnlyWithTheirExtensionsUpperCasedAndSorted) {
+TEST_F(BrowserFolder, ListingKeepsPicturesOnlyWithTheirNamesAsTheyAreAndSorted) {
     for (const char* n : {"b.bmp", "a.jpg", "abcd", "x.Jpeg", "photo.jpe", "archive.bmp.txt", "B.BMP", "山.bmp", "z.JPEG"})
         touch(n);
     std::filesystem::create_directory(dir_ / "sub.bmp");  // folders are not told apart
     const std::vector<std::string> got = list_pictures(folder());
-    const std::vector<std::string> want = {folder() + "B.BMP", folder() + "a.JPG", folder() + "b.BMP",
-                                           folder() + "sub.BMP", folder() + "x.JPEG", folder() + "z.JPEG",
-                                           folder() + "山.BMP"};
+    const std::vector<std::string> want = {folder() + "B.BMP", folder() + "a.jpg", folder() + "b.bmp",
+                                           folder() + "sub.bmp", folder() + "x.Jpeg", folder() + "z.JPEG",
+                                           folder() + "山.bmp"};
     EXPECT_EQ(got, want);
     EXPECT_TRUE(host_.boxes.empty());
+    // The folder as the settings name it (backslashes, another letter case) lists the same files
+    // under the folder's real name.
+    std::filesystem::create_directory(dir_ / "Data");
+    touch("Data/p.bmp");
+    EXPECT_EQ(list_pictures(folder() + "data\\"), std::vector<std::string>{folder() + "Data/p.bmp"});
 }
 
 TEST_F(BrowserFolder, AMissingFolderListsNothing) {

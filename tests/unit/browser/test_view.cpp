@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <thread>
 
 #include "browser/thumbnail.h"
@@ -38,7 +40,7 @@ protected:
     }
     std::string path(int i) const {
         char name[16];
-        std::snprintf(name, sizeof name, "p%02d.BMP", i);
+        std::snprintf(name, sizeof name, "p%02d.bmp", i);
         return folder() + name;
     }
     // The frame colour of slot k (1..5), read at its top edge.
@@ -261,13 +263,67 @@ TEST_F(ViewTest, TheIndicatorBlinksWhileLoadingThenShowsTheEndForFiveTicks) {
     EXPECT_EQ(win_.killed, std::vector<int>{int(IDT_VIEW_INTRO)});
 }
 
-TEST_F(ViewTest, AnEmptyFolderShowsAnEmptyStripAndFinishes) {
+TEST_F(ViewTest, AnEmptyFolderShowsWhereToPutPicturesAndFinishes) {
     open_with(0);
     EXPECT_EQ(view_->last_index(), -1);
+    EXPECT_EQ(view_->empty_hint(), "画像がありません。" + tmp_.path() + " フォルダに BMP・JPEG を入れてください。");
     view_->button_up({40, 40});
     EXPECT_EQ(win_.view_ends, 0);
     view_->right_button_up({40, 40});
     EXPECT_TRUE(win_.menus.empty());
+}
+
+// Names the old stored form made ambiguous: a backslash inside a name (with a subfolder that the
+// backslash would name), twins that differ only in the extension's case, a name that is not
+// UTF-8. Each thumbnail shows its own file, a pick names that file, the pointer shows its name
+// readably, and 削除 deletes that file and no other.
+TEST_F(ViewTest, EveryEntryShowsPicksAndDeletesItsOwnFile) {
+    struct File { std::string name; uint32_t seed; };
+    struct Case {
+        const char* what;
+        std::vector<File> files;              // in the folder; "sub/name" in a subfolder
+        std::vector<std::string> listed;      // the strip, in order
+        std::vector<std::string> readable;    // the names the pointer shows
+    };
+    const Case cases[] = {
+        {"backslash", {{"x\\y.bmp", 1}, {"x/y.bmp", 2}}, {"x\\y.bmp"}, {"x\\y.bmp"}},
+        {"case twins", {{"t.bmp", 1}, {"t.BMP", 2}}, {"t.BMP", "t.bmp"}, {"t.BMP", "t.bmp"}},
+        {"not UTF-8", {{"bad\xFF\xFE.bmp", 3}, {"山.bmp", 4}}, {"bad\xFF\xFE.bmp", "山.bmp"}, {"bad\\xFF\\xFE.bmp", "山.bmp"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string sub = "case" + std::to_string(n++);
+        std::filesystem::create_directories(dir_ / sub / "x");
+        std::map<std::string, uint32_t> seed;
+        for (const File& f : c.files) {
+            // Written under a plain name and renamed: the writer takes a backslash for a separator.
+            write_bmp(sub + "/new.bmp", 40, 30, f.seed);
+            std::filesystem::rename(dir_ / sub / "new.bmp", dir_ / sub / f.name);
+            seed[f.name] = f.seed;
+        }
+        const std::string here = folder() + sub + "/";
+        view_ = std::make_unique<View>(win_, here, "選択");
+        view_->create();
+        take_all();
+        std::vector<std::string> want;
+        for (const std::string& name : c.listed) want.push_back(here + name);
+        ASSERT_EQ(view_->paths(), want);
+        for (size_t k = 0; k < c.listed.size(); ++k) {
+            const int slot = int(k) + 1, x = int(k) * 80 + 40;
+            EXPECT_EQ(shown(slot), int(seed[c.listed[k]])) << c.listed[k];
+            view_->mouse_move({x, 40});
+            EXPECT_EQ(view_->hover_name(), c.readable[k]);
+            view_->button_down({x, 40});
+            view_->button_up({x, 40});
+            EXPECT_EQ(view_->chosen(), want[k]);
+        }
+        view_->right_button_up({40, 40});
+        view_->command(IDM_VIEW_DELETE);
+        for (const File& f : c.files)
+            EXPECT_EQ(std::filesystem::exists(dir_ / sub / f.name), f.name != c.listed[0]) << f.name;
+        view_ = nullptr;
+    }
 }
 
 TEST(ViewButtons, SixPicturesOfTheirSizesWithInkAndSeeThroughGround) {

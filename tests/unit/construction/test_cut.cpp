@@ -44,7 +44,7 @@ TEST(Stretch, LoadsAndScalesAFile) {
     auto pz = std::make_unique<PuzzleCore>();
     std::string path = file;
     ASSERT_EQ(stretch(*pz, path, 80), 1);
-    EXPECT_EQ(path.substr(path.size() - 4), ".BMP");  // the loader's upper-case extension
+    EXPECT_EQ(path, file);  // the name is left as it was
     ASSERT_TRUE(pz->picture);
     EXPECT_EQ(pz->width, 80);
     EXPECT_EQ(pz->height, 60);

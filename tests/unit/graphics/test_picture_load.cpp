@@ -48,7 +48,6 @@ TEST(PictureLoad, NameRules) {
     struct Case {
         const char* given;
         int result;
-        const char* name_after;
         const char* message;  // nullptr: none
         LoadFailure failure;
     };
@@ -57,33 +56,32 @@ TEST(PictureLoad, NameRules) {
                           large = LoadFailure::too_large;
     const Case cases[] = {
         // Refused before any file is looked at.
-        {"a.bm", 0, "a.bm", kExtMsg, refused},
-        {"", 0, "", kExtMsg, refused},
-        {"x.png", 0, "x.PNG", kExtMsg, refused},
-        {".JPEG", 0, ".JPEG", kExtMsg, refused},
-        {".jpeg", 0, ".JPEG", kExtMsg, refused},
-        {"pic.bmpx", 0, "pic.BMPX", kExtMsg, refused},
-        // Accepted in any letter case; the caller's name keeps an upper-case extension and the
-        // resolver still finds the file whose name is in lower case.
-        {"a.JPEG", 1, "a.JPEG", nullptr, ok},
-        {"a.JpEg", 1, "a.JPEG", nullptr, ok},
-        {"pic.bmp", 1, "pic.BMP", nullptr, ok},
-        {"pic.Bmp", 1, "pic.BMP", nullptr, ok},
-        {"pic.BMP", 1, "pic.BMP", nullptr, ok},
-        {"pic.jpg", 1, "pic.JPG", nullptr, ok},
-        {"PIC.JPG", 1, "PIC.JPG", nullptr, ok},
-        {"データ.jpg", 1, "データ.JPG", nullptr, ok},
-        {"sub\\photo.jpg", 1, "sub\\photo.JPG", nullptr, ok},
+        {"a.bm", 0, kExtMsg, refused},
+        {"", 0, kExtMsg, refused},
+        {"x.png", 0, kExtMsg, refused},
+        {".JPEG", 0, kExtMsg, refused},
+        {".jpeg", 0, kExtMsg, refused},
+        {"pic.bmpx", 0, kExtMsg, refused},
+        // Accepted in any letter case; the caller's name stays as it was.
+        {"a.JPEG", 1, nullptr, ok},
+        {"a.JpEg", 1, nullptr, ok},
+        {"pic.bmp", 1, nullptr, ok},
+        {"pic.Bmp", 1, nullptr, ok},
+        {"pic.BMP", 1, nullptr, ok},
+        {"pic.jpg", 1, nullptr, ok},
+        {"PIC.JPG", 1, nullptr, ok},
+        {"データ.jpg", 1, nullptr, ok},
+        {"sub\\photo.jpg", 1, nullptr, ok},
         // Unreadable files: JPEG failures are reported, BMP failures are left to the caller.
-        {"none.bmp", 0, "none.BMP", nullptr, missing},
-        {"bad.bmp", 0, "bad.BMP", nullptr, unreadable},
-        {"none.jpg", 0, "none.JPG", kOpenMsg, missing},
-        {"bad.jpg", 0, "bad.JPG", kDataMsg, unreadable},
+        {"none.bmp", 0, nullptr, missing},
+        {"bad.bmp", 0, nullptr, unreadable},
+        {"none.jpg", 0, kOpenMsg, missing},
+        {"bad.jpg", 0, kDataMsg, unreadable},
         // Too large for the game: a JPEG photo is reduced as far as the decoder can; beyond that,
         // and for a BMP file, the picture is refused as too large.
-        {"big.jpg", 1, "big.JPG", nullptr, ok},
-        {"huge.jpg", 0, "huge.JPG", "画像が大きすぎて読み込めません。(60000×60000)", large},
-        {"huge.bmp", 0, "huge.BMP", nullptr, large},
+        {"big.jpg", 1, nullptr, ok},
+        {"huge.jpg", 0, "画像が大きすぎて読み込めません。(60000×60000)", large},
+        {"huge.bmp", 0, nullptr, large},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
@@ -91,7 +89,7 @@ TEST(PictureLoad, NameRules) {
         BitMap bm(0, 3, 3, "test", __LINE__);
         std::string name = c.given;
         EXPECT_EQ(bm.load(name, "test", __LINE__), c.result);
-        EXPECT_EQ(name, c.name_after);
+        EXPECT_EQ(name, c.given);
         EXPECT_EQ(bm.has_picture(), c.result == 1);
         EXPECT_EQ(bm.load_failure(), c.failure);
         if (c.result == 0) {
@@ -108,6 +106,15 @@ TEST(PictureLoad, NameRules) {
         } else {
             EXPECT_TRUE(rec.messages.empty());
         }
+    }
+    // Twins whose names differ only in the extension's case: each name loads its own file.
+    write_file(dir / "twin.jpg", small_jpeg());
+    write_file(dir / "twin.JPG", grey_jpeg(8, 8));
+    for (const auto& [given, width] : {std::pair<const char*, int>{"twin.jpg", 16}, {"twin.JPG", 8}}) {
+        BitMap bm(0, 1, 1, "test", __LINE__);
+        std::string name = given;
+        ASSERT_EQ(bm.load(name, "test", __LINE__), 1) << given;
+        EXPECT_EQ(bm.width(), width) << given;
     }
     // The reason is the last load's: a good load after a failed one clears it.
     BitMap bm(0, 1, 1, "test", __LINE__);
@@ -176,7 +183,7 @@ TEST(PictureLoad, JpegSizeAndOrientation) {
     BitMap bm(0, 1, 1, "test", __LINE__);
     std::string name = dir / "photo.jpg";
     ASSERT_EQ(bm.load(name, "test", __LINE__), 1);
-    EXPECT_EQ(name, dir / "photo.JPG");
+    EXPECT_EQ(name, dir / "photo.jpg");  // the name is left as it was
     BitmapInfo info;
     bm.get_object(&info, "test", __LINE__);
     EXPECT_EQ(info.width, 24);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,6 +13,7 @@
 #include "presentation/title.h"
 #include "base/trace.h"
 #include "test_desk_util.h"
+#include "tests/unit/common/temp_dir.h"
 
 namespace {
 
@@ -81,7 +83,8 @@ protected:
         new_puzzle(300, 240);  // 5 x 4 cells of 60 x 60
         picture_path_ = "C:\\写真\\a.bmp";
     }
-    std::string head() const { return "pelto C:\\写真\\a.bmp 300×240 20ﾋﾟｰｽ(5×4) "; }
+    // A name in the stored form that names no file shows with '/' between its folders.
+    std::string head() const { return "pelto C:/写真/a.bmp 300×240 20ﾋﾟｰｽ(5×4) "; }
     ClockWindow clock_win_;
 };
 
@@ -165,6 +168,47 @@ TEST_F(TitleGame, TraceLines) {
         at = end + 1;
     }
     EXPECT_EQ(labels, "desk windowtitle start\ndesk windowtitle start\ndesk windowtitle end\n");
+}
+
+// The path in the title is the file's: '/' between folders, the file's own letter case for a
+// name in the stored form, and a name that is a file as it stands exactly as it is, also beside
+// the file its stored reading would name. Names that are not UTF-8 show their bytes escaped.
+TEST_F(TitleGame, ThePathShownIsTheRealFileReadably) {
+    const std::string d = dir_ + "/data";
+    std::filesystem::create_directories(d + "/x");
+    for (const char* f : {"山の湖.jpg", "x\\y.jpg", "x/y.jpg", "t.jpg", "t.JPG", "bad\xFF\xFE.jpg"}) write_bytes(d + "/" + f, "");
+    struct Case { std::string path, shown; };
+    const Case cases[] = {
+        {dir_ + "\\data\\山の湖.JPG", d + "/山の湖.jpg"},
+        {d + "/x\\y.jpg", d + "/x\\y.jpg"},
+        {d + "\\x\\y.jpg", d + "/x/y.jpg"},
+        {d + "/t.jpg", d + "/t.jpg"},
+        {d + "/t.JPG", d + "/t.JPG"},
+        {d + "/bad\xFF\xFE.jpg", d + "/bad\\xFF\\xFE.jpg"},
+    };
+    for (const Case& c : cases) {
+        picture_path_ = c.path;
+        windowtitle(g_, 3, 0);
+        EXPECT_EQ(clock_win_.title, "pelto " + c.shown + " 300×240 20ﾋﾟｰｽ(5×4) 0ﾋﾟｰｽ") << c.path;
+    }
+}
+
+TEST(ReadableName, ValidUtf8StaysAndOtherBytesAreEscaped) {
+    struct Case { std::string bytes, shown; };
+    const Case cases[] = {
+        {"山の湖.jpg", "山の湖.jpg"},
+        {"x\\y.jpg", "x\\y.jpg"},
+        {"\xF0\x9F\x98\x80.bmp", "\xF0\x9F\x98\x80.bmp"},    // four bytes, valid
+        {"bad\xFF\xFE.jpg", "bad\\xFF\\xFE.jpg"},
+        {"\xE5\xB1.jpg", "\\xE5\\xB1.jpg"},                  // a character cut short
+        {"\xC0\xAF", "\\xC0\\xAF"},                           // an overlong '/'
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                 // a surrogate
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},        // beyond U+10FFFF
+        {"\x93\xFA\x96\x7B.bmp", "\\x93\\xFA\\x96{.bmp"},       // Shift-JIS bytes
+        {"a\nb\x7F", "a\\x0Ab\\x7F"},                         // control characters
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readable_name(c.bytes), c.shown) << c.shown;
 }
 
 }  // namespace
