@@ -183,6 +183,9 @@ bool remove_if_stale(int dir, const std::string& name, time_t older_than) {
 }  // namespace
 
 std::string resolve_path(std::string_view name) {
+    // A name that exists as it is given is the file meant, even when it holds a backslash (a
+    // Linux name may): only a name that does not exist is read as a stored path.
+    if (!name.empty() && name.find('\\') != std::string_view::npos && exists(std::string(name))) return std::string(name);
     std::string path = fix_separators(name);
     if (path.empty() || exists(path)) return path;
 

@@ -5,7 +5,8 @@
 // into the path of the file that is meant: backslashes become folder separators, and when the
 // exact name does not exist each component is matched case-insensitively (ASCII letters) in its
 // folder. A name that matches nothing is returned with separators fixed, so a new file is
-// created under the name given.
+// created under the name given. A name that exists exactly as given (a Linux name may hold a
+// backslash) is that file.
 #pragma once
 #include <cstdio>
 #include <string>

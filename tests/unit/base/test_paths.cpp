@@ -61,6 +61,15 @@ TEST_F(PathsTest, ResolvesNamesAsThePlayerMeansThem) {
 
     std::string abs = root_ + "/DATA/SUB DIR/photo.JPG";
     EXPECT_EQ(resolve_path(abs), root_ + "/data/Sub Dir/photo.jpg");
+
+    // A Linux name may hold a backslash: the file of that very name is meant, not the one in a
+    // folder of the same spelling.
+    fs::create_directories("data/x");
+    touch("data/x/y.jpg");
+    EXPECT_EQ(resolve_path("data\\x\\y.jpg"), "data/x/y.jpg");
+    touch("data/x\\y.jpg");
+    EXPECT_EQ(resolve_path("data/x\\y.jpg"), "data/x\\y.jpg");
+    EXPECT_EQ(resolve_path("data/x/y.jpg"), "data/x/y.jpg");
 }
 
 TEST_F(PathsTest, OpenForWritingReusesTheExistingNameOrCreatesTheGivenOne) {

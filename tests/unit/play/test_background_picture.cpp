@@ -147,7 +147,7 @@ TEST_F(Background, CentredPictureSitsInTheMiddleOfTheBoardPlusTheView) {
 }
 
 TEST_F(Background, PictureNameIsNotChangedByLoading) {
-    // The loader upper-cases the extension of the name it is given; the setting keeps its own.
+    // Loading leaves the name it is given as it is; the setting keeps its own.
     make_desk(100, 100, 100, 100);
     s_.back_img = picture(10, 10, "lower.bmp");
     const std::string before = s_.back_img;

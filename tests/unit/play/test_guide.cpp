@@ -97,7 +97,7 @@ TEST_F(GuideTest, OpensFittedAndRefitsOnResize) {
     const std::string given = picture_path_;
     std::unique_ptr<Guide> gd = guide_create(g_, 1280, 1024);
     ASSERT_TRUE(gd);
-    // The loader upper-cases the extension of the name it gets; the session's path stays.
+    // Loading leaves the name it gets as it is; the session's path stays.
     EXPECT_EQ(picture_path_, given);
     EXPECT_EQ(gd->pw, 640);
     EXPECT_EQ(gd->ph, 480);
