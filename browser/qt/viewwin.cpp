@@ -84,25 +84,13 @@ void ViewWin::delete_menu(Point p) {
 }
 
 QRect ViewWin::close_box() const {
-    const int s = kCaption - 4;
-    return QRect(width() - kBorder - s - 2, kBorder + 2, s, s);
+    return own_frame_close_box(width());
 }
 
 void ViewWin::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // Border and caption; the client area paints itself.
-    p.fillRect(rect(), QColor(96, 112, 150));
-    p.fillRect(QRect(kBorder, kBorder, width() - 2 * kBorder, kCaption), QColor(40, 70, 140));
-    p.setPen(Qt::white);
-    QFont f = font();
-    f.setPixelSize(12);
-    p.setFont(f);
-    p.drawText(QRect(kBorder + 6, kBorder, width() - 40, kCaption), Qt::AlignVCenter | Qt::AlignLeft, windowTitle());
-    const QRect b = close_box();
-    p.fillRect(b, QColor(200, 200, 210));
-    p.setPen(QPen(QColor(30, 30, 30), 2));
-    p.drawLine(b.topLeft() + QPoint(3, 3), b.bottomRight() - QPoint(3, 3));
-    p.drawLine(b.topRight() + QPoint(-3, 3), b.bottomLeft() + QPoint(3, -3));
+    paint_own_frame(p, rect(), windowTitle());
 }
 
 void ViewWin::mousePressEvent(QMouseEvent* e) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "base/qt/own_frame.h"
 #include "browser/view.h"
 #include "play/picture_browser.h"
 
@@ -19,7 +20,7 @@ class ViewClient;
 class ViewWin : public QWidget, public ViewWindow {
     Q_OBJECT
 public:
-    static constexpr int kBorder = 2, kCaption = 18;
+    static constexpr int kBorder = kOwnFrameBorder, kCaption = kOwnFrameCaption;
 
     ViewWin(Game& g, JigWin* board, const std::string& folder, const std::string& mode, PictureLoad load = {});
     ~ViewWin() override;

@@ -58,8 +58,7 @@ QRect TrayWin::row_area() const {
 }
 
 QRect TrayWin::close_box() const {
-    const int s = kCaption - 4;
-    return QRect(width() - kBorder - s - 2, kBorder + 2, s, s);
+    return own_frame_close_box(width());
 }
 
 Point TrayWin::in_row(QPoint widget) const { return to_point(widget - row_area().topLeft()); }
@@ -85,18 +84,7 @@ void TrayWin::dd_show(const Rect& r) {
 
 void TrayWin::paint_frame(QPainter& p) {
     // Border and caption as the browser draws its own; the row is drawn over the inside.
-    p.fillRect(rect(), QColor(96, 112, 150));
-    p.fillRect(QRect(kBorder, kBorder, width() - 2 * kBorder, kCaption), QColor(40, 70, 140));
-    p.setPen(Qt::white);
-    QFont f = font();
-    f.setPixelSize(12);
-    p.setFont(f);
-    p.drawText(QRect(kBorder + 6, kBorder, width() - 40, kCaption), Qt::AlignVCenter | Qt::AlignLeft, windowTitle());
-    const QRect b = close_box();
-    p.fillRect(b, QColor(200, 200, 210));
-    p.setPen(QPen(QColor(30, 30, 30), 2));
-    p.drawLine(b.topLeft() + QPoint(3, 3), b.bottomRight() - QPoint(3, 3));
-    p.drawLine(b.topRight() + QPoint(-3, 3), b.bottomLeft() + QPoint(3, -3));
+    paint_own_frame(p, rect(), windowTitle());
 }
 
 void TrayWin::paintEvent(QPaintEvent* e) {

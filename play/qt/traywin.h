@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 
+#include "base/qt/own_frame.h"
 #include "base/qt/qt_host.h"
 #include "graphics/ddbase.h"
 #include "play/game.h"
@@ -22,7 +23,7 @@ class TrayShelf;
 class TrayWin : public QWidget, public DDWindow {
     Q_OBJECT
 public:
-    static constexpr int kBorder = 2, kCaption = 18;
+    static constexpr int kBorder = kOwnFrameBorder, kCaption = kOwnFrameCaption;
 
     // own_frame: no window manager frames the window, so it draws its own border and caption.
     TrayWin(Game& g, TrayShelf& shelf, int slot, QWidget* owner, QWidget* board, bool own_frame = false);
