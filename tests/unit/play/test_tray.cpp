@@ -267,6 +267,14 @@ TEST_F(TrayGame, ASaveWithPiecesInTraysLosesNone) {
         const PieceEntry& e = g.jig->pg[size_t(i)];
         EXPECT_EQ(e.in_tray, 0) << "every piece is back on the desk";
         EXPECT_TRUE(0 <= e.p->cen.x && e.p->cen.x < g.desk.desk_w && 0 <= e.p->cen.y && e.p->cen.y < g.desk.desk_h);
+        // A piece that lay on the desk lies exactly where it lay, with its angle and flip.
+        const int before = index_of_pno(e.pno);
+        ASSERT_GE(before, 0);
+        const PieceEntry& was = entry(before);
+        if (was.in_tray) continue;
+        EXPECT_EQ(e.p->cen, was.p->cen) << "group " << e.pno;
+        EXPECT_NEAR(e.p->ang, was.p->ang, 1e-6) << "group " << e.pno;
+        EXPECT_EQ(e.p->rev_flg, was.p->rev_flg) << "group " << e.pno;
     }
 }
 
