@@ -152,6 +152,37 @@ f1_shows_map() {
     fail "the map stayed after F1 $what"
 }
 
+# The picture browser's strip client area (400 x 103) on the screen, below the game's frame
+# window $win: the first row, seen from the frame's client area downwards, whose pixel in the
+# empty fifth slot is the strip's ground. Sets SX, SY; $1 names the step in the failure message.
+STRIP_GROUND="245,251,211"
+find_strip() {
+    local what=$1 X Y WIDTH HEIGHT SCREEN WINDOW shot="$E2E_TMP/strip.png" col
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    for _ in $(seq 1 50); do
+        import -window root "$shot"
+        col=$(convert "$shot" -crop "1x200+$((X + 2 + 370))+$Y" -depth 8 txt:- | grep -n "($STRIP_GROUND)" | head -n 1 | cut -d: -f1 || true)
+        if [ -n "$col" ]; then
+            SX=$((X + 2)); SY=$((Y + col - 2))
+            return 0
+        fi
+        sleep 0.2
+    done
+    fail "$what: no strip"
+}
+
+# After a close request to tray <1> that holds a piece: the refusal is shown (screenshot
+# $1-refusal.png), answered with Return, and the tray stays.
+tray_refuses_to_close() {
+    local box
+    box=$(wait_window "^pelto 通知$") || fail "no refusal when closing a tray with a piece"
+    import -window root "$E2E_ART/$1-refusal.png"
+    xdotool windowfocus --sync "$box"
+    xdotool key Return
+    sleep 0.5
+    xdotool search --onlyvisible --name "^トレイ<1>" >/dev/null || fail "the tray closed with a piece in it"
+}
+
 # Starts the game from the private folder with the given arguments (run from folder $RUN_DIR,
 # default the game folder).
 start_game() {

@@ -9,25 +9,8 @@ start_x
 # The strip's order is the collation's: the bytes in this locale.
 export LC_ALL=C.UTF-8
 
-GROUND="245,251,211"
+GROUND=$STRIP_GROUND
 DESK="40,90,60"
-
-# The strip's client area (400 x 103) on the screen: the first row, seen from the frame's client
-# area downwards, whose pixel in the empty fifth slot is the strip's ground. Sets SX, SY.
-find_strip() {
-    local what=$1 X Y WIDTH HEIGHT SCREEN WINDOW shot="$E2E_TMP/strip.png" y col
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    for _ in $(seq 1 50); do
-        import -window root "$shot"
-        col=$(convert "$shot" -crop "1x200+$((X + 2 + 370))+$Y" -depth 8 txt:- | grep -n "($GROUND)\|(245,251,211" | head -n 1 | cut -d: -f1 || true)
-        if [ -n "$col" ]; then
-            SX=$((X + 2)); SY=$((Y + col - 2))
-            return 0
-        fi
-        sleep 0.2
-    done
-    fail "$what: no strip"
-}
 
 strip_gone() {
     local i

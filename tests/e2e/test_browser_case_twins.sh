@@ -9,29 +9,13 @@ start_x
 # The strip's order is the collation's: the bytes in this locale, so tw.BMP comes first.
 export LC_ALL=C.UTF-8
 
-GROUND="245,251,211"
+GROUND=$STRIP_GROUND
 RED="255,0,0"
 BLUE="0,0,255"
 
 pixel_at() {
     import -window root "$E2E_TMP/at.png"
     pixel "$E2E_TMP/at.png" "$1" "$2"
-}
-
-# The strip's client area on the screen, as test_browser.sh finds it. Sets SX, SY.
-find_strip() {
-    local what=$1 X Y WIDTH HEIGHT SCREEN WINDOW shot="$E2E_TMP/strip.png" col
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    for _ in $(seq 1 50); do
-        import -window root "$shot"
-        col=$(convert "$shot" -crop "1x200+$((X + 2 + 370))+$Y" -depth 8 txt:- | grep -n "($GROUND)" | head -n 1 | cut -d: -f1 || true)
-        if [ -n "$col" ]; then
-            SX=$((X + 2)); SY=$((Y + col - 2))
-            return 0
-        fi
-        sleep 0.2
-    done
-    fail "$what: no strip"
 }
 
 # Waits until slot $1 (1..5) of the strip shows colour $2.

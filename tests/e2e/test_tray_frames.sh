@@ -68,12 +68,7 @@ read -r _ _ px py _ _ _ _ <<< "${PIECES[1]}"
 drag "$px" $((py + 30)) $((x1 + 300)) $((y1 + 120))
 wait_title "$t1" "1 ﾋﾟｰｽ" 30 >/dev/null || fail "the piece did not go into the tray"
 xdotool mousemove $((x1 + w1 - 11)) $((y1 + 11)) click 1
-box=$(wait_window "^pelto 通知$") || fail "no refusal when closing a tray with a piece"
-import -window root "$E2E_ART/tray-frames-refusal.png"
-xdotool windowfocus --sync "$box"
-xdotool key Return
-sleep 0.5
-xdotool search --onlyvisible --name "^トレイ<1>" >/dev/null || fail "the tray closed with a piece in it"
+tray_refuses_to_close tray-frames
 # The game's keys still reach the game: ctrl+x ends it.
 send_keys "$win" ctrl+x
 wait_game_end 10 || fail "the game did not end"

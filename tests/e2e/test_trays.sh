@@ -79,12 +79,7 @@ drag $((wx + x1)) $((wy + y1 + 30)) $((rx + 100)) $((ry + 100))
 import -window root "$E2E_ART/trays-openbox.png"
 xdotool windowfocus --sync "$tray"
 xdotool key alt+F4
-box=$(wait_window "^pelto 通知$") || fail "no refusal when closing a tray with a piece"
-import -window root "$E2E_ART/trays-refusal.png"
-xdotool windowfocus --sync "$box"
-xdotool key Return
-sleep 0.5
-xdotool search --onlyvisible --name "^トレイ<1>" >/dev/null || fail "the tray closed with a piece in it"
+tray_refuses_to_close trays
 # Quitting ends the puzzle and its trays with it.
 send_keys "$win" ctrl+x
 wait_game_end 10 || fail "the game did not end with a tray open"
