@@ -8,15 +8,53 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "play/sound_mixer.h"
 #include "play/wave.h"
 
-// Owns the mixer and the output stream, on the sound thread.
+namespace {
+
+// The default audio output, through a Qt Multimedia output stream.
+class AudioSinkOutput final : public SoundOutput {
+public:
+    // nullptr when the machine has no audio output or the stream does not start.
+    static std::unique_ptr<SoundOutput> open(int buffer_ms) {
+        const QAudioDevice out = QMediaDevices::defaultAudioOutput();
+        if (out.isNull()) return nullptr;
+        QAudioFormat format;
+        format.setSampleRate(kWaveRate);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        auto o = std::make_unique<AudioSinkOutput>();
+        o->sink_ = std::make_unique<QAudioSink>(out, format);
+        o->sink_->setBufferSize(buffer_ms * kWaveRate * 2 / 1000);
+        o->stream_ = o->sink_->start();
+        if (!o->stream_ || o->sink_->error() != QAudio::NoError) return nullptr;
+        return o;
+    }
+    ~AudioSinkOutput() override { sink_->stop(); }
+
+    size_t room() override { return size_t(std::max<qint64>(0, sink_->bytesFree() / 2)); }
+    void write(const int16_t* samples, size_t n) override {
+        stream_->write(reinterpret_cast<const char*>(samples), qint64(n) * 2);
+    }
+    bool gone() override { return sink_->state() == QAudio::StoppedState; }
+    void suspend() override { sink_->suspend(); }
+    void resume() override { sink_->resume(); }
+
+private:
+    std::unique_ptr<QAudioSink> sink_;
+    QIODevice* stream_ = nullptr;  // owned by sink_
+};
+
+}  // namespace
+
+// Owns the mixer and the output, on the sound thread.
 class SoundWorker : public QObject {
 public:
-    explicit SoundWorker(const SoundTable& table) : table_(table) {
+    SoundWorker(const SoundTable& table, SoundOutputOpener open) : table_(table), open_(std::move(open)) {
         feed_.setTimerType(Qt::PreciseTimer);
         connect(&feed_, &QTimer::timeout, this, [this] { feed(); });
     }
@@ -25,29 +63,17 @@ public:
         release_waiter();
     }
 
-    // Opens the output stream (and decodes the sounds, the first time). The first opening
-    // starts the audio system up, which takes a moment, so it happens as soon as sound effects
-    // are on rather than at the first sound. No audio output: nothing opens and every request
-    // ends at once.
+    // Opens the output (and decodes the sounds, the first time). The first opening starts the
+    // audio system up, which takes a moment, so it happens as soon as sound effects are on
+    // rather than at the first sound. No audio output: nothing opens and every request ends at
+    // once.
     void open() {
-        if (sink_) return;
-        const QAudioDevice out = QMediaDevices::defaultAudioOutput();
-        if (out.isNull()) return;
+        if (out_) return;
+        out_ = open_ ? open_() : AudioSinkOutput::open(kBufferMs);
+        if (!out_) return;
         if (!loaded_) mixer_.load(table_);
         loaded_ = true;
-        QAudioFormat format;
-        format.setSampleRate(kWaveRate);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        sink_ = std::make_unique<QAudioSink>(out, format);
-        sink_->setBufferSize(kBufferMs * kWaveRate * 2 / 1000);
-        stream_ = sink_->start();
-        if (!stream_ || sink_->error() != QAudio::NoError) {
-            sink_.reset();
-            stream_ = nullptr;
-            return;
-        }
-        // The stream never runs dry: silence while no sound plays, so a new sound waits
+        // The output never runs dry: silence while no sound plays, so a new sound waits
         // behind one buffer of silence at most.
         feed_.start(kFeedMs);
         feed();
@@ -56,16 +82,14 @@ public:
     void close() {
         feed_.stop();
         mixer_.stop();
-        if (sink_) sink_->stop();
-        sink_.reset();
-        stream_ = nullptr;
+        out_.reset();
         release_waiter();
     }
 
     // Plays file; done, when given, is released once the sound has ended (or did not start).
     void play(const std::string& file, SoundFlags flags, std::shared_ptr<QSemaphore> done) {
         open();
-        SoundVoice* v = sink_ ? mixer_.play(file, flags) : nullptr;
+        SoundVoice* v = out_ ? mixer_.play(file, flags) : nullptr;
         if (v) wake();
         if (!done) return;
         release_waiter();
@@ -83,19 +107,18 @@ public:
     static constexpr int kRestAfterMs = 100;
 
 private:
-    // Tops the stream's buffer up with what plays now.
+    // Tops the output's buffer up with what plays now.
     void feed() {
-        if (!sink_) return;
-        if (sink_->state() == QAudio::StoppedState) {
+        if (!out_) return;
+        if (out_->gone()) {
             // The output went away (unplugged, server gone): silence from here on.
             close();
             return;
         }
-        const qint64 n = sink_->bytesFree() / 2;
-        if (n > 0) {
-            block_.resize(size_t(n));
-            mixer_.render(block_.data(), block_.size());
-            stream_->write(reinterpret_cast<const char*>(block_.data()), n * 2);
+        if (const size_t n = out_->room(); n > 0) {
+            block_.resize(n);
+            mixer_.render(block_.data(), n);
+            out_->write(block_.data(), n);
         }
         if (waiter_ && !(waited_ && waited_->playing())) release_waiter();
         // After a while of silence the stream rests (no wake-ups, no work) until the next sound.
@@ -103,7 +126,7 @@ private:
             quiet_feeds_ = 0;
         } else if (++quiet_feeds_ >= kRestAfterMs / kFeedMs) {
             feed_.stop();
-            sink_->suspend();
+            out_->suspend();
         }
     }
 
@@ -111,7 +134,7 @@ private:
     void wake() {
         quiet_feeds_ = 0;
         if (feed_.isActive()) return;
-        sink_->resume();
+        out_->resume();
         feed_.start(kFeedMs);
         feed();
     }
@@ -123,10 +146,10 @@ private:
     }
 
     SoundTable table_;
+    SoundOutputOpener open_;
     bool loaded_ = false;
     SoundMixer mixer_;
-    std::unique_ptr<QAudioSink> sink_;
-    QIODevice* stream_ = nullptr;  // owned by sink_
+    std::unique_ptr<SoundOutput> out_;
     QTimer feed_{this};
     int quiet_feeds_ = 0;
     std::vector<int16_t> block_;
@@ -134,7 +157,8 @@ private:
     SoundVoice* waited_ = nullptr;
 };
 
-QtSoundPlayer::QtSoundPlayer(const SoundTable& table) : table_(table) {}
+QtSoundPlayer::QtSoundPlayer(const SoundTable& table, SoundOutputOpener open)
+    : table_(table), open_(std::move(open)) {}
 
 QtSoundPlayer::~QtSoundPlayer() {
     if (!thread_) return;
@@ -148,7 +172,7 @@ QtSoundPlayer::~QtSoundPlayer() {
 void QtSoundPlayer::start_thread() {
     thread_ = std::make_unique<QThread>();
     thread_->setObjectName("sound");
-    worker_ = new SoundWorker(table_);
+    worker_ = new SoundWorker(table_, open_);
     worker_->moveToThread(thread_.get());
     thread_->start();
 }

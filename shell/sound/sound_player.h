@@ -11,6 +11,9 @@
 // dropped at once, silently.
 // Called from the user-interface thread only.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "play/game.h"
@@ -19,9 +22,27 @@
 class QThread;
 class SoundWorker;
 
+// Where the sound thread's samples go (mono, 16 bits, the mixer's rate): the audio system's
+// output stream in the game, a recorder in the tests. Used on the sound thread only.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Samples the output takes now without blocking.
+    virtual size_t room() = 0;
+    virtual void write(const int16_t* samples, size_t n) = 0;
+    // The output went away (unplugged, server gone).
+    virtual bool gone() = 0;
+    // Rest (no samples asked for) and go on.
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+};
+// Opens an output on the sound thread; nullptr where there is none.
+using SoundOutputOpener = std::function<std::unique_ptr<SoundOutput>()>;
+
 class QtSoundPlayer final : public SoundPlayer {
 public:
-    explicit QtSoundPlayer(const SoundTable& table);
+    // open: the output (the default audio output when empty).
+    explicit QtSoundPlayer(const SoundTable& table, SoundOutputOpener open = {});
     ~QtSoundPlayer() override;
     QtSoundPlayer(const QtSoundPlayer&) = delete;
     QtSoundPlayer& operator=(const QtSoundPlayer&) = delete;
@@ -37,6 +58,7 @@ private:
     void start_thread();
 
     SoundTable table_;
+    SoundOutputOpener open_;
     std::unique_ptr<QThread> thread_;
     SoundWorker* worker_ = nullptr;  // lives on thread_
 };
