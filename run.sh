@@ -5,5 +5,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/tools/setup-deps.sh"
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$here/build"
+# Only what the game needs; ./test.sh builds the tests and the benchmarks.
+cmake --build "$here/build" --target pelto_game
 exec "$here/build/game/pelto" "$@"

@@ -9,12 +9,27 @@
 #include "base/game_folder.h"
 #include "base/qt/program_icon.h"
 #include "base/paths.h"
+#include "base/program_info.h"
 #include "base/qt/qt_host.h"
 #include "editor/qt/editwin.h"
 #include "graphics/glapi.h"
 #include "graphics/qt/text_renderer.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: peltorc\n"
+    "\n"
+    "Edits with the mouse the four cut-line shapes that pelto cuts its pieces by, in the\n"
+    "settings file of pelto's game folder. See peltorc(6).\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (answer_info_request(argc, argv, {"peltorc", PELTO_VERSION, kUsage}, stdout)) return 0;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("peltorc");
     QApplication::setDesktopFileName("peltorc");

@@ -56,7 +56,8 @@ constexpr const char* kUsage =
     "  --bevel WORD      kage\n"
     "  --seed N          seed of the random generator (default: the tick count)\n"
     "  --board WxH       board client size for scattering and arranging (default 1024x768)\n"
-    "  --save FILE       also write the cut puzzle as a saved game the game can resume\n";
+    "  --save FILE       also write the cut puzzle as a saved game the game can resume\n"
+    "  --help, --version this help, the version\n";
 
 constexpr int32_t kMaxStretch = 10000;
 constexpr int32_t kMaxBoard = 100000;
@@ -104,14 +105,15 @@ struct Options {
     std::string picture, outdir;
 };
 
-// Parses argv into o; returns 0, or the exit status to end with (2 after a usage message, or
-// -1 for --help).
+// Parses argv into o; returns 0, or the exit status to end with (2 after a usage message), or
+// -1 for --help, -3 for --version.
 int parse_args(int argc, char** argv, Options& o) {
     int positional = 0;
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (!options_done && (a == "--help" || a == "-h")) return -1;
+        if (!options_done && a == "--version") return -3;
         if (!options_done && a == "--") {
             options_done = true;
             continue;
@@ -198,6 +200,10 @@ int main(int argc, char** argv) {
     if (int rc = parse_args(argc, argv, o); rc != 0) {
         if (rc == -1) {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (rc == -3) {
+            std::printf("pelto-cut %s\n", PELTO_VERSION);
             return 0;
         }
         return rc;

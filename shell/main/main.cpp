@@ -12,12 +12,28 @@
 #include "base/game_folder.h"
 #include "base/qt/program_icon.h"
 #include "base/paths.h"
+#include "base/program_info.h"
 #include "browser/qt/viewwin.h"
 #include "shell/qt/mywin.h"
 #include "base/qt/qt_host.h"
 #include "graphics/qt/text_renderer.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pelto [PICTURE]\n"
+    "\n"
+    "A jigsaw-puzzle game made from your own photos. The whole command line is one picture\n"
+    "path, blanks included: the game cuts it into a puzzle. Without one it opens its picture\n"
+    "browser. See pelto(6).\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (answer_info_request(argc, argv, {"pelto", PELTO_VERSION, kUsage}, stdout)) return 0;
     keep_freed_memory();
     char cwd[PATH_MAX];
     std::string start_dir = ::getcwd(cwd, sizeof cwd) ? cwd : "";
