@@ -25,6 +25,7 @@
 #include "shell/frame_place.h"
 #include "shell/qt/keys.h"
 #include "play/keys.h"
+#include "base/qt/screens.h"
 #include "base/qt/qt_host.h"
 #include "shell/qt/sound_loader.h"
 
@@ -103,21 +104,6 @@ void MyWin::show_initial() {
     });
 }
 
-namespace {
-// The area each screen offers to windows, the primary screen first.
-std::vector<Rect> screen_areas() {
-    std::vector<Rect> out;
-    QScreen* primary = QGuiApplication::primaryScreen();
-    auto add = [&](QScreen* s) {
-        const QRect a = s->availableGeometry();
-        out.push_back(Rect{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
-    };
-    if (primary) add(primary);
-    for (QScreen* s : QGuiApplication::screens())
-        if (s != primary) add(s);
-    return out;
-}
-}  // namespace
 
 void MyWin::place_frame(std::function<void()> then) {
     // A stored rectangle is made to fit the screens: a frame larger than they can show would

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "base/qt/screens.h"
 #include "play/qt/jigwin.h"
 #include "shell/app.h"
 #include "shell/frame_place.h"
@@ -30,22 +31,6 @@ QWidget* MyWin::make_skin_client() {
     return w;
 }
 
-namespace {
-// The area each screen offers to windows, the primary screen first (as the normal frame takes
-// them in mywin.cpp).
-std::vector<Rect> skin_screen_areas() {
-    std::vector<Rect> out;
-    QScreen* primary = QGuiApplication::primaryScreen();
-    auto add = [&](const QScreen* s) {
-        const QRect a = s->availableGeometry();
-        out.push_back(Rect{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
-    };
-    if (primary) add(primary);
-    for (const QScreen* s : QGuiApplication::screens())
-        if (s != primary) add(s);
-    return out;
-}
-}  // namespace
 
 void MyWin::show_skinned() {
     Rect r;
@@ -53,7 +38,7 @@ void MyWin::show_skinned() {
     // The skin's picture gives the frame its size: it is never maximised nor resized. Its
     // stored place is brought onto the screens as the normal frame's is (a place on a screen
     // that is gone would leave the window unseen, or a corner of it).
-    r = skinned_frame_place(r, skin_screen_areas());
+    r = skinned_frame_place(r, screen_areas());
     move(r.left, r.top);
     setFixedSize(r.width(), r.height());
     show();
