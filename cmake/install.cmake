@@ -1,8 +1,9 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB).
 #
 #   <bin>/pelto, pelto-cut, peltorc
-#   <libdir>/pelto/pelto-sound.so    the sound module, loaded once sound effects are on
+#   <libdir>/<multiarch>/pelto/pelto-sound.so   the sound module, loaded once sound effects are on
 #   <datadir>/pelto/                 the game data: data/, bkimg/, SOUND/, SKIN/, skin/, the guide
+#                                    (<datadir>/games/pelto/ when the programs go to games/)
 #   <datadir>/applications/          pelto.desktop, peltorc.desktop
 #   <datadir>/icons/hicolor/NxN/apps pelto.png, peltorc.png (tools/gen_icons)
 #   <datadir>/metainfo/              the AppStream description
@@ -17,7 +18,24 @@ set(PELTO_HOMEPAGE_URL "https://pelto.example.org" CACHE STRING
   "The project's web page, named in the AppStream description (its screenshot is <url>/screenshot.png)")
 set(PELTO_APPSTREAM_ID "org.example.pelto" CACHE STRING "The AppStream component id (reverse domain name)")
 
-file(RELATIVE_PATH PELTO_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/pelto)
+# Debian keeps games in /usr/games and their data in /usr/share/games: a build whose programs go
+# to games/ (-DCMAKE_INSTALL_BINDIR=games) puts the data beside the other games' data.
+if(CMAKE_INSTALL_BINDIR STREQUAL "games")
+  set(PELTO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/pelto)
+else()
+  set(PELTO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/pelto)
+endif()
+# The sound module is the game's private file, kept where Debian keeps private modules: in the
+# architecture's own library folder (lib/<multiarch>/pelto), which is not on the linker's path,
+# so the package asks nothing of the linker cache when it is installed or removed.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT CMAKE_INSTALL_LIBDIR MATCHES "${CMAKE_LIBRARY_ARCHITECTURE}$")
+  set(PELTO_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/${CMAKE_LIBRARY_ARCHITECTURE}/pelto)
+else()
+  set(PELTO_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/pelto)
+endif()
+cmake_path(ABSOLUTE_PATH PELTO_DATA_DIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE PELTO_FULL_DATA_DIR)
+cmake_path(ABSOLUTE_PATH PELTO_MODULE_DIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE PELTO_FULL_MODULE_DIR)
+file(RELATIVE_PATH PELTO_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${PELTO_FULL_DATA_DIR})
 foreach(program pelto peltorc)
   if(TARGET ${program})
     target_compile_definitions(${program} PRIVATE PELTO_DATA_FROM_BIN="${PELTO_DATA_FROM_BIN}/")
@@ -32,9 +50,9 @@ endforeach()
 install(TARGETS pelto-cut RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(PELTO_QT)
   install(TARGETS pelto peltorc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # The sound module is the game's private file; the game finds it relative to its own folder.
-  install(TARGETS pelto-sound LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/pelto)
-  file(RELATIVE_PATH PELTO_SOUND_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/pelto)
+  # The game finds its sound module relative to its own folder.
+  install(TARGETS pelto-sound LIBRARY DESTINATION ${PELTO_MODULE_DIR})
+  file(RELATIVE_PATH PELTO_SOUND_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${PELTO_FULL_MODULE_DIR})
   target_compile_definitions(pelto_qt PRIVATE PELTO_SOUND_FROM_BIN="${PELTO_SOUND_FROM_BIN}/")
 endif()
 
@@ -42,8 +60,8 @@ endif()
 # a run from the build folder are not data and stay out).
 install(DIRECTORY ${PELTO_GAME_DIR}/data ${PELTO_GAME_DIR}/bkimg ${PELTO_GAME_DIR}/SOUND
                   ${PELTO_GAME_DIR}/SKIN ${PELTO_GAME_DIR}/skin
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/pelto)
-install(FILES ${PELTO_GAME_DIR}/お読みください.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/pelto)
+        DESTINATION ${PELTO_DATA_DIR})
+install(FILES ${PELTO_GAME_DIR}/お読みください.txt DESTINATION ${PELTO_DATA_DIR})
 
 # Desktop integration. The icons are drawn at build time by tools/gen_icons.
 if(PELTO_QT)

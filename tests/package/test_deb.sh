@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: cpack -G DEB from the build folder as it is (nothing is built again), into a
-# folder of its own; lintian reports no error; the package holds the programs, their data and
-# the desktop files, and declares the libraries the programs run with.
+# folder of its own; lintian, pedantic, reports no error, warning or pedantic note; the package
+# holds the programs, their data and the desktop files, declares the libraries the programs run
+# with, asks nothing of the linker cache (the sound module is private), and its programs are
+# built with Debian's hardening flags.
 # Usage: test_deb.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: test_deb.sh BUILD_DIR}
@@ -14,9 +16,17 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$out") > "$out/cpack.log" 2>&1 || { tail -n 20 "$out/cpack.log" >&2; fail "cpack"; }
 deb=$(ls "$out"/*.deb)
-lintian --tag-display-limit 0 "$deb" > "$out/lintian.log" 2>&1 || true
+lintian --pedantic --display-info --tag-display-limit 0 "$deb" > "$out/lintian.log" 2>&1 || true
 cat "$out/lintian.log"
-! grep -q '^E:' "$out/lintian.log" || fail "lintian reports errors"
+! grep -qE '^[EWP]:' "$out/lintian.log" || fail "lintian reports: $(grep -E '^[EWP]:' "$out/lintian.log" | head -n 5)"
+# A sanitizer build leaves the hardening flags out (they do not go with the sanitizers).
+if grep -qE '^PELTO_(SANITIZE|TSAN|FUZZ):BOOL=ON' "$build/CMakeCache.txt"; then
+    echo "a sanitizer build: the hardening flags are not checked"
+else
+    ! grep -qE '^I: .*hardening-no-' "$out/lintian.log" || fail "built without hardening: $(grep -E 'hardening-no-' "$out/lintian.log" | head -n 3)"
+fi
+dpkg-deb -e "$deb" "$out/control"
+! grep -qs ldconfig "$out/control/postinst" "$out/control/postrm" || fail "the package runs ldconfig for its private module"
 
 dpkg-deb -c "$deb" | sed 's/.* \.//' > "$out/files"
 for f in /usr/bin/pelto /usr/bin/pelto-cut /usr/bin/peltorc /usr/share/applications/pelto.desktop \
