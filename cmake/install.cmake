@@ -30,7 +30,7 @@ if(PELTO_QT)
   # The sound module is the game's private file; the game finds it relative to its own folder.
   install(TARGETS pelto-sound LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/pelto)
   file(RELATIVE_PATH PELTO_SOUND_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/pelto)
-  target_compile_definitions(pelto_qt PRIVATE PELTO_SOUND_FROM_BIN="${PELTO_SOUND_FROM_BIN}/")
+  target_compile_definitions(pelto_shell_qt PRIVATE PELTO_SOUND_FROM_BIN="${PELTO_SOUND_FROM_BIN}/")
 endif()
 
 # The game data, as the build lays it out in the game folder (a player's own files left there by
