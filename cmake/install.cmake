@@ -53,7 +53,7 @@ if(PELTO_QT)
   # The game finds its sound module relative to its own folder.
   install(TARGETS pelto-sound LIBRARY DESTINATION ${PELTO_MODULE_DIR})
   file(RELATIVE_PATH PELTO_SOUND_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${PELTO_FULL_MODULE_DIR})
-  target_compile_definitions(pelto_qt PRIVATE PELTO_SOUND_FROM_BIN="${PELTO_SOUND_FROM_BIN}/")
+  target_compile_definitions(pelto_shell_qt PRIVATE PELTO_SOUND_FROM_BIN="${PELTO_SOUND_FROM_BIN}/")
 endif()
 
 # The game data, as the build lays it out in the game folder (a player's own files left there by

@@ -1,70 +1,78 @@
 #!/usr/bin/env bash
-# Checks that every folder of the program includes only its own floor or the floors below it.
-# Floors from the bottom up:
-#   0 base/
-#   1 settings/ graphics/
-#   2 construction/
-#   3 presentation/ play/        (play asks presentation to show the desk; never the reverse)
-#   4 browser/ skin/ editor/
-#   5 shell/                     (the program: puts the frame together with the browser and skin)
-# A qt/ subfolder stands on its folder's floor and may also include the qt/ folders below it;
-# core code never includes a qt/ folder (the programs' mains in <folder>/main/ put them together).
-# Folders of one floor do not include each other, except that play/ includes presentation/.
-# Usage: check_layers.sh [SOURCE_ROOT]; prints every include that runs upwards and fails on any.
+# Checks what the compiler cannot see of the floors. The build gives every library an include
+# root of its own that holds only its own folder and the folders below it (cmake/pelto.cmake),
+# so an include of a folder above fails to compile. Three kinds of include get past that, and
+# this check fails on each:
+#   - a Qt header outside the Qt ports. The ports are the qt/ folders, the programs' main/
+#     folders and shell/sound/, the sound module (pelto-sound.so: the sound device on Qt
+#     Multimedia, loaded at run time); the core has no Qt.
+#   - a project header in angle brackets (#include <play/game.h>): those are looked up among the
+#     system's headers too, where an installed copy of the project's would do.
+#   - a path the compiler resolves from the including file's own folder before the include path:
+#     one that leaves it or enters a subfolder (#include "../shell/commands.h", "./x.h",
+#     "qt/traywin.h"). A header beside the file is named alone ("board.h"); every other one from
+#     the source root ("play/board.h").
+# Usage: check_layers.sh [SOURCE_ROOT]; prints every such include and fails on any.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-floor_of() {
-    case "$1" in
-    base) echo 0 ;;
-    settings | graphics) echo 1 ;;
-    construction) echo 2 ;;
-    play | presentation) echo 3 ;;
-    browser | skin | editor) echo 4 ;;
-    shell) echo 5 ;;
-    *) echo "" ;;
-    esac
-}
+floors="base settings graphics construction presentation play browser skin editor shell"
 
-# May a file in folder $1 (top-level name) include a header of folder $2?
-allowed() {
-    local from=$1 to=$2 f t
-    [ "$from" = "$to" ] && return 0
-    f=$(floor_of "$from"); t=$(floor_of "$to")
-    [ -n "$t" ] || return 0  # not one of the program's folders (a system or Qt header)
-    [ "$t" -lt "$f" ] && return 0
-    [ "$from" = play ] && [ "$to" = presentation ] && return 0
+is_floor() {
+    case " $floors " in *" $1 "*) return 0 ;; esac
     return 1
 }
 
+# Is the file a Qt port (may include Qt headers)?
+is_port() {
+    case "$1" in
+    */qt/* | */main/* | shell/sound/*) return 0 ;;
+    esac
+    return 1
+}
+
+# Prints the problem with include $3 (with its brackets or quotes) of file $1 at line $2, and
+# fails, if there is one.
+judge() {
+    local file=$1 line=$2 inc=$3 name top
+    name=${inc:1:${#inc}-2}
+    top=${name%%/*}
+    if [[ "$inc" == \<* ]]; then
+        if [[ "$name" == Q* ]] && ! is_port "$file"; then
+            echo "$file:$line: includes $inc, a Qt header, outside the Qt ports"
+            return 1
+        elif [[ "$name" == */* ]] && is_floor "$top"; then
+            echo "$file:$line: includes $inc in angle brackets; a project header is quoted"
+            return 1
+        fi
+        return 0
+    fi
+    [[ "$name" == */* ]] || return 0  # a header beside the file
+    if [[ "/$name/" == */../* || "/$name/" == */./* ]]; then
+        echo "$file:$line: includes \"$name\" by a relative path; name it from the source root"
+        return 1
+    elif ! is_floor "$top"; then
+        echo "$file:$line: includes \"$name\", a subfolder of its own folder; name it from the source root"
+        return 1
+    fi
+}
+
+include_re='include[[:space:]]*(<[^>]*>|"[^"]*")'
 bad=0
-for top in base settings graphics construction play presentation shell browser skin editor; do
+for top in $floors; do
     [ -d "$top" ] || continue
     while IFS= read -r hit; do
         file=${hit%%:*}
         rest=${hit#*:}
         line=${rest%%:*}
-        inc=$(sed -n "${line}p" "$file" | sed -E 's/.*#include "([^"]+)".*/\1/')
-        target=${inc%%/*}
-        [ "$target" = "$inc" ] && continue  # a header beside the file
-        # The program's main puts the windows of every folder together.
-        [[ "$file" == shell/main/* ]] && continue
-        # Qt folders are the top of their floor: only qt/ code, and the program's main, may
-        # include qt/ code.
-        if [[ "$inc" == */qt/* ]] && [[ "$file" != */qt/* ]] && [[ "$file" != */main/* ]]; then
-            echo "$file:$line: includes the window layer: $inc"
-            bad=1
-            continue
-        fi
-        if ! allowed "$top" "$target"; then
-            echo "$file:$line: $top/ includes $inc, a floor above it"
-            bad=1
-        fi
-    done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#include "' "$top" | cut -d: -f1,2)
+        text=${rest#*:}
+        [[ "$text" =~ $include_re ]] || continue
+        judge "$file" "$line" "${BASH_REMATCH[1]}" || bad=1
+    done < <(grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$top")
 done
 if [ $bad -ne 0 ]; then
-    echo "FAIL: includes that run upwards (floors: base < settings, graphics < construction < presentation < play < browser, skin, editor < shell)" >&2
+    echo "FAIL: includes that get around the floors' include paths (cmake/pelto.cmake)" >&2
     exit 1
 fi
-echo "layers: every include stands on its own floor or below"
+echo "layers: no include gets around the floors' include paths"
