@@ -80,7 +80,7 @@ private:
     void draw_thumb(int slot, int index, COLORREF frame);
     void draw_arrows();
     void draw_row();  // thumbnails first..first+4 into the slots, then the arrows
-    void initial_row();
+    void initial_row(int first_new);
     void scroll(int dir);
     void redraw_after_delete();
     void draw_empty_hint();
