@@ -44,7 +44,7 @@ public:
 
     // Creation: the ground, the buttons, the loader and the two timers.
     void create();
-    // Close: the loader ends (after the picture it is making), the timers stop.
+    // Close: the loader ends (the picture it is reading is cancelled), the timers stop.
     void close();
 
     void timer(int id);
