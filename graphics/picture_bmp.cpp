@@ -165,37 +165,53 @@ bool read_layout(const uint8_t* d, size_t size, Layout& L, bool& too_large) {
 // One pixel of an uncompressed row: p points to the byte that holds pixel x (x only tells where
 // in that byte a pixel of 1 or 4 bits lies). False for a palette index beyond the palette.
 struct PixelReader {
-    const Layout& L;
+    // Copies of the layout's numbers: the pixels written cannot be taken for them.
+    int bits;
+    const uint32_t* palette;
+    uint32_t colours;
     Channel r, g, b;
-    explicit PixelReader(const Layout& l) : L(l), r(l.masks[0]), g(l.masks[1]), b(l.masks[2]) {}
+    explicit PixelReader(const Layout& l)
+        : bits(l.bits), palette(l.palette.data()), colours(uint32_t(l.palette.size())), r(l.masks[0]), g(l.masks[1]),
+          b(l.masks[2]) {}
 
-    bool read(const uint8_t* p, int64_t x, uint32_t& out) const {
+    template <int Bits>
+    bool read_as(const uint8_t* p, int64_t x, uint32_t& out) const {
         uint32_t idx = 0;
-        switch (L.bits) {
-        case 1: idx = (p[0] >> (7 - (x & 7))) & 1; break;
-        case 4: idx = (p[0] >> ((x & 1) ? 0 : 4)) & 0xF; break;
-        case 8: idx = p[0]; break;
-        case 16: {
+        if constexpr (Bits == 1) {
+            idx = (p[0] >> (7 - (x & 7))) & 1;
+        } else if constexpr (Bits == 4) {
+            idx = (p[0] >> ((x & 1) ? 0 : 4)) & 0xF;
+        } else if constexpr (Bits == 8) {
+            idx = p[0];
+        } else if constexpr (Bits == 16) {
             const uint32_t px = rd16(p);
             out = (r.get(px) << 16) | (g.get(px) << 8) | b.get(px);
             return true;
-        }
-        case 24:
+        } else if constexpr (Bits == 24) {
             out = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
             return true;
-        default: {  // 32
+        } else {
             const uint32_t px = rd32(p);
             out = (r.get(px) << 16) | (g.get(px) << 8) | b.get(px);
             return true;
         }
-        }
-        if (idx >= L.palette.size()) return false;
-        out = L.palette[idx];
+        if (idx >= colours) return false;
+        out = palette[idx];
         return true;
     }
+    bool read(const uint8_t* p, int64_t x, uint32_t& out) const {
+        switch (bits) {
+        case 1: return read_as<1>(p, x, out);
+        case 4: return read_as<4>(p, x, out);
+        case 8: return read_as<8>(p, x, out);
+        case 16: return read_as<16>(p, x, out);
+        case 24: return read_as<24>(p, x, out);
+        default: return read_as<32>(p, x, out);
+        }
+    }
     // The byte of a row that holds pixel x, and how many bytes from there the pixel takes.
-    int64_t byte_of(int64_t x) const { return x * L.bits / 8; }
-    size_t bytes() const { return size_t(std::max(L.bits / 8, 1)); }
+    int64_t byte_of(int64_t x) const { return int64_t((uint64_t(x) * unsigned(bits)) >> 3); }
+    size_t bytes() const { return size_t(std::max(bits / 8, 1)); }
 };
 
 int64_t row_stride(const Layout& L) { return ((L.width * L.bits + 31) / 32) * 4; }
@@ -206,8 +222,8 @@ bool rows_in_file(const Layout& L, size_t size) {
     return need <= int64_t(size - L.data_at);
 }
 
-bool decode_rows(const uint8_t* d, size_t size, const Layout& L, DecodedPicture& out) {
-    if (!rows_in_file(L, size)) return false;
+template <int Bits>
+bool decode_rows_of(const uint8_t* d, const Layout& L, DecodedPicture& out) {
     const int64_t w = L.width, h = L.height, stride = row_stride(L);
     const PixelReader px(L);
     out.pixels.assign(size_t(w * h), 0u);
@@ -215,9 +231,21 @@ bool decode_rows(const uint8_t* d, size_t size, const Layout& L, DecodedPicture&
         const uint8_t* s = d + L.data_at + row * stride;
         uint32_t* o = out.pixels.data() + (L.top_down ? row : h - 1 - row) * w;
         for (int64_t x = 0; x < w; ++x)
-            if (!px.read(s + px.byte_of(x), x, o[x])) return false;
+            if (!px.read_as<Bits>(s + x * Bits / 8, x, o[x])) return false;
     }
     return true;
+}
+
+bool decode_rows(const uint8_t* d, size_t size, const Layout& L, DecodedPicture& out) {
+    if (!rows_in_file(L, size)) return false;
+    switch (L.bits) {
+    case 1: return decode_rows_of<1>(d, L, out);
+    case 4: return decode_rows_of<4>(d, L, out);
+    case 8: return decode_rows_of<8>(d, L, out);
+    case 16: return decode_rows_of<16>(d, L, out);
+    case 24: return decode_rows_of<24>(d, L, out);
+    default: return decode_rows_of<32>(d, L, out);
+    }
 }
 
 // Which pixels of a w x h picture a decoder keeps: every k-th column and row, starting at off,
@@ -234,6 +262,7 @@ struct Sampling {
     }
     // The kept row t (counted from the top) in the output, or -1.
     int64_t out_row(int64_t t) const {
+        if (k == 1) return t < out_h ? t : -1;
         if (t < off || (t - off) % k != 0 || (t - off) / k >= out_h) return -1;
         return (t - off) / k;
     }
@@ -270,6 +299,14 @@ bool decode_rle(Bytes& src, size_t size, const Layout& L, const Sampling& S, Dec
         const int64_t end = std::min(x + n, w);
         const int64_t out_row = S.out_row(h - 1 - y);
         uint8_t* row = out_row < 0 ? nullptr : idx.data() + out_row * S.out_w;
+        if (S.k == 1 && row) {  // the whole picture: every pixel is kept
+            for (int64_t i = 0; x < end; ++x, ++i) {
+                const uint8_t v = value(i);
+                if (v >= colours) bad = true;
+                row[x] = v;
+            }
+            return;
+        }
         const int64_t last = S.last_column();
         int64_t keep = S.next_column(x), to = row && keep != INT64_MAX ? (keep - S.off) / S.k : 0;
         for (int64_t i = 0; x < end; ++x, ++i) {
