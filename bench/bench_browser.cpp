@@ -74,8 +74,8 @@ std::string photo_folder() {
     return dir.string() + "/";
 }
 
-// Runs the loader over folder to the end, taking every thumbnail as the browser does, looking
-// every pace_ms (0: as often as it can); the number of thumbnails.
+// Runs the loader over folder to the end, taking every ready thumbnail as the browser does on
+// each tick, looking every pace_ms (0: as often as it can); the number of thumbnails.
 int load_folder(const std::string& folder, int pace_ms) {
     Loader l;
     l.start(folder);
@@ -83,16 +83,16 @@ int load_folder(const std::string& folder, int pace_ms) {
     std::string path;
     int n = 0;
     for (;;) {
-        const Loader::Poll r = l.poll(thumb, path);
+        Loader::Poll r;
+        while ((r = l.poll(thumb, path)) == Loader::Poll::thumbnail) ++n;
         if (r == Loader::Poll::finished) return n;
-        if (r == Loader::Poll::thumbnail) ++n;
         if (pace_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pace_ms));
-        else if (r == Loader::Poll::nothing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        else std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 
 // Arg 0: the loader's own speed; arg 100: at the pace of the browser's hand-over timer (100 ms),
-// which lets at most ten thumbnails a second through.
+// which takes every thumbnail made since its last tick.
 void BM_ThumbnailsOfPhotos(benchmark::State& state) {
     const std::string folder = photo_folder();
     int n = 0;
@@ -142,7 +142,9 @@ void BM_DragStepBesideLoader(benchmark::State& state) {
         // at the end.
         if (loading && std::chrono::steady_clock::now() >= next_poll) {
             next_poll = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-            if (l.poll(thumb, path) == Loader::Poll::finished) l.start(folder);
+            Loader::Poll r;
+            while ((r = l.poll(thumb, path)) == Loader::Poll::thumbnail) {}
+            if (r == Loader::Poll::finished) l.start(folder);
         }
     }
     state.SetLabel(loading ? "loader working" : "idle");

@@ -38,21 +38,11 @@ FILE* open_exact(const std::string& path) {
     return f;
 }
 
-// A BMP file read whole and decoded; files larger than any picture the game holds are refused.
-bool load_bmp_exact(const std::string& path, DecodedPicture& pic) {
-    constexpr long kMaxBytes = long(512) << 20;
-    FILE* f = open_exact(path);
-    if (!f) return false;
-    std::vector<uint8_t> bytes;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size > 0 && size <= kMaxBytes && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(size_t(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    }
-    std::fclose(f);
-    return ok && decode_bmp(bytes.data(), bytes.size(), pic);
+// Twice the thumbnail's size is enough for the stretch to pick its pixels from.
+std::pair<int64_t, int64_t> twice_the_thumbnail(int64_t w, int64_t h) {
+    const int cw = int(std::min<int64_t>(w, 1 << 30)), ch = int(std::min<int64_t>(h, 1 << 30));
+    const ThumbPlace t = thumb_place(cw, ch);
+    return {2 * t.w, 2 * t.h};
 }
 }  // namespace
 
@@ -138,26 +128,16 @@ std::vector<std::string> list_pictures(const std::string& folder) {
     return paths;
 }
 
-bool load_thumbnail_picture(const std::string& path, BitMap& out) {
+bool load_thumbnail_picture(const std::string& path, BitMap& out, const std::atomic<bool>* cancel) {
+    const bool bmp = ends_with_letters(path, ".bmp");
+    if (!bmp && !ends_with_letters(path, ".jpg") && !ends_with_letters(path, ".jpeg")) return false;
+    FILE* f = open_exact(path);
+    if (!f) return false;
     DecodedPicture pic;
-    if (ends_with_letters(path, ".bmp")) {
-        if (!load_bmp_exact(path, pic)) return false;
-    } else if (ends_with_letters(path, ".jpg") || ends_with_letters(path, ".jpeg")) {
-        FILE* f = open_exact(path);
-        if (!f) return false;
-        // Twice the thumbnail's size is enough for the stretch to pick its pixels from.
-        const JpegMinSize twice = [](int64_t w, int64_t h) {
-            const int cw = int(std::min<int64_t>(w, 1 << 30)), ch = int(std::min<int64_t>(h, 1 << 30));
-            const ThumbPlace t = thumb_place(cw, ch);
-            return std::pair<int64_t, int64_t>(2 * t.w, 2 * t.h);
-        };
-        const JpegStatus st = decode_jpeg_file_reduced(f, pic, twice);
-        std::fclose(f);
-        if (st != JpegStatus::ok) return false;
-    } else {
-        return false;
-    }
-    if (pic.width <= 0 || pic.height <= 0) return false;
+    const bool ok = bmp ? decode_bmp_file_reduced(f, pic, twice_the_thumbnail, cancel)
+                        : decode_jpeg_file_reduced(f, pic, twice_the_thumbnail, cancel) == JpegStatus::ok;
+    std::fclose(f);
+    if (!ok || pic.width <= 0 || pic.height <= 0) return false;
     out.replace_pixels(pic.width, pic.height, std::move(pic.pixels));
     return true;
 }

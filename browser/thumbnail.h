@@ -2,6 +2,7 @@
 // becomes an 80 x 80 thumbnail. Pure functions; any thread may call them (none shows a message
 // or writes the trace log, except list_pictures through the host, see there).
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ bool picture_order(const std::string& a, const std::string& b);
 
 // Loads a picture for its thumbnail, quietly: false (no message) when it cannot be read. path is
 // a listed path and is opened exactly as it is, not through the path resolver (which would read
-// a backslash in a name as a separator, or take a file whose name differs only in case). A JPEG
-// file is decoded reduced, to no less than twice its thumbnail's size.
-bool load_thumbnail_picture(const std::string& path, BitMap& out);
+// a backslash in a name as a separator, or take a file whose name differs only in case). Every
+// picture is decoded reduced, to no less than twice its thumbnail's size (a JPEG file by the
+// decoder's own scaling, a BMP file by reading every k-th pixel of every k-th row), so a
+// thumbnail costs little memory whatever the picture's size. When cancel is given and becomes
+// true, the decode stops within a row and the picture is not read (false).
+bool load_thumbnail_picture(const std::string& path, BitMap& out, const std::atomic<bool>* cancel = nullptr);

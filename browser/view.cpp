@@ -53,18 +53,25 @@ void View::timer(int id) {
     else if (id == int(IDT_VIEW_SCROLL)) scroll_tick();
 }
 
+// Every thumbnail that is ready comes in on the same tick: the strip keeps up with the loader.
 void View::load_tick() {
-    auto thumb = std::make_unique<BitMap>(0, kThumbSize, kThumbSize, kMod, __LINE__);
-    std::string path;
-    const Loader::Poll got = loader_.poll(*thumb, path);
-    if (got == Loader::Poll::finished && thumbs_.empty()) {
-        draw_empty_hint();
-        win_.invalidate();
+    const int first_new = last_index() + 1;
+    bool got_any = false;
+    for (;;) {
+        auto thumb = std::make_unique<BitMap>(0, kThumbSize, kThumbSize, kMod, __LINE__);
+        std::string path;
+        const Loader::Poll got = loader_.poll(*thumb, path);
+        if (got == Loader::Poll::finished && thumbs_.empty()) {
+            draw_empty_hint();
+            win_.invalidate();
+        }
+        if (got != Loader::Poll::thumbnail) break;
+        thumbs_.push_back(std::move(thumb));
+        paths_.push_back(std::move(path));
+        got_any = true;
     }
-    if (got != Loader::Poll::thumbnail) return;
-    thumbs_.push_back(std::move(thumb));
-    paths_.push_back(std::move(path));
-    initial_row();
+    if (!got_any) return;
+    initial_row(first_new);
     win_.invalidate();
 }
 
@@ -86,11 +93,11 @@ void View::draw_row() {
 }
 
 // While the strip is short, every new thumbnail shows at once; a longer strip keeps the part
-// the player has scrolled to.
-void View::initial_row() {
-    if (last_index() > kSlots) return;
+// the player has scrolled to. first_new is the index of the first thumbnail that came in.
+void View::initial_row(int first_new) {
+    if (first_new > kSlots) return;
     first_ = 0;
-    for (int i = 0; i <= last_index(); ++i) draw_thumb(i, i, kBlue);
+    for (int i = 0; i <= std::min(last_index(), kSlots - 1); ++i) draw_thumb(i, i, kBlue);
     draw_arrows();
     refresh_hover();
 }

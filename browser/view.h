@@ -44,7 +44,7 @@ public:
 
     // Creation: the ground, the buttons, the loader and the two timers.
     void create();
-    // Close: the loader ends (after the picture it is making), the timers stop.
+    // Close: the loader ends (the picture it is reading is cancelled), the timers stop.
     void close();
 
     void timer(int id);
@@ -80,7 +80,7 @@ private:
     void draw_thumb(int slot, int index, COLORREF frame);
     void draw_arrows();
     void draw_row();  // thumbnails first..first+4 into the slots, then the arrows
-    void initial_row();
+    void initial_row(int first_new);
     void scroll(int dir);
     void redraw_after_delete();
     void draw_empty_hint();

@@ -2,8 +2,12 @@
 // is used to index or allocate anything.
 #include "graphics/picture_bmp.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 
 #include "base/paths.h"
@@ -69,7 +73,9 @@ struct Layout {
 };
 
 // Reads and checks both headers and the palette. False for anything this reader refuses;
-// too_large is set when the refusal is for the picture's size alone.
+// too_large is set when the refusal is for the picture's size alone. Only the headers and at most
+// 256 palette entries are read, all within the first 1200 bytes: d may hold only the first
+// 2048 bytes of a file of size bytes.
 bool read_layout(const uint8_t* d, size_t size, Layout& L, bool& too_large) {
     if (size < kFileHeaderBytes + 4 || d[0] != 'B' || d[1] != 'M') return false;
     const uint32_t data_at = rd32(d + 10);
@@ -156,77 +162,168 @@ bool read_layout(const uint8_t* d, size_t size, Layout& L, bool& too_large) {
     return true;
 }
 
-bool decode_rows(const uint8_t* d, size_t size, const Layout& L, DecodedPicture& out) {
-    const int64_t w = L.width, h = L.height;
-    const int64_t stride = ((w * L.bits + 31) / 32) * 4;
-    // The last row may lack its padding; every byte a pixel needs must be in the file.
-    const int64_t need = stride * (h - 1) + (w * L.bits + 7) / 8;
-    if (need > int64_t(size - L.data_at)) return false;
+// One pixel of an uncompressed row: p points to the byte that holds pixel x (x only tells where
+// in that byte a pixel of 1 or 4 bits lies). False for a palette index beyond the palette.
+struct PixelReader {
+    // Copies of the layout's numbers: the pixels written cannot be taken for them.
+    int bits;
+    const uint32_t* palette;
+    uint32_t colours;
+    Channel r, g, b;
+    explicit PixelReader(const Layout& l)
+        : bits(l.bits), palette(l.palette.data()), colours(uint32_t(l.palette.size())), r(l.masks[0]), g(l.masks[1]),
+          b(l.masks[2]) {}
 
-    const Channel r(L.masks[0]), g(L.masks[1]), b(L.masks[2]);
-    const uint32_t colours = uint32_t(L.palette.size());
+    template <int Bits>
+    bool read_as(const uint8_t* p, int64_t x, uint32_t& out) const {
+        uint32_t idx = 0;
+        if constexpr (Bits == 1) {
+            idx = (p[0] >> (7 - (x & 7))) & 1;
+        } else if constexpr (Bits == 4) {
+            idx = (p[0] >> ((x & 1) ? 0 : 4)) & 0xF;
+        } else if constexpr (Bits == 8) {
+            idx = p[0];
+        } else if constexpr (Bits == 16) {
+            const uint32_t px = rd16(p);
+            out = (r.get(px) << 16) | (g.get(px) << 8) | b.get(px);
+            return true;
+        } else if constexpr (Bits == 24) {
+            out = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+            return true;
+        } else {
+            const uint32_t px = rd32(p);
+            out = (r.get(px) << 16) | (g.get(px) << 8) | b.get(px);
+            return true;
+        }
+        if (idx >= colours) return false;
+        out = palette[idx];
+        return true;
+    }
+    bool read(const uint8_t* p, int64_t x, uint32_t& out) const {
+        switch (bits) {
+        case 1: return read_as<1>(p, x, out);
+        case 4: return read_as<4>(p, x, out);
+        case 8: return read_as<8>(p, x, out);
+        case 16: return read_as<16>(p, x, out);
+        case 24: return read_as<24>(p, x, out);
+        default: return read_as<32>(p, x, out);
+        }
+    }
+    // The byte of a row that holds pixel x, and how many bytes from there the pixel takes.
+    int64_t byte_of(int64_t x) const { return int64_t((uint64_t(x) * unsigned(bits)) >> 3); }
+    size_t bytes() const { return size_t(std::max(bits / 8, 1)); }
+};
+
+int64_t row_stride(const Layout& L) { return ((L.width * L.bits + 31) / 32) * 4; }
+
+// The last row may lack its padding; every byte a pixel needs must be in the file.
+bool rows_in_file(const Layout& L, size_t size) {
+    const int64_t need = row_stride(L) * (L.height - 1) + (L.width * L.bits + 7) / 8;
+    return need <= int64_t(size - L.data_at);
+}
+
+template <int Bits>
+bool decode_rows_of(const uint8_t* d, const Layout& L, DecodedPicture& out) {
+    const int64_t w = L.width, h = L.height, stride = row_stride(L);
+    const PixelReader px(L);
     out.pixels.assign(size_t(w * h), 0u);
     for (int64_t row = 0; row < h; ++row) {
         const uint8_t* s = d + L.data_at + row * stride;
         uint32_t* o = out.pixels.data() + (L.top_down ? row : h - 1 - row) * w;
-        for (int64_t x = 0; x < w; ++x) {
-            uint32_t idx = 0;
-            switch (L.bits) {
-            case 1: idx = (s[x >> 3] >> (7 - (x & 7))) & 1; break;
-            case 4: idx = (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF; break;
-            case 8: idx = s[x]; break;
-            case 16: {
-                const uint32_t px = rd16(s + 2 * x);
-                o[x] = (r.get(px) << 16) | (g.get(px) << 8) | b.get(px);
-                continue;
-            }
-            case 24:
-                o[x] = (uint32_t(s[3 * x + 2]) << 16) | (uint32_t(s[3 * x + 1]) << 8) | s[3 * x];
-                continue;
-            default: {  // 32
-                const uint32_t px = rd32(s + 4 * x);
-                o[x] = (r.get(px) << 16) | (g.get(px) << 8) | b.get(px);
-                continue;
-            }
-            }
-            if (idx >= colours) return false;
-            o[x] = L.palette[idx];
-        }
+        for (int64_t x = 0; x < w; ++x)
+            if (!px.read_as<Bits>(s + x * Bits / 8, x, o[x])) return false;
     }
     return true;
 }
+
+bool decode_rows(const uint8_t* d, size_t size, const Layout& L, DecodedPicture& out) {
+    if (!rows_in_file(L, size)) return false;
+    switch (L.bits) {
+    case 1: return decode_rows_of<1>(d, L, out);
+    case 4: return decode_rows_of<4>(d, L, out);
+    case 8: return decode_rows_of<8>(d, L, out);
+    case 16: return decode_rows_of<16>(d, L, out);
+    case 24: return decode_rows_of<24>(d, L, out);
+    default: return decode_rows_of<32>(d, L, out);
+    }
+}
+
+// Which pixels of a w x h picture a decoder keeps: every k-th column and row, starting at off,
+// out_w x out_h of them. The whole picture is k = 1, off = 0.
+struct Sampling {
+    int64_t k = 1, off = 0, out_w = 0, out_h = 0;
+
+    static Sampling whole(const Layout& L) { return {1, 0, L.width, L.height}; }
+    int64_t last_column() const { return off + (out_w - 1) * k; }
+    // The kept column at or after x; past the last one, a column no picture reaches.
+    int64_t next_column(int64_t x) const {
+        const int64_t c = x <= off ? off : off + (x - off + k - 1) / k * k;
+        return c <= last_column() ? c : INT64_MAX;
+    }
+    // The kept row t (counted from the top) in the output, or -1.
+    int64_t out_row(int64_t t) const {
+        if (k == 1) return t < out_h ? t : -1;
+        if (t < off || (t - off) % k != 0 || (t - off) / k >= out_h) return -1;
+        return (t - off) / k;
+    }
+};
+
+// The bytes of a picture held in memory.
+struct MemoryBytes {
+    const uint8_t* d;
+    size_t size;
+    const uint8_t* at(size_t offset, size_t n) const { return offset <= size && n <= size - offset ? d + offset : nullptr; }
+    bool failed() const { return false; }
+};
 
 // RLE8 and RLE4. Rows are bottom-up. Pixels the data never writes (skipped by a delta, the
 // rest of a line after end-of-line, everything after end-of-bitmap or after data that stops
 // early) keep palette index 0, the first palette colour, as they would in a zero-filled bitmap.
 // Pixels beyond the right edge are dropped; data beyond the top row is ignored. A command cut
-// off by the end of the file, or a palette index out of range, refuses the file.
-bool decode_rle(const uint8_t* d, size_t size, const Layout& L, DecodedPicture& out) {
+// off by the end of the file, or a palette index out of range, refuses the file (also outside
+// the pixels kept: a reduced picture is made only of a file that loads whole).
+template <class Bytes>
+bool decode_rle(Bytes& src, size_t size, const Layout& L, const Sampling& S, DecodedPicture& out) {
     const int64_t w = L.width, h = L.height;
     const size_t data_bytes = size - L.data_at;
     if (w * h > kRleFreePixels + kRlePixelsPerByte * int64_t(data_bytes)) return false;
     const bool four = L.compression == BI_RLE4;
     const uint32_t colours = uint32_t(L.palette.size());
 
-    std::vector<uint8_t> idx(size_t(w * h), 0);
+    std::vector<uint8_t> idx(size_t(S.out_w * S.out_h), 0);
     int64_t x = 0, y = 0;  // y counts rows from the bottom
     bool bad = false;
     // Writes n pixels starting at x; pixel i has the index value(i). x ends past them, but never
     // further than the right edge, so the loop runs only over pixels that exist.
     auto put = [&](int64_t n, auto value) {
         const int64_t end = std::min(x + n, w);
-        uint8_t* row = idx.data() + (h - 1 - y) * w;
+        const int64_t out_row = S.out_row(h - 1 - y);
+        uint8_t* row = out_row < 0 ? nullptr : idx.data() + out_row * S.out_w;
+        if (S.k == 1 && row) {  // the whole picture: every pixel is kept
+            for (int64_t i = 0; x < end; ++x, ++i) {
+                const uint8_t v = value(i);
+                if (v >= colours) bad = true;
+                row[x] = v;
+            }
+            return;
+        }
+        const int64_t last = S.last_column();
+        int64_t keep = S.next_column(x), to = row && keep != INT64_MAX ? (keep - S.off) / S.k : 0;
         for (int64_t i = 0; x < end; ++x, ++i) {
             const uint8_t v = value(i);
             if (v >= colours) bad = true;
-            row[x] = v;
+            if (x == keep) {
+                if (row) row[to++] = v;
+                keep = keep < last ? keep + S.k : INT64_MAX;
+            }
         }
         x = end;
     };
 
     size_t p = L.data_at;
-    while (!bad && y < h && p + 2 <= size) {
-        const uint8_t a = d[p], c = d[p + 1];
+    const uint8_t* cmd = nullptr;
+    while (!bad && y < h && (cmd = src.at(p, 2))) {
+        const uint8_t a = cmd[0], c = cmd[1];
         p += 2;
         if (a > 0) {
             // Encoded run: a pixels of one index (RLE4: two indices alternating).
@@ -238,24 +335,95 @@ bool decode_rle(const uint8_t* d, size_t size, const Layout& L, DecodedPicture& 
         } else if (c == 1) {  // end of bitmap
             break;
         } else if (c == 2) {  // delta: move right and up
-            if (p + 2 > size) return false;
-            x = std::min(x + d[p], w);
-            y += d[p + 1];
+            const uint8_t* move = src.at(p, 2);
+            if (!move) return false;
+            x = std::min(x + move[0], w);
+            y += move[1];
             p += 2;
         } else {  // absolute run of c pixels, padded to a 16-bit boundary
             const size_t bytes = four ? (c + 1u) / 2 : c;
-            if (p + bytes > size) return false;
-            const uint8_t* s = d + p;
+            const uint8_t* s = src.at(p, bytes);
+            if (!s) return false;
             if (four) put(c, [s](int64_t i) { return uint8_t((i & 1) ? s[i >> 1] & 0xF : s[i >> 1] >> 4); });
             else put(c, [s](int64_t i) { return s[i]; });
             p += bytes + (bytes & 1);
         }
     }
-    if (bad) return false;
+    if (bad || src.failed()) return false;
 
     out.pixels.resize(idx.size());
     for (size_t i = 0; i < idx.size(); ++i) out.pixels[i] = L.palette[idx[i]];
     return true;
+}
+
+// The bytes of an open file, read through a window: bytes read one after another (RLE data, the
+// pixels of a row) come from one read of kWindow bytes; any other place reads the window there.
+// Reading ends for good when the file cannot be read (it shrank, an error) or cancel is set.
+class FileBytes {
+public:
+    FileBytes(int fd, size_t size, const std::atomic<bool>* cancel) : fd_(fd), size_(size), cancel_(cancel) {}
+
+    // The n bytes at offset, valid until the next call; nullptr when they are not in the file or
+    // reading has ended.
+    const uint8_t* at(size_t offset, size_t n) {
+        if (failed_ || offset > size_ || n > size_ - offset) return nullptr;
+        if (offset >= start_ && offset - start_ + n <= len_) return buf_.data() + (offset - start_);
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+            failed_ = true;
+            return nullptr;
+        }
+        const size_t want = std::min(std::max(n, kWindow), size_ - offset);
+        buf_.resize(want);
+        size_t got = 0;
+        while (got < want) {
+            const ssize_t r = ::pread(fd_, buf_.data() + got, want - got, off_t(offset + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += size_t(r);
+        }
+        start_ = offset;
+        len_ = got;
+        if (got < n) failed_ = true;
+        return failed_ ? nullptr : buf_.data();
+    }
+    // Reading ended early: the file could not be read, or the decode was cancelled.
+    bool failed() const { return failed_; }
+
+private:
+    static constexpr size_t kWindow = size_t(64) << 10;
+    int fd_;
+    size_t size_;
+    const std::atomic<bool>* cancel_;
+    std::vector<uint8_t> buf_;
+    size_t start_ = 0, len_ = 0;
+    bool failed_ = false;
+};
+
+// The kept pixels of uncompressed rows, read row by row: only the kept rows are read, each
+// through the window from its first kept pixel on.
+bool decode_rows_sampled(FileBytes& src, size_t size, const Layout& L, const Sampling& S, DecodedPicture& out) {
+    if (!rows_in_file(L, size)) return false;
+    const int64_t h = L.height, stride = row_stride(L);
+    const PixelReader px(L);
+    out.pixels.assign(size_t(S.out_w * S.out_h), 0u);
+    for (int64_t j = 0; j < S.out_h; ++j) {
+        const int64_t t = S.off + j * S.k;  // the row counted from the top
+        const size_t row_at = L.data_at + size_t((L.top_down ? t : h - 1 - t) * stride);
+        uint32_t* o = out.pixels.data() + j * S.out_w;
+        for (int64_t i = 0; i < S.out_w; ++i) {
+            const int64_t x = S.off + i * S.k;
+            const uint8_t* p = src.at(row_at + size_t(px.byte_of(x)), px.bytes());
+            if (!p || !px.read(p, x, o[i])) return false;
+        }
+    }
+    return true;
+}
+
+// The sampling that keeps at least need_w x need_h of a w x h picture: the largest step k that
+// does, taking the middle pixel of each k x k block.
+Sampling sampling_for(const Layout& L, int64_t need_w, int64_t need_h) {
+    const int64_t k = std::max<int64_t>(1, std::min(L.width / std::max<int64_t>(need_w, 1), L.height / std::max<int64_t>(need_h, 1)));
+    return {k, k / 2, L.width / k, L.height / k};
 }
 
 }  // namespace
@@ -269,8 +437,9 @@ bool decode_bmp(const uint8_t* data, size_t size, DecodedPicture& out, bool* too
         if (too_large) *too_large = big;
         return false;
     }
+    MemoryBytes bytes{data, size};
     const bool ok = L.compression == BI_RLE8 || L.compression == BI_RLE4
-                        ? decode_rle(data, size, L, out)
+                        ? decode_rle(bytes, size, L, Sampling::whole(L), out)
                         : decode_rows(data, size, L, out);
     if (!ok) {
         out = DecodedPicture{};
@@ -302,4 +471,32 @@ LoadFailure load_bmp(const std::string& name, DecodedPicture& out) {
     bool too_large = false;
     if (decode_bmp(bytes.data(), bytes.size(), out, &too_large)) return LoadFailure::none;
     return too_large ? LoadFailure::too_large : LoadFailure::not_a_picture;
+}
+
+bool decode_bmp_file_reduced(FILE* f, DecodedPicture& out, const PictureMinSize& min_size,
+                             const std::atomic<bool>* cancel) {
+    out = DecodedPicture{};
+    struct stat st{};
+    const int fd = ::fileno(f);
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+    const size_t size = size_t(st.st_size);
+    FileBytes src(fd, size, cancel);
+    // The headers and the palette lie within the first kHeadBytes of any file read_layout takes.
+    constexpr size_t kHeadBytes = 2048;
+    const uint8_t* head = src.at(0, std::min(size, kHeadBytes));
+    const std::vector<uint8_t> prefix(head, head ? head + std::min(size, kHeadBytes) : head);
+    Layout L;
+    bool big = false;
+    if (!head || !read_layout(prefix.data(), size, L, big)) return false;
+    const auto [need_w, need_h] = min_size ? min_size(L.width, L.height) : std::pair<int64_t, int64_t>(L.width, L.height);
+    const Sampling S = sampling_for(L, need_w, need_h);
+    const bool ok = L.compression == BI_RLE8 || L.compression == BI_RLE4 ? decode_rle(src, size, L, S, out)
+                                                                         : decode_rows_sampled(src, size, L, S, out);
+    if (!ok) {
+        out = DecodedPicture{};
+        return false;
+    }
+    out.width = int(S.out_w);
+    out.height = int(S.out_h);
+    return true;
 }

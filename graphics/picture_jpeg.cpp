@@ -29,7 +29,13 @@ struct ErrorManager {
     jpeg_error_mgr pub;  // first, so the library's pointer to it is a pointer to us
     std::jmp_buf jump;
     bool too_large = false;
+    const std::atomic<bool>* cancel = nullptr;  // when set, the decode stops
 };
+
+bool cancelled(j_common_ptr c) {
+    const std::atomic<bool>* cancel = reinterpret_cast<ErrorManager*>(c->err)->cancel;
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
 
 [[noreturn]] void give_up(j_common_ptr c) {
     std::longjmp(reinterpret_cast<ErrorManager*>(c->err)->jump, 1);
@@ -74,7 +80,10 @@ void on_emit_message(j_common_ptr c, int level) {
 
 void on_output_message(j_common_ptr) {}
 
+// Called between passes over the data and every few rows of each (also while the scans of a
+// progressive file are read in, before the first output row).
 void on_progress(j_common_ptr c) {
+    if (cancelled(c)) give_up(c);
     if (c->is_decompressor &&
         reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > kMaxScans)
         give_up(c);
@@ -183,7 +192,7 @@ void set_up(jpeg_decompress_struct& cinfo, int64_t max_pixels, JpegSource* sourc
 
 JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
                   DecodedPicture& out, JpegSource* source, const JpegMinSize* min_size = nullptr,
-                  bool quick = false) {
+                  bool quick = false, const std::atomic<bool>* cancel = nullptr) {
     out = DecodedPicture{};
     if (source) *source = JpegSource{};
     jpeg_decompress_struct cinfo;
@@ -193,6 +202,7 @@ JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
     err.pub.error_exit = on_error_exit;
     err.pub.emit_message = on_emit_message;
     err.pub.output_message = on_output_message;
+    err.cancel = cancel;
     jpeg_progress_mgr progress;
     std::memset(&progress, 0, sizeof progress);
     progress.progress_monitor = on_progress;
@@ -222,6 +232,7 @@ JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
     while (cinfo.output_scanline < h) {
         const size_t y = cinfo.output_scanline;
         grow(out.pixels, (y + 1) * w, w * h);
+        if (cancelled(j_common_ptr(&cinfo))) give_up(j_common_ptr(&cinfo));
         // Our sources never suspend, so no row means the decoder cannot go on.
         if (jpeg_read_scanlines(&cinfo, row, 1) != 1) give_up(j_common_ptr(&cinfo));
         convert_row(row[0], components, adobe_inverted, w, out.pixels.data() + y * w);
@@ -241,8 +252,9 @@ JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels, Jp
     return decode(f, nullptr, 0, max_pixels, out, source);
 }
 
-JpegStatus decode_jpeg_file_reduced(FILE* f, DecodedPicture& out, const JpegMinSize& min_size) {
-    return decode(f, nullptr, 0, kMaxPicturePixels, out, nullptr, &min_size, true);
+JpegStatus decode_jpeg_file_reduced(FILE* f, DecodedPicture& out, const JpegMinSize& min_size,
+                                    const std::atomic<bool>* cancel) {
+    return decode(f, nullptr, 0, kMaxPicturePixels, out, nullptr, &min_size, true, cancel);
 }
 
 JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& out,

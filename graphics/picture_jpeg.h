@@ -11,6 +11,7 @@
 // progressive file, and is refused otherwise; other warnings about damaged data are ignored and
 // the picture is decoded as well as the decoder can.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -42,11 +43,14 @@ JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels = k
                             JpegSource* source = nullptr);
 // The smallest size (width, height) a caller needs of a picture that loads at w x h: its stored
 // size, or for a picture over the pixel limit the reduction the limit asks for.
-using JpegMinSize = std::function<std::pair<int64_t, int64_t>(int64_t w, int64_t h)>;
+using JpegMinSize = PictureMinSize;
 // Decodes with the decoder's own reduction by M/8 (M = 1..7) to the smallest size that is at
 // least min_size(w, h) (the whole size when no reduction gives that), within kMaxPicturePixels.
 // Quick rather than exact: for pictures that are only shown much smaller. Nothing is reported.
-JpegStatus decode_jpeg_file_reduced(FILE* f, DecodedPicture& out, const JpegMinSize& min_size);
+// When *cancel becomes true the decode stops within a row (or a few rows of a scan being read
+// in) and gives data_error: nothing was read.
+JpegStatus decode_jpeg_file_reduced(FILE* f, DecodedPicture& out, const JpegMinSize& min_size,
+                                    const std::atomic<bool>* cancel = nullptr);
 JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& out,
                               int64_t max_pixels = kMaxPicturePixels, JpegSource* source = nullptr);
 

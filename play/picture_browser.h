@@ -19,7 +19,7 @@ public:
     virtual bool exists() const = 0;
     virtual void show() = 0;
     virtual void hide() = 0;
-    // Closes the window; its loader ends after the picture it is making.
+    // Closes the window; its loader ends at once (the picture it is reading is cancelled).
     virtual void close() = 0;
     // The pointer moved over the board: no thumbnail or arrow stays highlighted.
     virtual void mouse_out() = 0;

@@ -1,11 +1,13 @@
 // The loader thread and its hand-over: every picture of a folder arrives once, in order, with
-// its path; broken pictures are skipped; closing waits for the picture being made only. These
-// tests also run under ThreadSanitizer (README).
+// its path; broken pictures are skipped; the worker runs ahead by its ring of slots and no
+// further; a slot is filled again only after its thumbnail was copied; closing cancels the
+// picture being read. These tests also run under ThreadSanitizer (README, test.sh).
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -89,45 +91,108 @@ TEST_F(LoaderTest, AThousandAndFivePicturesGiveAThousandThumbnailsAndOneMessage)
     EXPECT_EQ(host_.boxes[0].text, "1000個以上のファイルは無視します。");
 }
 
-// A picture that takes as long as the test wants: closing during its decoding waits for it,
-// and no further picture is read.
-TEST_F(LoaderTest, ClosingDuringADecodeWaitsForThatPictureOnly) {
+// Closing while a picture is read cancels it: the load is told to stop, the close does not wait
+// for the picture's end, and no further picture is read.
+TEST_F(LoaderTest, ClosingCancelsThePictureBeingReadAndReadsNoOther) {
     for (const char* n : {"a.bmp", "b.bmp", "c.bmp"}) write_bmp(n, 10, 10);
-    std::mutex m;
-    std::condition_variable cv;
-    bool in_decode = false, let_go = false;
     std::atomic<int> loads{0};
-    Loader l([&](const std::string& path, BitMap& out) {
+    std::atomic<bool> saw_cancel{false};
+    Loader l([&](const std::string&, BitMap&, const std::atomic<bool>& cancel) {
         ++loads;
-        {
-            std::unique_lock<std::mutex> lock(m);
-            in_decode = true;
-            cv.notify_all();
-            cv.wait(lock, [&] { return let_go; });
-        }
-        return load_thumbnail_picture(path, out);
+        // A picture that would take ten seconds unless cancelled.
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (!cancel && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+        saw_cancel = cancel.load();
+        return false;
     });
     l.start(folder());
-    {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [&] { return in_decode; });
-    }
-    std::atomic<bool> closed{false};
-    std::thread closer([&] {
-        l.close();
-        closed = true;
-    });
-    std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(closed) << "the close did not wait for the picture being decoded";
-    {
-        std::lock_guard<std::mutex> lock(m);
-        let_go = true;
-        cv.notify_all();
-    }
-    closer.join();
-    EXPECT_TRUE(closed);
+    while (loads == 0) std::this_thread::sleep_for(1ms);
+    const auto t0 = std::chrono::steady_clock::now();
+    l.close();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s) << "the close waited for the whole picture";
+    EXPECT_TRUE(saw_cancel);
     EXPECT_EQ(loads.load(), 1);
     EXPECT_FALSE(l.running());
+    EXPECT_TRUE(l.finished());
+}
+
+namespace {
+// A folder of pictures whose loads the test can watch: how many began, and each picture held
+// while held(path) is true (or until the loader cancels it).
+struct WatchedLoad {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::string> begun;
+    std::function<bool(const std::string&)> held = [](const std::string&) { return false; };
+
+    PictureLoad load() {
+        return [this](const std::string& path, BitMap& out, const std::atomic<bool>& cancel) {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                begun.push_back(path);
+                cv.notify_all();
+            }
+            while (held(path) && !cancel) std::this_thread::sleep_for(1ms);
+            return load_thumbnail_picture(path, out);
+        };
+    }
+    // Waits up to limit for n loads to have begun.
+    bool wait_begun(size_t n, std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, limit, [&] { return begun.size() >= n; });
+    }
+    size_t count() {
+        std::lock_guard<std::mutex> lock(m);
+        return begun.size();
+    }
+};
+}  // namespace
+
+// The worker fills the whole ring while nobody polls, and no more: the next picture waits for a
+// free slot. Then the thumbnails come in their order.
+TEST_F(LoaderTest, TheWorkerRunsAheadByTheRingAndNoFurther) {
+    for (int i = 0; i < kLoaderQueue + 2; ++i) write_bmp("p" + std::to_string(i) + ".bmp", 30, 20, uint32_t(i));
+    WatchedLoad watch;
+    Loader l(watch.load());
+    l.start(folder());
+    ASSERT_TRUE(watch.wait_begun(size_t(kLoaderQueue), 10s)) << "the worker did not run ahead";
+    EXPECT_FALSE(watch.wait_begun(size_t(kLoaderQueue) + 1, 300ms)) << "the worker read beyond the ring";
+    std::vector<std::string> want;
+    for (int i = 0; i < kLoaderQueue + 2; ++i) want.push_back(folder() + "p" + std::to_string(i) + ".bmp");
+    EXPECT_EQ(poll_all(l), want);
+}
+
+// A slot stays the browser's until its thumbnail is copied out: while the first hand-over is
+// under way with the ring full, the worker reads no further picture, and every thumbnail is its
+// own path's picture.
+TEST_F(LoaderTest, AThumbnailIsCopiedBeforeItsSlotIsFilledAgain) {
+    const int n = kLoaderQueue + 2;
+    for (int i = 0; i < n; ++i) write_bmp("p" + std::to_string(i) + ".bmp", 30, 20, uint32_t(i * 3));
+    WatchedLoad watch;
+    Loader l(watch.load());
+    bool first = true, read_during_copy = false;
+    l.set_before_copy([&] {
+        if (!first) return;
+        first = false;
+        // The ring is full once the worker has begun every picture it can hold; a worker let go
+        // too early begins the next one now, into the slot being copied.
+        ASSERT_TRUE(watch.wait_begun(size_t(kLoaderQueue), 10s));
+        read_during_copy = watch.wait_begun(size_t(kLoaderQueue) + 1, 1000ms);
+        if (read_during_copy) std::this_thread::sleep_for(100ms);  // lets it overwrite the slot
+    });
+    l.start(folder());
+    std::vector<std::unique_ptr<BitMap>> thumbs;
+    const std::vector<std::string> got = poll_all(l, &thumbs);
+    EXPECT_FALSE(read_during_copy) << "the worker went on before the thumbnail was copied";
+    ASSERT_EQ(got.size(), size_t(n));
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(got[size_t(i)], folder() + "p" + std::to_string(i) + ".bmp");
+        BitMap pic(0, 30, 20, "test", __LINE__);
+        fill_pattern(pic, uint32_t(i * 3));
+        BitMap want(0, 80, 80, "test", __LINE__);
+        make_thumbnail(pic, want);
+        EXPECT_EQ(first_difference(*thumbs[size_t(i)], want), "") << "thumbnail " << i;
+    }
 }
 
 TEST_F(LoaderTest, ClosingAfterTheLastPictureEndsTheThread) {

@@ -1,8 +1,10 @@
-// Thumbnails: their place and size in the 80 x 80 cell, the two-step reduction of large
-// pictures, which names of a folder are pictures, and the folder listing with its order and
+// Thumbnails: their place and size in the 80 x 80 cell, their pixels, BMP pictures read
+// reduced for them, which names of a folder are pictures, and the folder listing with its order and
 // its limit of 1000 pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "browser/thumbnail.h"
@@ -24,35 +26,80 @@ TEST(ThumbPlace, LongerSideFillsTheCellAndTheOtherKeepsTheProportionCentred) {
     for (const Case& c : cases) EXPECT_EQ(thumb_place(c.w, c.h), c.want) << c.w << "x" << c.h;
 }
 
-// The thumbnail's pixels: the ground around the place, the picture stretched into it, and for
-// large pictures exactly the two-step reduction (half size first).
-TEST(MakeThumbnail, GroundAroundThePictureAndLargePicturesHalvedFirst) {
-    struct Case { int w, h; bool halved; };
-    const Case cases[] = {{1600, 1200, true}, {1499, 300, false}, {300, 1500, true}, {100, 300, false}, {2000, 1, true}};
+namespace {
+constexpr COLORREF kQuadrant[4] = {rgb(200, 30, 30), rgb(30, 200, 30), rgb(30, 30, 200), rgb(200, 200, 20)};
+// Four coloured quadrants: top left, top right, bottom left, bottom right. A picture one pixel
+// high is all bottom, one pixel wide all right.
+COLORREF quadrant_at(int x, int y, int w, int h) { return kQuadrant[(x >= w / 2 ? 1 : 0) + (y >= h / 2 ? 2 : 0)]; }
+void fill_quadrants(BitMap& pic) {
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x) pic.row(y)[x] = colorref_to_pixel(quadrant_at(x, y, pic.width(), pic.height()));
+}
+}  // namespace
+
+// The thumbnail's pixels: the ground around the place, and the picture's four quadrants inside
+// it, each at the quarter points of the place (a quarter of the way along a side of the place
+// is a quarter of the way along the picture's side), for small pictures and for large ones that
+// are halved first.
+TEST(MakeThumbnail, GroundAroundThePictureAndEachQuadrantInItsPlace) {
+    struct Case { int w, h; };
+    const Case cases[] = {{1600, 1200}, {1499, 300}, {300, 1500}, {100, 300}, {2000, 1}, {1, 2000}, {40, 40}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         BitMap pic(0, c.w, c.h, "test", __LINE__);
-        fill_pattern(pic);
+        fill_quadrants(pic);
         BitMap thumb(0, 80, 80, "test", __LINE__);
         make_thumbnail(pic, thumb);
         const ThumbPlace t = thumb_place(c.w, c.h);
-        // The oracle: the same stretches done by hand.
-        BitMap want(0, 80, 80, "test", __LINE__);
-        want.pat_blt(0, 0, 80, 80, kViewGround, "test", __LINE__);
-        if (c.halved) {
-            BitMap half(0, std::max(c.w / 2, 1), std::max(c.h / 2, 1), "test", __LINE__);
-            half.stretch_blt(0, 0, half.width(), half.height(), pic, 0, 0, c.w, c.h, SRCCOPY, "test", __LINE__);
-            want.stretch_blt(t.x, t.y, t.w, t.h, half, 0, 0, half.width(), half.height(), SRCCOPY, "test", __LINE__);
-        } else {
-            want.stretch_blt(t.x, t.y, t.w, t.h, pic, 0, 0, c.w, c.h, SRCCOPY, "test", __LINE__);
-        }
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        EXPECT_EQ(first_difference(thumb, want), "");
-        // Outside the place only the ground; inside no ground (the pattern never is).
+        for (int qy : {1, 3})
+            for (int qx : {1, 3}) {
+                const int x = t.x + t.w * qx / 4, y = t.y + t.h * qy / 4;
+                EXPECT_EQ(thumb.get_pixel(x, y), quadrant_at(c.w * qx / 4, c.h * qy / 4, c.w, c.h)) << qx << "," << qy;
+            }
+        // Outside the place only the ground; inside no ground (no quadrant is).
         for (int y = 0; y < 80; ++y)
             for (int x = 0; x < 80; ++x) {
                 const bool inside = x >= t.x && x < t.x + t.w && y >= t.y && y < t.y + t.h;
                 ASSERT_EQ(thumb.get_pixel(x, y) == kViewGround, !inside) << x << "," << y;
             }
+    }
+}
+
+// A BMP's thumbnail is made from a picture read with only every k-th pixel of every k-th row:
+// still at least twice the thumbnail's size, and the thumbnail differs from one made of the
+// whole picture by little (a smooth picture) or not at all (a picture small enough to be read
+// whole).
+TEST_F(BrowserFolder, BmpThumbnailsFromReducedPicturesMatchThoseOfWholePictures) {
+    // A step of the reduction (18 pixels for 3000 x 700) moves a channel by up to 255 * 18 / 700
+    // (7) on the short side; a row or column read from the wrong place moves it far more.
+    struct Case { int w, h, tolerance; };
+    const Case cases[] = {{2400, 1800, 10}, {3000, 700, 10}, {500, 1700, 10}, {150, 110, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        // A smooth picture: red grows to the right, green downwards, blue along the diagonal.
+        BitMap pic(0, c.w, c.h, "test", __LINE__);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                pic.row(y)[x] = colorref_to_pixel(rgb(x * 255 / c.w, y * 255 / c.h, (x + y) * 255 / (c.w + c.h)));
+        const std::string file = folder() + "smooth.bmp";
+        ASSERT_TRUE(bmpsave(file, pic, 0, 0, 0, 0));
+        BitMap reduced(0, 1, 1, "test", __LINE__);
+        ASSERT_TRUE(load_thumbnail_picture(file, reduced));
+        const ThumbPlace t = thumb_place(c.w, c.h);
+        EXPECT_GE(reduced.width(), std::min(2 * t.w, c.w));
+        EXPECT_GE(reduced.height(), std::min(2 * t.h, c.h));
+        EXPECT_TRUE(reduced.width() < 4 * t.w || reduced.height() < 4 * t.h) << reduced.width() << "x" << reduced.height();
+        BitMap from_reduced(0, 80, 80, "test", __LINE__), from_whole(0, 80, 80, "test", __LINE__);
+        make_thumbnail(reduced, from_reduced);
+        make_thumbnail(pic, from_whole);
+        int worst = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const COLORREF a = from_reduced.get_pixel(x, y), b = from_whole.get_pixel(x, y);
+                worst = std::max({worst, std::abs(int(get_r(a)) - int(get_r(b))), std::abs(int(get_g(a)) - int(get_g(b))),
+                                  std::abs(int(get_b(a)) - int(get_b(b)))});
+            }
+        EXPECT_LE(worst, c.tolerance);
     }
 }
 

@@ -2,6 +2,7 @@
 // picking, deleting (also while loading goes on) and the loading indicator.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -77,6 +78,27 @@ TEST_F(ViewTest, ThreePicturesFillThreeSlotsAndNothingScrolls) {
     // The arrows are drawn.
     EXPECT_NE(view_->image().get_pixel(174 + 11, 83 + 8), kViewGround);
     EXPECT_NE(view_->image().get_pixel(204 + 11, 83 + 8), kViewGround);
+}
+
+// Every thumbnail that is ready comes in on one tick of the hand-over timer, not one a tick.
+TEST_F(ViewTest, OneTickTakesEveryReadyThumbnail) {
+    for (int i = 0; i < 4; ++i) write_bmp("p0" + std::to_string(i) + ".bmp", 40, 30, uint32_t(i));
+    // The fourth picture is held: once its load has begun, the first three are all ready.
+    std::atomic<bool> fourth_begun{false};
+    view_ = std::make_unique<View>(win_, folder(), "選択", [&](const std::string& p, BitMap& out, const std::atomic<bool>& cancel) {
+        if (p == path(3)) {
+            fourth_begun = true;
+            while (!cancel) std::this_thread::sleep_for(1ms);
+            return false;
+        }
+        return load_thumbnail_picture(p, out);
+    });
+    view_->create();
+    for (int i = 0; i < 10000 && !fourth_begun; ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(fourth_begun);
+    view_->timer(IDT_VIEW_LOAD);
+    EXPECT_EQ(view_->last_index(), 2);
+    for (int s = 1; s <= 3; ++s) EXPECT_EQ(shown(s), s - 1);
 }
 
 TEST_F(ViewTest, TwelvePicturesScrollRightSevenTimesAtMostAndBack) {
@@ -208,7 +230,12 @@ TEST_F(ViewTest, DeletingTheLastThumbnailWhileLoadingGoesOnKeepsLaterOnesInOrder
         std::snprintf(name, sizeof name, "p%02d.bmp", i);
         write_bmp(name, 40, 30, uint32_t(i));
     }
-    view_ = std::make_unique<View>(win_, folder(), "選択");
+    // The third picture is held until the deletion is done, so exactly two thumbnails are in.
+    std::atomic<bool> release{false};
+    view_ = std::make_unique<View>(win_, folder(), "選択", [&](const std::string& p, BitMap& out, const std::atomic<bool>& cancel) {
+        while (p == path(2) && !release && !cancel) std::this_thread::sleep_for(1ms);
+        return load_thumbnail_picture(p, out);
+    });
     view_->create();
     // Take two thumbnails, delete the second (the last loaded) while the loader makes the third.
     while (view_->last_index() < 1) {
@@ -218,6 +245,7 @@ TEST_F(ViewTest, DeletingTheLastThumbnailWhileLoadingGoesOnKeepsLaterOnesInOrder
     view_->right_button_up({100, 40});
     view_->command(IDM_VIEW_DELETE);
     EXPECT_EQ(view_->last_index(), 0);
+    release = true;
     take_all();
     EXPECT_EQ(view_->paths(), (std::vector<std::string>{path(0), path(2), path(3), path(4), path(5)}));
     for (int s = 1; s <= 5; ++s) EXPECT_EQ(shown(s), s == 1 ? 0 : s);
@@ -233,8 +261,8 @@ TEST_F(ViewTest, TheIndicatorBlinksWhileLoadingThenShowsTheEndForFiveTicks) {
     // A loader that is held in its first picture keeps "loading" as long as the test wants.
     write_bmp("a.bmp", 10, 10);
     std::atomic<bool> release{false};
-    view_ = std::make_unique<View>(win_, folder(), "選択", [&](const std::string& p, BitMap& out) {
-        while (!release) std::this_thread::sleep_for(1ms);
+    view_ = std::make_unique<View>(win_, folder(), "選択", [&](const std::string& p, BitMap& out, const std::atomic<bool>& cancel) {
+        while (!release && !cancel) std::this_thread::sleep_for(1ms);
         return load_thumbnail_picture(p, out);
     });
     view_->create();

@@ -3,7 +3,10 @@
 // beyond what the file holds.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "graphics/picture_bmp.h"
 #include "test_picture_util.h"
@@ -117,15 +120,16 @@ void patch32(Bytes& b, size_t at, uint32_t v) {
 // Offsets in a file with a 40-byte info header.
 constexpr size_t kOffset = 10, kWidth = 18, kHeight = 22, kBits = 28, kCompression = 30;
 
-TEST(PictureBmp, RefusesBrokenFiles) {
+// too_large: refused for the picture's size alone, which the player is told differently.
+struct Bad { const char* name; Bytes file; bool too_large = false; };
+
+std::vector<Bad> bad_cases() {
     // A good 3 x 2, 8-bit file with a palette of 3 (data at 66, 8 bytes) to break.
     const Bytes good = make_bmp({40, 3, 2, 8, 0, {R, G, B}, {}, 3, {0, 0, 1, 0, 2, 1, 0, 0}});
     const Bytes rle = make_bmp({40, 4, 3, 8, 1, {K, R, G, B}, {}, 4, {0x02, 0x01, 0x00, 0x01}});
     const Bytes masks = make_bmp({40, 1, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, 0, {0, 0}});
     auto with = [](Bytes b, auto change) { change(b); return b; };
-    // too_large: refused for the picture's size alone, which the player is told differently.
-    struct Bad { const char* name; Bytes file; bool too_large = false; };
-    const std::vector<Bad> cases = {
+    return {
         {"empty file", {}},
         {"signature only", {'B', 'M'}},
         {"cut inside the info header", Bytes(good.begin(), good.begin() + 30)},
@@ -157,6 +161,10 @@ TEST(PictureBmp, RefusesBrokenFiles) {
         {"RLE palette index out of range", make_bmp({40, 4, 3, 8, 1, {K, R}, {}, 2, {0x02, 0x07, 0x00, 0x01}})},
         {"RLE4 nibble out of range", make_bmp({40, 4, 3, 4, 2, {K, R}, {}, 2, {0x02, 0x15, 0x00, 0x01}})},
     };
+}
+
+TEST(PictureBmp, RefusesBrokenFiles) {
+    const std::vector<Bad> cases = bad_cases();
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.name);
         DecodedPicture pic;
@@ -211,6 +219,132 @@ TEST(PictureBmp, LoadsFromFileThroughTheResolverAndTellsWhyNot) {
         EXPECT_EQ(load_bmp(c.name, pic), c.want);
         if (c.want == LoadFailure::none) EXPECT_EQ(pic.pixels, (std::vector<uint32_t>{B, W, R, G}));
         else EXPECT_TRUE(pic.pixels.empty());
+    }
+}
+
+
+// A file written to a temporary file, for the reader that reads from files.
+struct TempFile {
+    FILE* f = std::tmpfile();
+    explicit TempFile(const Bytes& b) {
+        if (f && !b.empty()) std::fwrite(b.data(), 1, b.size(), f);
+        if (f) std::fflush(f);
+    }
+    ~TempFile() {
+        if (f) std::fclose(f);
+    }
+};
+
+// Read from a file without a reduction, every accepted variant gives the pixels decode_bmp
+// gives, and every broken file is refused.
+TEST(PictureBmpReduced, AtFullSizeReadsAndRefusesWhatTheWholeReaderDoes) {
+    for (const GoodCase& c : good_cases()) {
+        SCOPED_TRACE(c.name);
+        TempFile file(make_bmp(c.layout));
+        ASSERT_TRUE(file.f);
+        DecodedPicture pic;
+        ASSERT_TRUE(decode_bmp_file_reduced(file.f, pic, {}));
+        EXPECT_EQ(pic.width, c.width);
+        EXPECT_EQ(pic.height, c.height);
+        EXPECT_EQ(pic.pixels, c.top_down);
+    }
+    for (const Bad& c : bad_cases()) {
+        SCOPED_TRACE(c.name);
+        TempFile file(c.file);
+        ASSERT_TRUE(file.f);
+        DecodedPicture pic;
+        EXPECT_FALSE(decode_bmp_file_reduced(file.f, pic, {}));
+        EXPECT_TRUE(pic.pixels.empty());
+    }
+}
+
+// A picture whose every pixel tells where it is, stored four ways, read asking for at least
+// 50 x 30 of its 250 x 170: every 5th pixel of every 5th row, starting at the middle of the
+// first 5 x 5 block (2, 2).
+TEST(PictureBmpReduced, KeepsEveryKthPixelOfEveryKthRowFromTheMiddleOfEachBlock) {
+    constexpr int w = 250, h = 170;
+    // The palette index of pixel (x, y), y counted from the top.
+    auto index = [](int x, int y) { return uint8_t((x + 3 * y) & 0xFF); };
+    std::vector<uint32_t> grey(256);
+    for (uint32_t i = 0; i < 256; ++i) grey[i] = i * 0x010101u;
+    // Rows bottom-up (top-down when top_down), each made by row_bytes(y) and padded to 4 bytes.
+    auto rows = [&](bool top_down, auto row_bytes) {
+        Bytes data;
+        for (int r = 0; r < h; ++r) {
+            const Bytes b = row_bytes(top_down ? r : h - 1 - r);
+            data.insert(data.end(), b.begin(), b.end());
+            while (data.size() % 4) data.push_back(0);
+        }
+        return data;
+    };
+    auto rgb24 = [&](int y) {
+        Bytes b;
+        for (int x = 0; x < w; ++x) b.insert(b.end(), {uint8_t(y), uint8_t(x), index(x, y)});  // B G R
+        return b;
+    };
+    auto idx8 = [&](int y) {
+        Bytes b;
+        for (int x = 0; x < w; ++x) b.push_back(index(x, y));
+        return b;
+    };
+    auto bits1 = [&](int y) {
+        Bytes b((w + 7) / 8, 0);
+        for (int x = 0; x < w; ++x)
+            if (index(x, y) & 1) b[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+        return b;
+    };
+    // RLE8: each row one absolute run, then end of line; end of bitmap after the top row.
+    Bytes rle;
+    for (int r = 0; r < h; ++r) {
+        const Bytes b = idx8(h - 1 - r);
+        rle.insert(rle.end(), {0x00, uint8_t(w)});
+        rle.insert(rle.end(), b.begin(), b.end());
+        rle.insert(rle.end(), {0x00, 0x00});
+    }
+    rle.insert(rle.end(), {0x00, 0x01});
+
+    struct Case {
+        const char* name;
+        BmpLayout layout;
+        std::function<uint32_t(int x, int y)> want;
+    };
+    const Case cases[] = {
+        {"24 bit", {40, w, h, 24, 0, {}, {}, 0, rows(false, rgb24)},
+         [&](int x, int y) { return (uint32_t(index(x, y)) << 16) | (uint32_t(x) << 8) | uint32_t(y); }},
+        {"24 bit, top-down", {40, w, -h, 24, 0, {}, {}, 0, rows(true, rgb24)},
+         [&](int x, int y) { return (uint32_t(index(x, y)) << 16) | (uint32_t(x) << 8) | uint32_t(y); }},
+        {"8 bit", {40, w, h, 8, 0, grey, {}, 256, rows(false, idx8)}, [&](int x, int y) { return grey[index(x, y)]; }},
+        {"1 bit", {40, w, h, 1, 0, {K, W}, {}, 2, rows(false, bits1)}, [&](int x, int y) { return index(x, y) & 1 ? W : K; }},
+        {"RLE8", {40, w, h, 8, 1, grey, {}, 256, rle}, [&](int x, int y) { return grey[index(x, y)]; }},
+    };
+    const PictureMinSize at_least = [](int64_t, int64_t) { return std::pair<int64_t, int64_t>(50, 30); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(make_bmp(c.layout));
+        ASSERT_TRUE(file.f);
+        DecodedPicture pic;
+        ASSERT_TRUE(decode_bmp_file_reduced(file.f, pic, at_least));
+        ASSERT_EQ(pic.width, 50);
+        ASSERT_EQ(pic.height, 34);
+        for (int j = 0; j < pic.height; ++j)
+            for (int i = 0; i < pic.width; ++i)
+                ASSERT_EQ(pic.pixels[size_t(j * pic.width + i)], c.want(2 + 5 * i, 2 + 5 * j)) << i << "," << j;
+    }
+}
+
+// A reduced read that is cancelled gives no picture.
+TEST(PictureBmpReduced, ACancelledReadGivesNoPicture) {
+    const Bytes grey = make_bmp({40, 400, 300, 24, 0, {}, {}, 0, Bytes(size_t(400 * 3) * 300, 0x80)});
+    const Bytes rle = make_bmp({40, 400, 300, 8, 1, {K, W}, {}, 2, {0xFF, 0x01, 0x00, 0x00, 0x00, 0x01}});
+    for (const Bytes* b : {&grey, &rle}) {
+        TempFile file(*b);
+        ASSERT_TRUE(file.f);
+        const std::atomic<bool> cancel{true};
+        DecodedPicture pic;
+        EXPECT_FALSE(decode_bmp_file_reduced(file.f, pic, {}, &cancel));
+        EXPECT_TRUE(pic.pixels.empty());
+        const std::atomic<bool> go_on{false};
+        EXPECT_TRUE(decode_bmp_file_reduced(file.f, pic, {}, &go_on));
     }
 }
 

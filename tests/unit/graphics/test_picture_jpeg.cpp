@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
@@ -345,6 +346,12 @@ TEST(PictureJpeg, APuzzlePictureLoadedReducedIsDecodedExactly) {
     ASSERT_TRUE(f);
     DecodedPicture thumb;
     ASSERT_EQ(decode_jpeg_file_reduced(f, thumb, half), JpegStatus::ok);
+    // A cancelled reduced decode gives nothing.
+    std::rewind(f);
+    const std::atomic<bool> cancel{true};
+    DecodedPicture cancelled;
+    EXPECT_EQ(decode_jpeg_file_reduced(f, cancelled, half, &cancel), JpegStatus::data_error);
+    EXPECT_TRUE(cancelled.pixels.empty());
     std::fclose(f);
     std::remove(name.c_str());
     const std::vector<uint32_t> quick(thumb.pixels.begin(), thumb.pixels.end());
