@@ -2,6 +2,7 @@
 #
 #   <bin>/pelto, pelto-cut, peltorc
 #   <libdir>/pelto/pelto-sound.so    the sound module, loaded once sound effects are on
+#   <libdir>/pelto/pelto-pictures.so the picture module, loaded at the first PNG, WebP, ... picture
 #   <datadir>/pelto/                 the game data: data/, bkimg/, SOUND/, SKIN/, skin/, the guide
 #   <datadir>/applications/          pelto.desktop, peltorc.desktop
 #   <datadir>/icons/hicolor/NxN/apps pelto.png, peltorc.png (tools/gen_icons)
@@ -25,6 +26,10 @@ foreach(program pelto peltorc)
 endforeach()
 
 install(TARGETS pelto-cut RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The picture module, like the sound module, is a private file found relative to the program.
+install(TARGETS pelto-pictures LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/pelto)
+file(RELATIVE_PATH PELTO_PICTURES_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/pelto)
+target_compile_definitions(pelto_graphics PRIVATE PELTO_PICTURES_FROM_BIN="${PELTO_PICTURES_FROM_BIN}/")
 if(PELTO_QT)
   install(TARGETS pelto peltorc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The sound module is the game's private file; the game finds it relative to its own folder.
@@ -100,9 +105,10 @@ install(FILES ${CMAKE_BINARY_DIR}/dist/changelog.gz ${PROJECT_SOURCE_DIR}/README
 set(CPACK_PACKAGE_NAME pelto)
 set(CPACK_PACKAGE_VENDOR "pelto")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw-puzzle game made from your own photos")
-set(CPACK_PACKAGE_DESCRIPTION "pelto cuts a BMP or JPEG photo into up to 1000 interlocking pieces with
-curved edges, scatters them over a scrolling desk, and lets you drag, turn
-and flip them until neighbours snap together. The game's texts are Japanese.
+set(CPACK_PACKAGE_DESCRIPTION "pelto cuts a photo (BMP, JPEG, PNG, WebP, GIF, TIFF, HEIF or AVIF) into up
+to 1000 interlocking pieces with curved edges, scatters them over a
+scrolling desk, and lets you drag, turn and flip them until neighbours snap
+together. The game's texts are Japanese.
 The package also holds peltorc, an editor of the pieces' edge shapes, and
 pelto-cut, which cuts a picture from the command line.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${PELTO_HOMEPAGE_URL})
