@@ -12,7 +12,11 @@
 
 #include "base/host.h"
 #include "base/paths.h"
+#include "browser/thumb_cache.h"
 #include "graphics/picture_jpeg.h"
+#include "graphics/picture_jpeg_upright.h"
+#include "graphics/picture_load.h"
+#include "graphics/picture_other.h"
 
 namespace {
 constexpr const char* kMod = "load";
@@ -94,7 +98,9 @@ bool is_picture_name(std::string_view name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return false;  // no '.' after the first character
     const std::string_view ext = name.substr(dot);
-    return ext.size() >= 4 && ext.size() <= 5 && (same_letters(ext, ".bmp") || same_letters(ext, ".jpg") || same_letters(ext, ".jpeg"));
+    static constexpr std::string_view kExtensions[] = {".bmp", ".jpg", ".jpeg", ".png", ".webp", ".gif",
+                                                       ".tif", ".tiff", ".heic", ".heif", ".avif"};
+    return std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](std::string_view e) { return same_letters(ext, e); });
 }
 
 bool picture_order(const std::string& a, const std::string& b) {
@@ -138,7 +144,8 @@ std::vector<std::string> list_pictures(const std::string& folder) {
     return paths;
 }
 
-bool load_thumbnail_picture(const std::string& path, BitMap& out) {
+// The picture itself, without the desktop's thumbnail cache.
+static bool load_picture_uncached(const std::string& path, BitMap& out) {
     DecodedPicture pic;
     if (ends_with_letters(path, ".bmp")) {
         if (!load_bmp_exact(path, pic)) return false;
@@ -151,13 +158,23 @@ bool load_thumbnail_picture(const std::string& path, BitMap& out) {
             const ThumbPlace t = thumb_place(cw, ch);
             return std::pair<int64_t, int64_t>(2 * t.w, 2 * t.h);
         };
-        const JpegStatus st = decode_jpeg_file_reduced(f, pic, twice);
+        const JpegStatus st = decode_jpeg_file_reduced_upright(f, pic, twice);
         std::fclose(f);
         if (st != JpegStatus::ok) return false;
+    } else if (is_module_format(picture_format(path))) {
+        FILE* f = open_exact(path);
+        if (!f) return false;
+        const OtherStatus st = decode_other_file(f, pic, 2 * kThumbSize);
+        std::fclose(f);
+        if (st != OtherStatus::ok) return false;
     } else {
         return false;
     }
     if (pic.width <= 0 || pic.height <= 0) return false;
     out.replace_pixels(pic.width, pic.height, std::move(pic.pixels));
     return true;
+}
+
+bool load_thumbnail_picture(const std::string& path, BitMap& out) {
+    return load_through_thumb_cache(path, out, load_picture_uncached);
 }

@@ -34,8 +34,9 @@ void make_thumbnail(const BitMap& pic, BitMap& thumb);
 // of dst.
 void half_stretch(const BitMap& pic, BitMap& dst, int x, int y, int w, int h);
 
-// True when name ends in ".bmp", ".jpg" or ".jpeg", in any letter case (ASCII letters only; the
-// first character is never the dot looked for). The name itself is not changed: the browser
+// True when name ends in ".bmp", ".jpg" or ".jpeg", or in an extension of the picture module's
+// formats (".png", ".webp", ".gif", ".tif", ".tiff", ".heic", ".heif", ".avif"), in any letter
+// case (ASCII letters only; the first character is never the dot looked for). The name itself is not changed: the browser
 // keeps every file's name exactly as the folder gives it.
 bool is_picture_name(std::string_view name);
 
@@ -61,5 +62,8 @@ bool picture_order(const std::string& a, const std::string& b);
 // Loads a picture for its thumbnail, quietly: false (no message) when it cannot be read. path is
 // a listed path and is opened exactly as it is, not through the path resolver (which would read
 // a backslash in a name as a separator, or take a file whose name differs only in case). A JPEG
-// file is decoded reduced, to no less than twice its thumbnail's size.
+// file is decoded reduced, to no less than twice its thumbnail's size, and the module's formats
+// to fit within twice the thumbnail's size; both are turned upright. A picture outside the game's
+// own folder goes through the desktop's thumbnail cache (browser/thumb_cache.h): it comes out at
+// most 128 pixels a side, from the cache when a fresh thumbnail is there.
 bool load_thumbnail_picture(const std::string& path, BitMap& out);

@@ -13,6 +13,7 @@
 #include "base/qt/program_icon.h"
 #include "base/paths.h"
 #include "browser/qt/viewwin.h"
+#include "browser/thumb_cache.h"
 #include "shell/qt/mywin.h"
 #include "base/qt/qt_host.h"
 #include "graphics/qt/text_renderer.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
 
     static App app;
     prepare_startup(app, folder.folder, args, start_dir);
+    // The browser shares the desktop's thumbnails of pictures outside the game folder.
+    set_thumb_cache_folder(desktop_thumb_cache_folder());
 
     int code;
     {
