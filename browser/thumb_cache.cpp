@@ -14,6 +14,7 @@
 
 #include "base/paths.h"
 #include "browser/md5.h"
+#include "graphics/png_chunks.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void set_thumb_cache_folder(const std::string& folder) { g_cache_folder = folder
 
 bool read_cached_thumbnail(const std::string& file, const std::string& uri, int64_t mtime, BitMap& out) {
     std::vector<uint8_t> bytes;
-    if (!read_small_file(file, bytes)) return false;
+    if (!read_small_file(file, bytes) || !png_chunks_fit(bytes.data(), bytes.size())) return false;
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     if (!decode_png(bytes, uri, mtime, w, h, rgba)) return false;

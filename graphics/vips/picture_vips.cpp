@@ -16,15 +16,16 @@
 #include <mutex>
 
 #include "graphics/picture_module.h"
+#include "graphics/png_chunks.h"
 
 namespace {
 
 // The loaders of libvips a file may go to. A JPEG file with another extension (a photo saved
 // under the wrong name) is read too.
 bool known_loader(const char* name) {
-    static const char* const kLoaders[] = {"VipsForeignLoadPngBuffer",  "VipsForeignLoadWebpBuffer",
-                                           "VipsForeignLoadNsgifBuffer","VipsForeignLoadTiffBuffer",
-                                           "VipsForeignLoadHeifBuffer", "VipsForeignLoadJpegBuffer"};
+    static const char* const kLoaders[] = {"VipsForeignLoadPngBuffer",   "VipsForeignLoadWebpBuffer",
+                                           "VipsForeignLoadNsgifBuffer", "VipsForeignLoadTiffBuffer",
+                                           "VipsForeignLoadHeifBuffer",  "VipsForeignLoadJpegBuffer"};
     for (const char* l : kLoaders)
         if (std::strcmp(name, l) == 0) return true;
     return false;
@@ -130,6 +131,7 @@ void run(const PeltoPictureRequest& rq, PeltoPictureResult& res) {
     }
     const char* loader = vips_foreign_find_load_buffer(rq.data, rq.size);
     if (!loader || !known_loader(loader)) return;
+    if (std::strcmp(loader, "VipsForeignLoadPngBuffer") == 0 && !png_chunks_fit(rq.data, rq.size)) return;
     if (!read_size(rq, res)) return;
     int box_w = rq.box_w, box_h = rq.box_h;
     if (box_w <= 0 || box_h <= 0) {
