@@ -12,7 +12,11 @@
 
 #include "base/host.h"
 #include "base/paths.h"
+#include "browser/thumb_cache.h"
 #include "graphics/picture_jpeg.h"
+#include "graphics/picture_jpeg_upright.h"
+#include "graphics/picture_load.h"
+#include "graphics/picture_other.h"
 
 namespace {
 constexpr const char* kMod = "load";
@@ -84,7 +88,9 @@ bool is_picture_name(std::string_view name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return false;  // no '.' after the first character
     const std::string_view ext = name.substr(dot);
-    return ext.size() >= 4 && ext.size() <= 5 && (same_letters(ext, ".bmp") || same_letters(ext, ".jpg") || same_letters(ext, ".jpeg"));
+    static constexpr std::string_view kExtensions[] = {".bmp", ".jpg", ".jpeg", ".png", ".webp", ".gif",
+                                                       ".tif", ".tiff", ".heic", ".heif", ".avif"};
+    return std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](std::string_view e) { return same_letters(ext, e); });
 }
 
 bool picture_order(const std::string& a, const std::string& b) {
@@ -128,16 +134,30 @@ std::vector<std::string> list_pictures(const std::string& folder) {
     return paths;
 }
 
-bool load_thumbnail_picture(const std::string& path, BitMap& out, const std::atomic<bool>* cancel) {
+// The picture itself, without the desktop's thumbnail cache.
+static bool load_picture_uncached(const std::string& path, BitMap& out, const std::atomic<bool>* cancel) {
+    DecodedPicture pic;
+    bool ok = false;
     const bool bmp = ends_with_letters(path, ".bmp");
-    if (!bmp && !ends_with_letters(path, ".jpg") && !ends_with_letters(path, ".jpeg")) return false;
+    const bool jpeg = ends_with_letters(path, ".jpg") || ends_with_letters(path, ".jpeg");
+    const bool other = !bmp && !jpeg && is_module_format(picture_format(path));
+    if (!bmp && !jpeg && !other) return false;
     FILE* f = open_exact(path);
     if (!f) return false;
-    DecodedPicture pic;
-    const bool ok = bmp ? decode_bmp_file_reduced(f, pic, twice_the_thumbnail, cancel)
-                        : decode_jpeg_file_reduced(f, pic, twice_the_thumbnail, cancel) == JpegStatus::ok;
+    if (bmp)
+        ok = decode_bmp_file_reduced(f, pic, twice_the_thumbnail, cancel);
+    else if (jpeg)
+        ok = decode_jpeg_file_reduced_upright(f, pic, twice_the_thumbnail, cancel) == JpegStatus::ok;
+    else
+        ok = decode_other_file(f, pic, 2 * kThumbSize) == OtherStatus::ok;
     std::fclose(f);
     if (!ok || pic.width <= 0 || pic.height <= 0) return false;
     out.replace_pixels(pic.width, pic.height, std::move(pic.pixels));
     return true;
+}
+
+bool load_thumbnail_picture(const std::string& path, BitMap& out, const std::atomic<bool>* cancel) {
+    return load_through_thumb_cache(path, out, [cancel](const std::string& p, BitMap& o) {
+        return load_picture_uncached(p, o, cancel);
+    });
 }

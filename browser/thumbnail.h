@@ -35,8 +35,9 @@ void make_thumbnail(const BitMap& pic, BitMap& thumb);
 // of dst.
 void half_stretch(const BitMap& pic, BitMap& dst, int x, int y, int w, int h);
 
-// True when name ends in ".bmp", ".jpg" or ".jpeg", in any letter case (ASCII letters only; the
-// first character is never the dot looked for). The name itself is not changed: the browser
+// True when name ends in ".bmp", ".jpg" or ".jpeg", or in an extension of the picture module's
+// formats (".png", ".webp", ".gif", ".tif", ".tiff", ".heic", ".heif", ".avif"), in any letter
+// case (ASCII letters only; the first character is never the dot looked for). The name itself is not changed: the browser
 // keeps every file's name exactly as the folder gives it.
 bool is_picture_name(std::string_view name);
 
@@ -63,7 +64,10 @@ bool picture_order(const std::string& a, const std::string& b);
 // a listed path and is opened exactly as it is, not through the path resolver (which would read
 // a backslash in a name as a separator, or take a file whose name differs only in case). Every
 // picture is decoded reduced, to no less than twice its thumbnail's size (a JPEG file by the
-// decoder's own scaling, a BMP file by reading every k-th pixel of every k-th row), so a
-// thumbnail costs little memory whatever the picture's size. When cancel is given and becomes
-// true, the decode stops within a row and the picture is not read (false).
+// decoder's own scaling, a BMP file by reading every k-th pixel of every k-th row, the module's
+// formats by their own shrinking), so a thumbnail costs little memory whatever the picture's
+// size, and turned upright. A picture outside the game's own folder goes through the desktop's
+// thumbnail cache (browser/thumb_cache.h): it comes out at most 128 pixels a side, from the
+// cache when a fresh thumbnail is there. When cancel is given and becomes true, the decode stops
+// within a row and the picture is not read (false).
 bool load_thumbnail_picture(const std::string& path, BitMap& out, const std::atomic<bool>* cancel = nullptr);

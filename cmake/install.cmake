@@ -1,7 +1,8 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB).
 #
 #   <bin>/pelto, pelto-cut, peltorc
-#   <libdir>/<multiarch>/pelto/pelto-sound.so   the sound module, loaded once sound effects are on
+#   <libdir>/<multiarch>/pelto/pelto-sound.so     the sound module, loaded once sound effects are on
+#   <libdir>/<multiarch>/pelto/pelto-pictures.so  the picture module, loaded at the first PNG, WebP, ... picture
 #   <datadir>/pelto/                 the game data: data/, bkimg/, SOUND/, SKIN/, skin/, the guide
 #                                    (<datadir>/games/pelto/ when the programs go to games/)
 #   <datadir>/applications/          pelto.desktop, peltorc.desktop
@@ -48,6 +49,10 @@ foreach(program pelto peltorc pelto-cut)
 endforeach()
 
 install(TARGETS pelto-cut RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The picture module, like the sound module, is a private file found relative to the program.
+install(TARGETS pelto-pictures LIBRARY DESTINATION ${PELTO_MODULE_DIR})
+file(RELATIVE_PATH PELTO_PICTURES_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${PELTO_FULL_MODULE_DIR})
+target_compile_definitions(pelto_graphics PRIVATE PELTO_PICTURES_FROM_BIN="${PELTO_PICTURES_FROM_BIN}/")
 if(PELTO_QT)
   install(TARGETS pelto peltorc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The game finds its sound module relative to its own folder.
@@ -127,9 +132,10 @@ install(FILES ${CMAKE_BINARY_DIR}/dist/changelog.gz ${PROJECT_SOURCE_DIR}/README
 set(CPACK_PACKAGE_NAME pelto)
 set(CPACK_PACKAGE_VENDOR "pelto")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw-puzzle game made from your own photos")
-set(CPACK_PACKAGE_DESCRIPTION "pelto cuts a BMP or JPEG photo into up to 1000 interlocking pieces with
-curved edges, scatters them over a scrolling desk, and lets you drag, turn
-and flip them until neighbours snap together. The game's texts are Japanese.
+set(CPACK_PACKAGE_DESCRIPTION "pelto cuts a photo (BMP, JPEG, PNG, WebP, GIF, TIFF, HEIF or AVIF) into up
+to 1000 interlocking pieces with curved edges, scatters them over a
+scrolling desk, and lets you drag, turn and flip them until neighbours snap
+together. The game's texts are Japanese.
 The package also holds peltorc, an editor of the pieces' edge shapes, and
 pelto-cut, which cuts a picture from the command line.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${PELTO_HOMEPAGE_URL})

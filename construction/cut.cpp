@@ -15,6 +15,7 @@
 
 #include "base/host.h"
 #include "graphics/picture_jpeg.h"
+#include "graphics/picture_jpeg_upright.h"
 #include "graphics/picture_load.h"
 #include "base/trace.h"
 
@@ -122,7 +123,7 @@ static std::unique_ptr<BitMap> load_picture(std::string& path, int32_t stretch_s
     };
     DecodedPicture pic;
     // The loader has reported the failure.
-    if (load_jpeg(path, pic, need) != LoadFailure::none) return nullptr;
+    if (load_jpeg_upright(path, pic, need) != LoadFailure::none) return nullptr;
     loaded->replace_pixels(pic.width, pic.height, std::move(pic.pixels));
     return loaded;
 }

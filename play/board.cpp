@@ -448,7 +448,9 @@ void board_timer(Game& g, int id) {
 
 void board_drop_file(Game& g, std::string name) {
     if (!name.empty() && name[0] == '"') name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
-    static const char* const kEndings[] = {".bmp", ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG"};
+    static const char* const kEndings[] = {".bmp", ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG", ".png", ".PNG",
+                                           ".webp", ".WEBP", ".gif", ".GIF", ".tif", ".TIF", ".tiff", ".TIFF",
+                                           ".heic", ".HEIC", ".heif", ".HEIF", ".avif", ".AVIF"};
     bool ok = false;
     for (const char* end : kEndings) {
         const size_t n = std::char_traits<char>::length(end);

@@ -11,8 +11,11 @@ FileDialogRequest file_dialog_request(FileDialogKind kind, const Settings& s) {
     r.folder = s.view_dir;
     switch (kind) {
     case FileDialogKind::picture:
-        r.filters = {{"ビットマップ(*.bmp)", "*.bmp"}, {"ｊｐｅｇ(*.jpg)", "*.jpg;*.jpeg"}};
-        r.initial_filter = 2;  // pictures are mostly photographs
+        r.filters = {{"ビットマップ(*.bmp)", "*.bmp"}, {"ｊｐｅｇ(*.jpg)", "*.jpg;*.jpeg"},
+                     {"その他の画像(*.png *.webp *.gif *.tif *.heic *.avif)",
+                      "*.png;*.webp;*.gif;*.tif;*.tiff;*.heic;*.heif;*.avif"},
+                     {"すべての画像", "*.bmp;*.jpg;*.jpeg;*.png;*.webp;*.gif;*.tif;*.tiff;*.heic;*.heif;*.avif"}};
+        r.initial_filter = 4;  // every picture the game reads: photos come in many formats now
         r.file_must_exist = true;
         break;
     case FileDialogKind::bmp_export:

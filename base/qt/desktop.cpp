@@ -30,8 +30,9 @@ bool QtHost::file_dialog(WindowId owner, const FileDialogRequest& req, std::stri
     const FocusReturn focus;
     QFileDialog dlg(widget(owner), qs(req.title), folder);
     dlg.setObjectName("FileDialog");
-    // The same dialog on every desktop; the player is never asked before a file is replaced.
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    // The desktop's own dialog where its platform theme has one (GTK, KDE, the portal: the
+    // player's bookmarks and recent files); Qt's built-in one where there is none, as on a bare
+    // X server. The player is never asked before a file is replaced.
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(req.file_must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -14,6 +14,7 @@
 #include "base/paths.h"
 #include "base/program_info.h"
 #include "browser/qt/viewwin.h"
+#include "browser/thumb_cache.h"
 #include "shell/qt/mywin.h"
 #include "base/qt/qt_host.h"
 #include "graphics/qt/text_renderer.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
 
     static App app;
     prepare_startup(app, folder.folder, args, start_dir);
+    // The browser shares the desktop's thumbnails of pictures outside the game folder.
+    set_thumb_cache_folder(desktop_thumb_cache_folder());
 
     int code;
     {

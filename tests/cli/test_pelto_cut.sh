@@ -2,7 +2,8 @@
 # pelto-cut: the same seed cuts the same pieces byte for byte; settings file and options apply in
 # that order; unloadable pictures end with status 1, bad arguments with status 2. Big photos
 # are cut reduced, partly downloaded ones when most of the data is there.
-# The sample pictures of the game folder and greyscale, CMYK and progressive JPEGs cut too.
+# The sample pictures of the game folder and greyscale, CMYK and progressive JPEGs cut too, and
+# so do PNG, WebP, TIFF and GIF pictures and photos stored sideways.
 # Usage: test_pelto_cut.sh PATH-TO-pelto-cut [GAME-FOLDER]
 set -u
 CUT=$1
@@ -163,6 +164,35 @@ if command -v convert > /dev/null; then
         "$CUT" --seed 2 --pieces 10 "$pic" "out-$pic" > /dev/null 2> err.txt || fail "$pic: $(cat err.txt)"
         [ "$(ls "out-$pic" | wc -l)" -ge 8 ] || fail "$pic: too few pieces"
     done
+    # The picture module's formats cut exactly as the same picture in a BMP file (GIF's palette
+    # changes colours: there the same pieces in the same places); a photo stored sideways with
+    # its EXIF orientation cuts as the same photo stored upright.
+    "$CUT" --seed 3 --pieces 10 pic.bmp out-ref > ref.txt 2> err.txt || fail "pic.bmp: $(cat err.txt)"
+    convert pic.bmp pic.png
+    convert pic.bmp -define webp:lossless=true pic.WEBP
+    convert pic.bmp -compress lzw pic.tif
+    convert pic.bmp pic.gif
+    for pic in pic.png pic.WEBP pic.tif pic.gif; do
+        "$CUT" --seed 3 --pieces 10 "$pic" "out-$pic" > "$pic.txt" 2> err.txt || { fail "$pic: $(cat err.txt)"; continue; }
+        cmp -s ref.txt "$pic.txt" || fail "$pic: other pieces than the BMP's"
+        [ "$pic" = pic.gif ] && continue
+        for f in out-ref/*; do cmp -s "$f" "out-$pic/${f##*/}" || { fail "$pic: ${f##*/} differs from the BMP's"; break; }; done
+    done
+    convert pic.bmp -quality 95 upright.jpg
+    convert pic.bmp -rotate -90 -quality 95 stored.jpg
+    {
+        head -c 2 stored.jpg
+        printf '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00'
+        tail -c +3 stored.jpg
+    } > sideways.jpg
+    for stretch in 0 100; do
+        "$CUT" --seed 4 --pieces 10 --stretch $stretch upright.jpg out-up > up.txt 2> err.txt || fail "upright.jpg: $(cat err.txt)"
+        "$CUT" --seed 4 --pieces 10 --stretch $stretch sideways.jpg out-side > side.txt 2> err.txt || fail "sideways.jpg: $(cat err.txt)"
+        cmp -s up.txt side.txt || fail "stretch $stretch: the sideways photo is cut otherwise than the upright one"
+    done
+    printf 'not a picture' > broken.png
+    "$CUT" broken.png out-broken > /dev/null 2> err.txt && fail "a broken PNG was cut"
+    grep -q 'png data error' err.txt || fail "broken PNG: $(cat err.txt)"
     # A greyscale picture stays grey in its pieces: red, green and blue equal in a piece's middle.
     mid=$(convert "out-grey.jpg/PIECE_000.BMP" -gravity center -crop 1x1+0+0 -depth 8 txt:- | tail -n 1)
     case "$mid" in *"("*) r=$(sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/' <<< "$mid")

@@ -24,7 +24,7 @@ done
 desktop-file-validate "$APPS/pelto.desktop" "$APPS/peltorc.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$PREFIX"/share/metainfo/*.metainfo.xml > "$E2E_TMP/appstream.log" 2>&1 ||
     fail "appstreamcli validate: $(cat "$E2E_TMP/appstream.log")"
-grep -qx 'MimeType=image/bmp;image/jpeg;' "$APPS/pelto.desktop" || fail "pelto.desktop takes other types"
+grep -qx 'MimeType=image/bmp;image/jpeg;image/png;image/webp;image/gif;image/tiff;image/heic;image/heif;image/avif;' "$APPS/pelto.desktop" || fail "pelto.desktop takes other types"
 
 # --- the players --------------------------------------------------------------------------------
 # As root, each player is a user id of their own with no rights to the install (no account is

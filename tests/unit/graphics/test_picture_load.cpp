@@ -11,7 +11,8 @@ using namespace picture_test;
 
 namespace {
 
-const char* const kExtMsg = "画像が読み込めません。\n(拡張子が.BMP .JPG .JPEGでない)";
+// A name the game does not read is told by its extension, in the game's own box.
+const std::string kFormatMsg = "この形式の画像は読み込めません。";
 const char* const kOpenMsg = "画像が読み込めません。(jpeg open error)";
 const char* const kDataMsg = "画像が読み込めません。(jpeg data error)";
 
@@ -56,12 +57,12 @@ TEST(PictureLoad, NameRules) {
                           large = LoadFailure::too_large;
     const Case cases[] = {
         // Refused before any file is looked at.
-        {"a.bm", 0, kExtMsg, refused},
-        {"", 0, kExtMsg, refused},
-        {"x.png", 0, kExtMsg, refused},
-        {".JPEG", 0, kExtMsg, refused},
-        {".jpeg", 0, kExtMsg, refused},
-        {"pic.bmpx", 0, kExtMsg, refused},
+        {"a.bm", 0, "(BM)", refused},
+        {"", 0, "(拡張子なし)", refused},
+        {"x.pcx", 0, "(PCX)", refused},
+        {".JPEG", 0, "(JPEG)", refused},
+        {".jpeg", 0, "(JPEG)", refused},
+        {"pic.bmpx", 0, "(BMPX)", refused},
         // Accepted in any letter case; the caller's name stays as it was.
         {"a.JPEG", 1, nullptr, ok},
         {"a.JpEg", 1, nullptr, ok},
@@ -99,8 +100,10 @@ TEST(PictureLoad, NameRules) {
         }
         if (c.message) {
             ASSERT_EQ(rec.messages.size(), 1u);
-            EXPECT_EQ(rec.messages[0].text, c.message);
-            EXPECT_EQ(rec.messages[0].caption, "glapi");
+            // The readers' own messages keep their caption; a refused name gets the game's.
+            const bool refusal = c.failure == refused;
+            EXPECT_EQ(rec.messages[0].text, refusal ? kFormatMsg + c.message : std::string(c.message));
+            EXPECT_EQ(rec.messages[0].caption, refusal ? "pelto" : "glapi");
             EXPECT_EQ(rec.messages[0].owner, nullptr);
             EXPECT_EQ(rec.messages[0].type, unsigned(MB_OK));
         } else {

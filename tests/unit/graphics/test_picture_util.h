@@ -228,4 +228,52 @@ inline Bytes grey_jpeg(unsigned w, unsigned h) {
     return b;
 }
 
+// ---- EXIF segments: photos stored sideways ----
+
+// The TIFF structure of an Exif segment with one IFD0 entry (tag, type, count, value).
+inline Bytes tiff_with(bool big, uint16_t tag, uint16_t type, uint32_t count, uint16_t value) {
+    Bytes t;
+    auto u16 = [&](uint16_t v) {
+        if (big) t.insert(t.end(), {uint8_t(v >> 8), uint8_t(v)});
+        else t.insert(t.end(), {uint8_t(v), uint8_t(v >> 8)});
+    };
+    auto u32 = [&](uint32_t v) {
+        if (big) { u16(uint16_t(v >> 16)); u16(uint16_t(v)); }
+        else { u16(uint16_t(v)); u16(uint16_t(v >> 16)); }
+    };
+    t.insert(t.end(), big ? std::initializer_list<uint8_t>{'M', 'M'} : std::initializer_list<uint8_t>{'I', 'I'});
+    u16(42);
+    u32(8);
+    u16(1);
+    u16(tag);
+    u16(type);
+    u32(count);
+    u16(value);
+    u16(0);
+    u32(0);
+    return t;
+}
+
+// A segment: marker and the bytes after its length.
+inline Bytes segment(uint8_t marker, const Bytes& body) {
+    Bytes s{0xFF, marker, uint8_t((body.size() + 2) >> 8), uint8_t(body.size() + 2)};
+    s.insert(s.end(), body.begin(), body.end());
+    return s;
+}
+inline Bytes exif_body(const Bytes& tiff) {
+    Bytes b{'E', 'x', 'i', 'f', 0, 0};
+    b.insert(b.end(), tiff.begin(), tiff.end());
+    return b;
+}
+// jpeg with the segments put right after its start marker.
+inline Bytes with_segments(const Bytes& jpeg, const std::vector<Bytes>& segs) {
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    for (const Bytes& s : segs) out.insert(out.end(), s.begin(), s.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+inline Bytes oriented(const Bytes& jpeg, int orientation, bool big = true) {
+    return with_segments(jpeg, {segment(0xE1, exif_body(tiff_with(big, 0x0112, 3, 1, uint16_t(orientation))))});
+}
+
 }  // namespace picture_test

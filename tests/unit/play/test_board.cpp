@@ -14,6 +14,7 @@
 #include "play/board.h"
 #include "base/messages.h"
 #include "play/turning.h"
+#include "tests/unit/common/other_pictures.h"
 #include "tests/unit/common/temp_dir.h"
 #include "base/host.h"
 #include "base/trace.h"
@@ -277,6 +278,30 @@ TEST_F(BoardTest, CtrlSweepMovesNearbyPiecesByCompoundingFactors) {
     EXPECT_EQ(j.pg[0].p->cen, (Point{c.x + 10 + 49, c.y}));
     EXPECT_EQ(j.pg[size_t(j.pmax - 1)].p->cen, (Point{c.x + 100, c.y}));
     board_button_up(g, Button::left, ev(Point{p.x + 100, p.y}, 900, 0));
+}
+
+// The formats of the picture module are dropped like BMP and JPEG pictures, with the same rule
+// of the ending's letter case.
+TEST_F(BoardTest, DroppedPicturesOfTheModulesFormatsStartAPuzzle) {
+    Game& g = start();
+    const auto samples = other_pictures::quadrant_samples(64, 48, 3, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}});
+    for (const char* name : {"/p.png", "/p.WEBP", "/p.gif"}) {
+        SCOPED_TRACE(name);
+        const std::string saver = std::string(".") + (std::string(name) == "/p.WEBP" ? "webp" : name + 3);
+        const auto bytes = other_pictures::save_picture(samples, saver);
+        std::ofstream(dir_ + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        win_.posted.clear();
+        board_drop_file(g, dir_ + name);
+        EXPECT_EQ(g.picture_path, dir_ + name);
+        ASSERT_TRUE(g.jig != nullptr);
+        EXPECT_EQ(g.jig->width, 64);
+        EXPECT_EQ(g.jig->height, 48);
+        run_posted();
+    }
+    fs::copy_file(dir_ + "/p.png", dir_ + "/q.Png");
+    board_drop_file(g, dir_ + "/q.Png");
+    ASSERT_EQ(host_.texts.size(), 1u);
+    EXPECT_EQ(host_.texts[0], "扱えない形式の画像です。");
 }
 
 TEST_F(BoardTest, DroppedFilesNeedAnExactPictureEnding) {

@@ -37,7 +37,12 @@ TEST(DialogRules, EachDialogShowsItsFiltersTitleFolderAndChecks) {
         std::vector<std::string> filters;
         int initial;
     } cases[] = {
-        {FileDialogKind::picture, false, true, {"ビットマップ(*.bmp)=*.bmp", "ｊｐｅｇ(*.jpg)=*.jpg;*.jpeg"}, 2},
+        // The last filter, every picture the game reads, is chosen first.
+        {FileDialogKind::picture, false, true,
+         {"ビットマップ(*.bmp)=*.bmp", "ｊｐｅｇ(*.jpg)=*.jpg;*.jpeg",
+          "その他の画像(*.png *.webp *.gif *.tif *.heic *.avif)=*.png;*.webp;*.gif;*.tif;*.tiff;*.heic;*.heif;*.avif",
+          "すべての画像=*.bmp;*.jpg;*.jpeg;*.png;*.webp;*.gif;*.tif;*.tiff;*.heic;*.heif;*.avif"},
+         4},
         {FileDialogKind::bmp_export, true, false, {"ビットマップ(*.bmp)=*.bmp"}, 1},
         {FileDialogKind::save_game, true, false, {"テキスト(*.txt)=*.txt"}, 1},
         {FileDialogKind::load_game, false, true, {"テキスト(*.txt)=*.txt"}, 1},
