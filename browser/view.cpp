@@ -119,7 +119,7 @@ void View::redraw_after_delete() {
 }
 
 std::string View::empty_hint() const {
-    return "画像がありません。" + readable_name(real_folder_) + " フォルダに BMP・JPEG を入れてください。";
+    return "画像がありません。" + readable_name(real_folder_) + " フォルダに写真を入れてください。";
 }
 
 void View::draw_empty_hint() {

@@ -30,7 +30,9 @@ function(_pelto_may_see from to out)
   string(REGEX MATCH "^[^/]+" ttop "${to}")
   set(fport FALSE)
   set(tport FALSE)
-  if(from MATCHES "(^|/)qt(/|$)")
+  # A port: a folder's window code (qt/) or its decoders on an outside library loaded as a
+  # module (graphics/vips/).
+  if(from MATCHES "(^|/)(qt|vips)(/|$)")
     set(fport TRUE)
   endif()
   if(to MATCHES "(^|/)qt(/|$)")

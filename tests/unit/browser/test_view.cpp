@@ -294,7 +294,7 @@ TEST_F(ViewTest, TheIndicatorBlinksWhileLoadingThenShowsTheEndForFiveTicks) {
 TEST_F(ViewTest, AnEmptyFolderShowsWhereToPutPicturesAndFinishes) {
     open_with(0);
     EXPECT_EQ(view_->last_index(), -1);
-    EXPECT_EQ(view_->empty_hint(), "画像がありません。" + tmp_.path() + " フォルダに BMP・JPEG を入れてください。");
+    EXPECT_EQ(view_->empty_hint(), "画像がありません。" + tmp_.path() + " フォルダに写真を入れてください。");
     view_->button_up({40, 40});
     EXPECT_EQ(win_.view_ends, 0);
     view_->right_button_up({40, 40});

@@ -294,7 +294,8 @@ TEST_F(BoardTest, DroppedPicturesOfTheModulesFormatsStartAPuzzle) {
         board_drop_file(g, dir_ + name);
         EXPECT_EQ(g.picture_path, dir_ + name);
         ASSERT_TRUE(g.jig != nullptr);
-        EXPECT_EQ(g.jig->width, 64);
+        // The 64 x 48 picture cut into 20 pieces: 5 x 4 cells of 12 x 12 pixels.
+        EXPECT_EQ(g.jig->width, 60);
         EXPECT_EQ(g.jig->height, 48);
         run_posted();
     }
