@@ -68,7 +68,7 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
     Settings& s = ctx_.settings;
     // A picture that cannot be loaded changes nothing around the puzzle: the caller keeps the
     // game in play and its view.
-    if (!stretch(*this, path, s.stretch_size, s.image ? &loaded_picture : nullptr)) {
+    if (!stretch(*this, path, s.stretch_size, s.guide_window ? &loaded_picture : nullptr)) {
         pmax = 0;
         trace_line(kTrace, "Jig end (read error)\n");
         return;
@@ -85,7 +85,7 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
     width = g.width;
     height = g.height;
     pmax = g.pmax;
-    if (s.ddraw) {
+    if (s.use_presenter) {
         // One image slot per cell; the back buffer covers the screen (the desk when the screen
         // size is not known).
         dd = std::make_unique<DDBase>(pmax);

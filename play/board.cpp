@@ -76,8 +76,8 @@ void board_create(Game& g, int screen_w, int screen_h) {
     // A picture named on the command line that cannot be loaded leaves an empty desk (the
     // player was told why) and no picture to restart.
     if (!g.picture_path.empty()) {
-        if (!start_new_puzzle(g, g.picture_path, g.settings.view_collect != 0)) g.picture_path.clear();
-    } else if (g.settings.view_open) {
+        if (!start_new_puzzle(g, g.picture_path, g.settings.collect_pictures != 0)) g.picture_path.clear();
+    } else if (g.settings.open_browser) {
         open_puzzle_browser(g);
     }
     show_board(g, ShowWhen::now);
@@ -134,7 +134,7 @@ static void cutting_step(Game& g) {
         windowtitle(g, 3);
     } else {
         // Play begins: the guide window shows the finished picture (a new one for this puzzle).
-        if (g.settings.image && g.guide) g.guide->open();
+        if (g.settings.guide_window && g.guide) g.guide->open();
         g.win->invalidate();
         windowtitle(g, 0);
         g.win->pop_cursor();
@@ -196,10 +196,10 @@ Rect moveto(Game& g, Point d, bool draw) {
     Jig& j = *g.jig;
     Piece& p = *j.pg[size_t(j.pmax - 1)].p;
     const Rect old = p.R;
-    if (j.both_buttons == 1 || g.settings.kaiten != KAITEN_FREE)
+    if (j.both_buttons == 1 || g.settings.rotation != ROTATION_FREE)
         p.move(d);
     else
-        p.drag_turn(d, g.settings.kage != 0);
+        p.drag_turn(d, g.settings.bevel != 0);
     g.desk.keep_on_desk(p);
     const Rect result = rect_union(old, p.R);
     if (draw) show_held_moved(g, old, result);
@@ -211,7 +211,7 @@ Rect mmoveto(Game& g, Point d) {
     trace_line(kMod, "mmoveto start\n");
     Jig& j = *g.jig;
     Piece& held = *j.pg[size_t(j.pmax - 1)].p;
-    const int32_t r = g.settings.mmove_dxdy;
+    const int32_t r = g.settings.sweep_reach;
     const Rect sweep{held.cen.x - r, held.cen.y - r, held.cen.x + r, held.cen.y + r};
     const Rect old = held.R;
     const Point q = held.cur;
@@ -219,7 +219,7 @@ Rect mmoveto(Game& g, Point d) {
     g.desk.keep_on_desk(held);
     Rect result = rect_union(old, held.R);
     double dx = double(d.x - q.x), dy = double(d.y - q.y);
-    const double f = g.settings.mmove_factor;
+    const double f = g.settings.sweep_factor;
     for (int i = j.pmax - 2; i >= 0; --i) {
         PieceEntry& e = j.pg[size_t(i)];
         if (e.in_tray || !e.p) continue;
@@ -312,7 +312,7 @@ static void on_draw(Game& g, Point p) {
     }
     const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
     Rect r;
-    if (g.settings.mmove && g.keys.ctrl)
+    if (g.settings.sweep && g.keys.ctrl)
         r = mmoveto(g, d);
     else
         r = moveto(g, d, true);
@@ -460,7 +460,7 @@ void board_drop_file(Game& g, std::string name) {
     }
     if (g.browser && g.browser->exists()) g.browser->close();
     // The game in play stays until the dropped picture has loaded.
-    start_new_puzzle(g, name, g.settings.view_collect != 0);
+    start_new_puzzle(g, name, g.settings.collect_pictures != 0);
     g.win->invalidate();
     g.win->bring_to_front();
 }

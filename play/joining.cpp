@@ -210,7 +210,7 @@ Rect joint(Game& g, int gno) {
     const Point m = rot_point(Point{te.diff_x1, clamp32(-int64_t(te.diff_y1))}, std::fmod(a, kTwoPi));
     pn.set_cen(clamp32(q.x - m.x), clamp32(q.y + m.y));
     pn.ang = a;
-    pn.render(a, g.settings.kage != 0);
+    pn.render(a, g.settings.bevel != 0);
 
     const Rect held_r = held.p->R, target_r = old_target->R;
     const Rect result = rect_union(rect_union(held_r, target_r), pn.R);

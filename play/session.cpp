@@ -89,7 +89,7 @@ bool collect_picture(Game& g, std::string& path) {
     size_t dot = file.rfind('.');
     std::string name = dot == std::string::npos ? file : file.substr(0, dot);
     std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    std::string folder = g.settings.view_dir;
+    std::string folder = g.settings.picture_dir;
     for (int i = 0; i <= 100; ++i) {
         std::string target = folder + "/" + name + (i ? std::to_string(i) : std::string()) + ext;
         // The same picture collected before (or already in the folder) is used as it is, rather
@@ -287,7 +287,7 @@ bool load_dt(Game& g, const SavedGame& sg) {
     for (int k = 0; k < cells; ++k) ++cell_count[size_t(j.pi[size_t(k)].pno)];
 
     const int line_num = g.settings.line_num;
-    const bool bevel = g.settings.kage != 0;
+    const bool bevel = g.settings.bevel != 0;
     for (int i = 0; i < j.pmax; ++i) {
         const SavedEntry& s = sg.entries[size_t(i)];
         PieceEntry& e = j.pg[size_t(i)];
@@ -349,7 +349,7 @@ void continue_game(Game& g) {
         if (g.win) g.win->show_now(g.desk.to_client(e.p->R));
     }
     // The guide window shows the finished picture of this puzzle.
-    if (g.settings.image && g.guide) g.guide->open();
+    if (g.settings.guide_window && g.guide) g.guide->open();
     windowtitle(g, 2);
     // The whole board once more: in presenter mode the back buffer is composed anew for the
     // restored view.
@@ -411,7 +411,7 @@ void resume_game(Game& g, bool offered) {
 }
 
 bool offer_saved_game(Game& g) {
-    if (!g.settings.dtsave) return false;
+    if (!g.settings.autosave) return false;
     // The file is read once: its first lines decide whether it is offered, and the whole of it,
     // when it reads, is kept for the resume.
     std::string text;
@@ -434,7 +434,7 @@ bool offer_saved_game(Game& g) {
 }
 
 bool ask_save_on_close(Game& g) {
-    if (!g.settings.dtsave || !g.in_play() || g.jig->pmax <= 1 || g.session.saved) return true;
+    if (!g.settings.autosave || !g.in_play() || g.jig->pmax <= 1 || g.session.saved) return true;
     int answer = IDYES;
     if (!g.keys.quick_exit) {
         std::string text = "次回この続きを行いますか？\n「はい」で今の状態を保存します。\n（保存先 : ";

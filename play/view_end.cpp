@@ -6,7 +6,7 @@
 #include "presentation/background.h"
 
 void open_puzzle_browser(Game& g) {
-    if (g.browser) g.browser->open(g.settings.view_dir + "\\", kViewPickPuzzle);
+    if (g.browser) g.browser->open(g.settings.picture_dir + "\\", kViewPickPuzzle);
 }
 
 void view_end(Game& g) {

@@ -298,14 +298,14 @@ Desk::BackKey background_key(const Scene& g) {
     k.puzzle = g.jig && g.jig->picture ? g.jig->serial : 0;
     k.back_type = s.back_type;
     k.line_num = s.line_num;
-    k.gazou = s.back_gazou;
-    k.gazou_line = s.back_gazou_line;
+    k.show_picture = s.show_picture;
+    k.show_picture_lines = s.show_picture_lines;
     k.back_color = s.back_color;
     k.line_colour = g.line_colour;
-    for (size_t i = 0; i < 6; ++i) k.gazou_v[i] = s.back_gazou_v[i];
+    for (size_t i = 0; i < 6; ++i) k.picture_fade[i] = s.picture_fade[i];
     k.back_img = s.back_img;
     // A single colour without the backdrop looks the same wherever the view is.
-    if (s.back_type != BACK_RGB || s.back_gazou) {
+    if (s.back_type != BACK_COLOUR || s.show_picture) {
         k.shift = Point{g.desk.view.x + g.desk.drag.x, g.desk.view.y + g.desk.drag.y};
         k.client = board_client(g);
     }
@@ -427,7 +427,7 @@ void jig_disp_all(Scene& g) {
             continue;
         }
         // The picture lives in the presenter: rendered again for the desk image, then dropped.
-        p.render(p.ang, g.settings.kage != 0);
+        p.render(p.ang, g.settings.bevel != 0);
         mask_blt(d, p.R.left, p.R.top, p.width, p.height, *p.rot, -p.rot_at.x, -p.rot_at.y);
         p.drop_rot();
     }
@@ -439,7 +439,7 @@ bool piece_export(Scene& g, int i, const std::string& file, int* error) {
     Piece& p = *g.jig->pg[size_t(i)].p;
     // The file holds the piece's whole frame.
     if (p.rot) return bmpsave(file, *p.whole_rot(), 0, 0, 0, 0, error);
-    p.render(p.ang, g.settings.kage != 0);
+    p.render(p.ang, g.settings.bevel != 0);
     const bool ok = bmpsave(file, *p.whole_rot(), 0, 0, 0, 0, error);
     p.drop_rot();
     return ok;

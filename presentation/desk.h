@@ -38,9 +38,9 @@ struct Desk : CutDesk {
     // redraw, which is only needed when one of these changed).
     struct BackKey {
         uint64_t puzzle = 0;  // serial of the puzzle whose picture the backdrop shows, 0 none
-        int32_t back_type = 0, line_num = 0, gazou = 0, gazou_line = 0;
+        int32_t back_type = 0, line_num = 0, show_picture = 0, show_picture_lines = 0;
         COLORREF back_color = 0, line_colour = 0;
-        double gazou_v[6] = {};
+        double picture_fade[6] = {};
         std::string back_img;
         Point shift;        // view offset + drag offset
         Rect client;

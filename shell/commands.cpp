@@ -97,7 +97,7 @@ void Commands::run(int id) {
     case IDM_FOPEN: open_picture(); break;
     case IDM_ICHIRAN:
         if (f_.browser_exists()) f_.show_browser();
-        else f_.open_browser(s.view_dir + "\\", "選択");
+        else f_.open_browser(s.picture_dir + "\\", "選択");
         break;
     case IDM_RESTART: restart(); break;
     case IDM_LOAD_GAME: load_game(); break;
@@ -115,12 +115,12 @@ void Commands::run(int id) {
     case IDM_KAITEN:
     case IDM_KAITEN_NASI:
     case IDM_KAITEN_90:
-        s.kaiten = id;
+        s.rotation = id;
         menu_state();
         break;
     case IDM_HANTEN:
     case IDM_HANTEN_NASI:
-        s.hanten = id == IDM_HANTEN ? 1 : 0;
+        s.flip = id == IDM_HANTEN ? 1 : 0;
         menu_state();
         break;
     case IDM_IMAGE_ON:
@@ -233,19 +233,19 @@ void Commands::stretch_size(int v) {
 void Commands::guide_mode(int guide) {
     Settings& s = g_.settings;
     s.guide = guide;
-    if (!s.image) {
+    if (!s.guide_window) {
         if (g_.guide && g_.guide->is_open()) g_.guide->close();
         if (g_.guide && !g_.picture_path.empty()) g_.guide->open();
-        s.image = 1;
+        s.guide_window = 1;
     }
     menu_state();
 }
 
 void Commands::guide_off() {
     Settings& s = g_.settings;
-    if (!s.image) return;
+    if (!s.guide_window) return;
     if (g_.guide && g_.guide->is_open()) g_.guide->close();
-    s.image = 0;
+    s.guide_window = 0;
     s.guide = 0;
     menu_state();
 }
@@ -253,7 +253,7 @@ void Commands::guide_off() {
 void Commands::back_colour() {
     if (!backrgb(g_, true, true)) return;
     if (g_.win) g_.win->invalidate();
-    g_.settings.back_type = BACK_RGB;
+    g_.settings.back_type = BACK_COLOUR;
     menu_state();
 }
 
@@ -266,14 +266,14 @@ void Commands::back_picture(int type) {
 
 void Commands::backdrop(int id) {
     Settings& s = g_.settings;
-    s.back_gazou = id == IDM_BACK_IMG_OFF ? 0 : 1;
-    s.back_gazou_line = id == IDM_BACK_IMG_LINE ? 1 : 0;
+    s.show_picture = id == IDM_BACK_IMG_OFF ? 0 : 1;
+    s.show_picture_lines = id == IDM_BACK_IMG_LINE ? 1 : 0;
     rerender_background(g_);
     menu_state();
 }
 
 void Commands::add_tray() {
-    if (!g_.settings.ddraw) {
+    if (!g_.settings.use_presenter) {
         host().message_box(nullptr, "peltorc.txtのddraw行をTRUEにしてください。", "pelto", MB_OK);
         return;
     }
@@ -330,7 +330,7 @@ bool Commands::clipboard_saved(ClipSave result, const std::string& folder) {
 
 void Commands::clipboard_start() {
     std::string picture;
-    const std::string& folder = g_.settings.view_dir;
+    const std::string& folder = g_.settings.picture_dir;
     if (!clipboard_saved(clipboard_to_file(folder, picture), folder)) return;
     f_.close_browser();
     start_puzzle(picture);
@@ -339,7 +339,7 @@ void Commands::clipboard_start() {
 void Commands::clipboard_back() {
     if (!clipboard_saved(clipboard_to_file("bkimg", g_.settings.back_img), "bkimg")) return;
     f_.close_browser();
-    g_.settings.back_type = BACK_IMG_REN;
+    g_.settings.back_type = BACK_TILED;
     backimg(g_, true);
     if (g_.win) g_.win->invalidate();
     menu_state();

@@ -130,10 +130,10 @@ void TestViewWin::start_frame(App& app, std::unique_ptr<MyWin>& w) {
     app.settings.win_width = 800;
     app.settings.win_height = 600;
     app.settings.piece_num = 4;
-    app.settings.image = 0;
-    app.settings.dtsave = 0;
-    app.settings.back_type = BACK_RGB;
-    app.settings.view_collect = 0;
+    app.settings.guide_window = 0;
+    app.settings.autosave = 0;
+    app.settings.back_type = BACK_COLOUR;
+    app.settings.collect_pictures = 0;
     w = std::make_unique<MyWin>(app);
     w->set_browser(std::make_unique<ViewWinHandle>(w->game(), w->board()));
     w->show_initial();
@@ -177,7 +177,7 @@ void TestViewWin::picks_hide_show_again_and_close_for_a_background() {
     QTest::mouseClick(b->client(), Qt::LeftButton, {}, QPoint(100, 40));
     QTRY_VERIFY(!handle(*w)->exists());
     QCOMPARE(QString::fromStdString(app.settings.back_img), QString("bkimg/b.bmp"));
-    QCOMPARE(app.settings.back_type, int(BACK_IMG_REN));
+    QCOMPARE(app.settings.back_type, int(BACK_TILED));
     QCOMPARE(w->game().desk.back->get_pixel(0, 0), pixel_to_colorref(0x00206020));
     w->close();
 }

@@ -46,12 +46,12 @@ protected:
         ASSERT_TRUE(bmpsave(picture_, pic, 0, 0, 0, 0));
         s_.piece_num = 20;
         s_.stretch_size = 0;
-        s_.view_collect = 0;
+        s_.collect_pictures = 0;
         s_.desk_w = 1600;
         s_.desk_h = 1200;
         s_.back_type = 243;
-        s_.ddraw = 0;  // these tests look at the desk image; the presenter has its own tests
-        s_.dtsave = 0;  // no autosave: the saved game has tests of its own
+        s_.use_presenter = 0;  // these tests look at the desk image; the presenter has its own tests
+        s_.autosave = 0;  // no autosave: the saved game has tests of its own
         prev_ = set_host(&host_);
     }
     void TearDown() override {
@@ -62,7 +62,7 @@ protected:
 
     // Builds the game with the picture and runs every cutting step.
     Game& start(int kaiten = 236) {
-        s_.kaiten = kaiten;
+        s_.rotation = kaiten;
         path_ = picture_;
         g_ = std::make_unique<Game>(s_, path_);
         g_->seed = 7;
@@ -119,7 +119,7 @@ TEST_F(BoardTest, ShortClicksTurnOrFlipAndPutDown) {
         Point move;     // pointer motion during the hold
         bool both;
         bool right;
-        int kaiten, hanten;
+        int rotation, flip;
         int turn;       // expected quarter turn: +1, -1 or 0
         bool flipped;
     } cases[] = {
@@ -138,8 +138,8 @@ TEST_F(BoardTest, ShortClicksTurnOrFlipAndPutDown) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        s_.hanten = c.hanten;
-        Game& g = start(c.kaiten);
+        s_.flip = c.flip;
+        Game& g = start(c.rotation);
         int i = lonely_piece();
         ASSERT_GE(i, 0);
         Point p = centre_of(i);
@@ -318,7 +318,7 @@ TEST_F(BoardTest, DroppedFilesNeedAnExactPictureEnding) {
 // still opens (a saved game naming it can be resumed).
 TEST_F(BoardTest, DroppedPicturesAreCollectedIntoThePictureFolder) {
     Game& g = start();
-    s_.view_collect = 1;
+    s_.collect_pictures = 1;
     fs::create_directory(dir_ + "/pictures");
     fs::create_directory(dir_ + "/elsewhere");
     fs::copy_file(picture_, dir_ + "/elsewhere/pic.bmp");
@@ -341,7 +341,7 @@ TEST_F(BoardTest, DroppedPicturesAreCollectedIntoThePictureFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " " + c.dropped);
-        s_.view_dir = c.folder;
+        s_.picture_dir = c.folder;
         board_drop_file(g, c.dropped);
         EXPECT_EQ(g.picture_path, c.expected);
         ASSERT_TRUE(g.jig);
@@ -474,7 +474,7 @@ TEST_F(BoardTest, EveryChangeAfterASaveClearsTheSavedFlag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s_.hanten = 1;
+        s_.flip = 1;
         Game& g = start(236);
         const int i = lonely_piece();
         ASSERT_GE(i, 0);
@@ -490,7 +490,7 @@ TEST_F(BoardTest, TraceNamesCuttingStepsTurnsAndFlips) {
     app_trace().set_file_name(file);
     app_trace().set_enabled(true);
     app_trace().open("w");
-    s_.hanten = 1;
+    s_.flip = 1;
     Game& g = start(236);
     const int i = lonely_piece();
     ASSERT_GE(i, 0);

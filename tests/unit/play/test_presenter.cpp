@@ -61,17 +61,17 @@ struct Play {
     Play(const Files& f, int ddraw, int back_type, int kaiten = 236, int hanten = 1) {
         s.piece_num = 20;
         s.stretch_size = 0;
-        s.view_collect = 0;
-        s.dtsave = 0;
+        s.collect_pictures = 0;
+        s.autosave = 0;
         s.desk_w = 1600;
         s.desk_h = 1200;
-        s.kage = 1;
-        s.kaiten = kaiten;
-        s.hanten = hanten;
+        s.bevel = 1;
+        s.rotation = kaiten;
+        s.flip = hanten;
         s.back_type = back_type;
         s.back_img = f.tile;
         s.back_color = rgb(30, 60, 90);
-        s.ddraw = ddraw;
+        s.use_presenter = ddraw;
         path = f.picture;
         g = std::make_unique<Game>(s, path);
         g->seed = 11;
@@ -334,7 +334,7 @@ TEST_F(Presenter, FullRedrawRendersTheBackgroundOnlyWhenSomethingItShowsChanged)
         {"desk dragged", [](Game& g) { g.desk.drag.y = 3; }},
         {"colour changed", [](Game& g) { g.settings.back_color = rgb(1, 2, 3); }},
         {"kind changed", [](Game& g) { g.settings.back_type = 243; }},
-        {"backdrop shown", [](Game& g) { g.settings.back_gazou = 1; }},
+        {"backdrop shown", [](Game& g) { g.settings.show_picture = 1; }},
         {"line colour", [](Game& g) { g.line_colour = rgb(0, 0, 255); }},
     };
     for (const Case& c : cases) {
@@ -345,7 +345,7 @@ TEST_F(Presenter, FullRedrawRendersTheBackgroundOnlyWhenSomethingItShowsChanged)
         EXPECT_NE(presenter(*p.g)->back()->row(590)[790], 0x00ABCDEFu);
     }
     // A single colour without the backdrop does not depend on the view.
-    p.g->settings.back_gazou = 0;
+    p.g->settings.show_picture = 0;
     jig_dd_disp(*p.g, nullptr);
     d.back->row(590)[790] = 0x00ABCDEFu;
     p.g->desk.view.y += 7;

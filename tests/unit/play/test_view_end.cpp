@@ -56,13 +56,13 @@ protected:
         write_picture(tmp_ / "bkimg/tile.bmp", 0x00208020);
         s_.piece_num = 4;
         s_.stretch_size = 0;
-        s_.view_collect = 0;
+        s_.collect_pictures = 0;
         s_.desk_w = 800;
         s_.desk_h = 600;
         s_.back_type = 243;
-        s_.ddraw = 0;
-        s_.dtsave = 0;
-        s_.image = 0;
+        s_.use_presenter = 0;
+        s_.autosave = 0;
+        s_.guide_window = 0;
         prev_ = set_host(&host_);
     }
     void TearDown() override {
@@ -93,17 +93,17 @@ protected:
 }  // namespace
 
 TEST_F(ViewEndTest, TheBrowserOpensAtAStartWithoutAPictureWhenTheViewSettingSaysSo) {
-    struct Case { bool view_open; std::string picture; bool opened; };
+    struct Case { bool open_browser; std::string picture; bool opened; };
     const Case cases[] = {
         {true, "", true}, {false, "", false}, {true, "data/pic.bmp", false},
         {true, "data/missing.bmp", false},  // a picture was named: no browser, even when it fails
     };
     for (const Case& c : cases) {
         browser_ = RecordingBrowser{};
-        s_.view_open = c.view_open;
+        s_.open_browser = c.open_browser;
         create(c.picture);
         EXPECT_EQ(browser_.calls, c.opened ? std::vector<std::string>{"open data\\ 選択"} : std::vector<std::string>{})
-            << c.view_open << " " << c.picture;
+            << c.open_browser << " " << c.picture;
     }
 }
 
@@ -136,10 +136,10 @@ TEST_F(ViewEndTest, APuzzlePickHidesTheBrowserAndStartsThePicturesPuzzle) {
 }
 
 TEST_F(ViewEndTest, ABackgroundPickClosesTheBrowserAndPaintsTheDesk) {
-    s_.view_open = 0;
+    s_.open_browser = 0;
     Game& g = create("data/pic.bmp");
     const COLORREF before = g.desk.back->get_pixel(5, 5);
-    s_.back_type = BACK_IMG_REN;
+    s_.back_type = BACK_TILED;
     browser_.open("bkimg\\", kViewPickBackground);
     browser_.chosen_ = "bkimg\\tile.BMP";
     win_.post(IDM_VIEW_END, 0, 0);

@@ -195,7 +195,7 @@ static uint32_t bmp_pixel(const std::string& file, int x, int y) {
 }
 
 TEST_F(ExportTest, PresenterModeRendersTheDeskAndThePiecesForTheFiles) {
-    s_.ddraw = 1;
+    s_.use_presenter = 1;
     start_game();
     ASSERT_TRUE(g_->jig->dd);
     host_.dialog_answers = {dir_ + "/desk.bmp"};
@@ -222,7 +222,7 @@ TEST_F(ExportTest, PresenterModeRendersTheDeskAndThePiecesForTheFiles) {
 // it is brought up to date for an export, and a puzzle drawn into it later starts on the
 // background as it is by then, not as it was when the presenter took over.
 TEST_F(ExportTest, PresenterModeLeavesTheDeskImageAloneUntilSomethingNeedsIt) {
-    s_.ddraw = 1;
+    s_.use_presenter = 1;
     start_game();
     ASSERT_TRUE(g_->jig->dd);
     EXPECT_EQ(g_->desk.shown(), g_->desk.back.get());
@@ -251,7 +251,7 @@ TEST_F(ExportTest, PresenterModeLeavesTheDeskImageAloneUntilSomethingNeedsIt) {
     EXPECT_EQ(bmp_pixel(dir_ + "/desk.bmp", b.x, b.y), 0x0A141Eu);
 
     // The next puzzle is drawn into the desk image: it starts on the new colour.
-    s_.ddraw = 0;
+    s_.use_presenter = 0;
     ASSERT_TRUE(start_new_puzzle(*g_, "data/pic.bmp", false));
     run_posted();
     ASSERT_TRUE(g_->in_play());
