@@ -20,7 +20,7 @@
 #include "play/board.h"
 #include "play/session.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 
 namespace {
 namespace fs = std::filesystem;

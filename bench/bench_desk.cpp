@@ -16,7 +16,7 @@
 #include "construction/jig.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 
 namespace {
 

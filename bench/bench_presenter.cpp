@@ -23,6 +23,7 @@
 #include "base/messages.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
+#include "presentation/presenter_renderer.h"
 
 namespace {
 

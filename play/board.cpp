@@ -17,7 +17,7 @@
 #include "play/turning.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 #include "presentation/title.h"
 #include "base/host.h"
 #include "base/paths.h"
@@ -80,7 +80,7 @@ void board_create(Game& g, int screen_w, int screen_h) {
     } else if (g.settings.open_browser) {
         open_puzzle_browser(g);
     }
-    show_board(g, ShowWhen::now);
+    renderer(g).show_board(g, ShowWhen::now);
 }
 
 bool board_close(Game& g) {
@@ -106,7 +106,7 @@ void board_resized(Game& g) {
     if (!g.win) return;
     g.desk.client = g.win->client_rect();
     clamp_view(g);
-    show_board(g, ShowWhen::later);
+    renderer(g).show_board(g, ShowWhen::later);
 }
 
 // One cutting step: cut the next piece and draw it, or, after the last one, start play.
@@ -119,14 +119,14 @@ static void cutting_step(Game& g) {
         } else {
             g.play_sound(SND_GM_WAIT);
             render_background(g, false);
-            show_board(g, ShowWhen::later);
+            renderer(g).show_board(g, ShowWhen::later);
         }
         g.desk.client = g.win->client_rect();
         CutStep step = j.cut_next();
         if (step.index >= 0) {
             Piece& p = *j.pg[size_t(step.index)].p;
             g.desk.keep_on_desk(p);
-            piece_disp(g, p, nullptr);
+            renderer(g).draw_piece(g, p, nullptr);
             clamp_view(g);
             show_desk_rect(g, p.R);
         }
@@ -170,7 +170,7 @@ Rect select(Game& g, Point d) {
     for (int i = j.pmax - 1; i >= 0; --i) {
         const PieceEntry& e = j.pg[size_t(i)];
         if (e.in_tray || !e.p) continue;
-        if (piece_hit(g, e, d)) {
+        if (renderer(g).piece_hit(g, e, d)) {
             hit = i;
             break;
         }
@@ -185,24 +185,24 @@ Rect select(Game& g, Point d) {
     PieceEntry& top = j.pg[size_t(j.pmax - 1)];
     top.p->cur = d;
     const Rect r = top.p->R;
-    show_picked_up(g, r);
+    renderer(g).show_picked_up(g, r);
     g.session.selected = j.pmax - 1;
     trace_line(kMod, "select end\n");
     return r;
 }
 
-Rect moveto(Game& g, Point d, bool draw) {
+Rect moveto(Game& g, Point d, Rect* old_r) {
     trace_line(kMod, "moveto start\n");
     Jig& j = *g.jig;
     Piece& p = *j.pg[size_t(j.pmax - 1)].p;
     const Rect old = p.R;
+    if (old_r) *old_r = old;
     if (j.both_buttons == 1 || g.settings.rotation != ROTATION_FREE)
         p.move(d);
     else
         p.drag_turn(d, g.settings.bevel != 0);
     g.desk.keep_on_desk(p);
     const Rect result = rect_union(old, p.R);
-    if (draw) show_held_moved(g, old, result);
     trace_line(kMod, "moveto end\n");
     return result;
 }
@@ -233,7 +233,7 @@ Rect mmoveto(Game& g, Point d) {
         g.desk.keep_on_desk(p);
         result = rect_union(result, rect_union(before, p.R));
     }
-    show_swept(g, result);
+    renderer(g).show_swept(g, result);
     trace_line(kMod, "mmoveto end\n");
     return result;
 }
@@ -257,7 +257,7 @@ void band_select(Game& g, const Rect* band, int dx, int dy) {
         e.p->move(Point{e.p->cur.x + dx, e.p->cur.y + dy});
         g.desk.keep_on_desk(*e.p);
     }
-    show_marked_moved(g);
+    renderer(g).show_marked_moved(g);
 }
 
 // IDM_SELECT: a first press at client point p.
@@ -305,18 +305,20 @@ static void on_draw(Game& g, Point p) {
     const Rect c = g.win->client_rect();
     if (p.x < kEdge || p.y < kEdge || p.x > c.right - kEdge || p.y > c.bottom - kEdge) {
         edge_scroll(g, p);
-        moveto(g, Point{p.x + g.desk.view.x, p.y + g.desk.view.y}, !presenter(g));
-        show_board(g, ShowWhen::now);
+        Rect old;
+        const Rect result = moveto(g, Point{p.x + g.desk.view.x, p.y + g.desk.view.y}, &old);
+        renderer(g).show_held_scrolled(g, old, result);
         if (g.keys.f1) g.repaint_guide();
         return;
     }
     const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
-    Rect r;
-    if (g.settings.sweep && g.keys.ctrl)
-        r = mmoveto(g, d);
-    else
-        r = moveto(g, d, true);
-    if (!presenter(g)) show_desk_rect(g, r);  // the presenter has shown it already
+    if (g.settings.sweep && g.keys.ctrl) {
+        mmoveto(g, d);
+    } else {
+        Rect old;
+        const Rect result = moveto(g, d, &old);
+        renderer(g).show_held_moved(g, old, result);
+    }
     // The position map follows the piece while F1 is held.
     if (g.keys.f1) g.repaint_guide();
 }
@@ -334,7 +336,7 @@ static void on_move_screen(Game& g, Point p) {
     clamp_view(g);
     g.desk.drag = Point{g.desk.view.x - view.x, g.desk.view.y - view.y};
     g.desk.view = view;
-    show_board(g, ShowWhen::now);
+    renderer(g).show_board(g, ShowWhen::now);
     if (g.keys.f1) g.repaint_guide();
     g.jig->reset_piece_tour();
 }

@@ -41,6 +41,6 @@ void board_drop_file(Game& g, std::string name);
 
 // The pieces' picking up, moving and band selection, in desk coordinates.
 Rect select(Game& g, Point d);
-Rect moveto(Game& g, Point d, bool draw);
+Rect moveto(Game& g, Point d, Rect* old_r);
 Rect mmoveto(Game& g, Point d);
 void band_select(Game& g, const Rect* band, int dx, int dy);

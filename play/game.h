@@ -77,8 +77,6 @@ struct Game : Scene {
         JigContext c{settings, lines, desk, session};
         c.near_black = desk.near_black;
         c.near_white = desk.near_white;
-        c.screen_w = desk.screen.w;
-        c.screen_h = desk.screen.h;
         return c;
     }
 };

@@ -19,7 +19,7 @@
 #include "play/turning.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 #include "presentation/title.h"
 #include "base/host.h"
 #include "base/paths.h"
@@ -110,8 +110,9 @@ void destroy_puzzle(Game& g) {
     if (g.guide) g.guide->close();
     // The trays' pieces go with their puzzle.
     if (g.trays) g.trays->close_all();
-    // The desk image did not follow a presenter's puzzle: the board shows the background.
-    if (g.jig->dd) g.desk.image_stale = true;
+    // The board goes on showing the background.
+    renderer(g).finish(g);
+    drop_renderer(g);
     g.jig.reset();
     g.session.selected = -1;
 }
@@ -135,19 +136,16 @@ void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& pictur
     g.picture_path = picture;
     g.session.sv_piece_num = jig->built_piece_num;
     g.session.sv_stretch_sz = jig->built_stretch_sz;
-    // The desk shows no pieces until they are drawn. A presenter draws them into its own
-    // buffer: the desk image then waits for the background (see Desk::image_stale).
+    // The desk shows no pieces until they are drawn; how they are drawn is chosen here, once
+    // for the puzzle.
     g.desk.view = Point{0, 0};
-    if (jig->dd)
-        g.desk.image_stale = true;
-    else
-        copy_background(g.desk);
     g.jig = std::move(jig);
+    renderer(g).start(g);
 }
 
 void begin_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture) {
     replace_puzzle(g, std::move(jig), picture);
-    jig_dd_disp(g, nullptr);  // presenter mode: the board shows the background alone
+    renderer(g).show_new_desk(g);
     if (g.win) {
         g.win->push_wait_cursor();
         g.win->post(IDM_INIT_DISP);
@@ -341,11 +339,12 @@ void continue_game(Game& g) {
     Jig& j = *g.jig;
     // The background anew, then the pieces one by one in stacking order.
     render_background(g, false);
-    show_board(g, ShowWhen::now);
+    Renderer& r = renderer(g);
+    r.show_board(g, ShowWhen::now);
     for (int i = 0; i < j.pmax; ++i) {
         const PieceEntry& e = j.pg[size_t(i)];
         if (!e.p || !e.p->rot) continue;
-        piece_disp(g, *e.p, nullptr);
+        r.draw_piece(g, *e.p, nullptr);
         if (g.win) g.win->show_now(g.desk.to_client(e.p->R));
     }
     // The guide window shows the finished picture of this puzzle.
@@ -353,7 +352,7 @@ void continue_game(Game& g) {
     windowtitle(g, 2);
     // The whole board once more: in presenter mode the back buffer is composed anew for the
     // restored view.
-    show_board(g, ShowWhen::now);
+    r.show_board(g, ShowWhen::now);
     trace_line(kJig, "continue_game end\n");
 }
 

@@ -8,7 +8,7 @@
 #include "construction/piece.h"
 #include "play/game.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 #include "base/trace.h"
 
 namespace {
@@ -65,7 +65,7 @@ Rect kaiten(Game& g, int dir, [[maybe_unused]] Point client_p) {
     p.render(p.ang, g.settings.bevel != 0);
     const Rect result{std::min(old_r.left, p.R.left), std::min(old_r.top, p.R.top),
                       std::max(old_r.right, p.R.right), std::max(old_r.bottom, p.R.bottom)};
-    show_held_turned(g, *e, old_r, result);
+    renderer(g).show_held_turned(g, *e, old_r, result);
     trace_line(kTrace, "kaiten end\n");
     return result;
 }
@@ -84,7 +84,7 @@ Rect hanten(Game& g, [[maybe_unused]] Point client_p) {
     p.flip(g.settings.bevel != 0);
     // The flip keeps the centre and the bounding size, so the piece covers the same rectangle.
     const Rect n = p.R;
-    show_held_turned(g, *e, n, n);
+    renderer(g).show_held_turned(g, *e, n, n);
     trace_line(kTrace, "hanten end\n");
     return n;
 }

@@ -24,5 +24,5 @@ void view_end(Game& g) {
     g.browser->close();
     g.settings.back_img = chosen;
     backimg(g, true);
-    if (g.win && !presenter(g)) g.win->invalidate();
+    renderer(g).invalidate_board(g);
 }

@@ -66,12 +66,7 @@ void tile_picture(BitMap& back, const BitMap& pic, Point shift) {
 // a presenter shows) the copy waits until such a puzzle starts; the board shows the background
 // itself meanwhile.
 void show_background(Scene& g, bool redisplay) {
-    Desk& d = g.desk;
-    if (g.jig && !presenter(g))
-        copy_background(d);
-    else
-        d.image_stale = true;
-    note_background_rendered(g);  // presenter mode: the back buffer takes the new background
+    renderer(g).take_background(g);
     if (!redisplay) return;
     // In presenter mode the redraw goes to the presenter instead: the pieces when a puzzle
     // exists, else the back buffer restored from the background.

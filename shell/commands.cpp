@@ -273,7 +273,7 @@ void Commands::backdrop(int id) {
 }
 
 void Commands::add_tray() {
-    if (!g_.settings.use_presenter) {
+    if (!trays_possible(g_.settings)) {
         host().message_box(nullptr, "peltorc.txtのddraw行をTRUEにしてください。", "pelto", MB_OK);
         return;
     }

@@ -177,22 +177,14 @@ void JigWin::paintEvent(QPaintEvent* e) {
     trace_line("jig", "WM_PAINT\n");
     QPainter p(this);
     const QRect dirty = e->rect();
-    const Desk& d = g_.desk;
-    const int ox = d.view.x + d.drag.x, oy = d.view.y + d.drag.y;
     QRect covered;  // the client part drawn from a bitmap
-    if (const DDBase* dd = presenter(g_); dd && dd->back() && dd->back()->has_picture()) {
-        // Presenter mode: the back buffer is in window coordinates and is shown as it is.
-        const BitMap& bb = *dd->back();
-        QImage img(reinterpret_cast<const uchar*>(bb.row(0)), bb.width(), bb.height(),
-                   qsizetype(bb.stride()) * 4, QImage::Format_RGB32);
-        covered = dirty.intersected(img.rect());
-        if (!covered.isEmpty()) p.drawImage(covered.topLeft(), img, covered);
-    } else if (const BitMap* shown = d.shown(); shown && shown->has_picture()) {
-        // The desk image's rows are shown straight from its memory.
+    // The renderer says which bitmap shows and where; its rows are shown straight from memory.
+    const BoardPicture pic = renderer(g_).picture(g_);
+    if (const BitMap* shown = pic.bitmap; shown && shown->has_picture()) {
         QImage img(reinterpret_cast<const uchar*>(shown->row(0)), shown->width(), shown->height(),
                    qsizetype(shown->stride()) * 4, QImage::Format_RGB32);
-        const QRect src = dirty.translated(ox, oy).intersected(img.rect());
-        covered = src.translated(-ox, -oy);
+        const QRect src = dirty.translated(pic.origin.x, pic.origin.y).intersected(img.rect());
+        covered = src.translated(-pic.origin.x, -pic.origin.y);
         if (!src.isEmpty()) p.drawImage(covered.topLeft(), img, src);
     }
     // What lies beyond the bitmap shows the background colour.

@@ -53,7 +53,7 @@ protected:
         g_.jig = std::make_unique<Jig>(g_.jig_context(), p, 4321u);
         ASSERT_GT(g_.jig->pmax, 0);
         // A puzzle drawn into the desk image starts on the background, as in the game.
-        if (!g_.jig->dd) refresh_image(g_.desk);
+        if (!renderer(g_).piece_slots()) refresh_image(g_.desk);
     }
     void cut_all() {
         while (g_.jig->cutting()) ASSERT_GE(g_.jig->cut_next().index, 0);

@@ -20,6 +20,7 @@
 #include "play/session.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
+#include "presentation/presenter_renderer.h"
 #include "base/host.h"
 
 namespace fs = std::filesystem;
@@ -147,15 +148,15 @@ TEST_F(Presenter, PiecesLiveInTheirSlotsAndTheHitTestReadsThem) {
     Play p(files_, 1, 243);
     ASSERT_TRUE(p.g->in_play());
     Jig& j = p.jig();
-    ASSERT_NE(j.dd, nullptr);
-    EXPECT_EQ(j.dd->capacity(), 20);
-    EXPECT_EQ(j.dd->shared(), 20);
-    EXPECT_EQ(j.dd->back()->width(), 1600);  // the screen size given to the board
+    ASSERT_NE(presenter(*p.g), nullptr);
+    EXPECT_EQ(presenter(*p.g)->capacity(), 20);
+    EXPECT_EQ(presenter(*p.g)->shared(), 20);
+    EXPECT_EQ(presenter(*p.g)->back()->width(), 1600);  // the screen size given to the board
     for (int i = 0; i < j.pmax; ++i) {
         const PieceEntry& e = j.pg[size_t(i)];
         EXPECT_EQ(e.p->rot, nullptr) << i;  // dropped after the upload
-        EXPECT_EQ(j.dd->width(e.pno), e.p->width) << i;
-        EXPECT_EQ(j.dd->height(e.pno), e.p->height) << i;
+        EXPECT_EQ(presenter(*p.g)->width(e.pno), e.p->width) << i;
+        EXPECT_EQ(presenter(*p.g)->height(e.pno), e.p->height) << i;
     }
 
     // The same layout in desk-image mode gives a point on the top piece's picture; the slot
@@ -296,8 +297,8 @@ TEST_F(Presenter, AJoinFreesTheHeldSlotAndShowsTheMergedPiece) {
     }
     ASSERT_EQ(gdi.jig().pmax, 19);
     ASSERT_EQ(dd.jig().pmax, 19);
-    EXPECT_EQ(dd.jig().dd->image(1), nullptr);
-    EXPECT_NE(dd.jig().dd->image(0), nullptr);
+    EXPECT_EQ(presenter(*dd.g)->image(1), nullptr);
+    EXPECT_NE(presenter(*dd.g)->image(0), nullptr);
     EXPECT_EQ(differing(dd.visible(), gdi.visible()), 0u);
 }
 
@@ -383,8 +384,26 @@ TEST_F(Presenter, AResumedGameShowsTheSameInBothModes) {
 
 TEST_F(Presenter, DeskImageModeMakesNoPresenter) {
     Play p(files_, 0, 243);
-    EXPECT_EQ(p.jig().dd, nullptr);
+    EXPECT_EQ(presenter(*p.g), nullptr);
     for (int i = 0; i < p.jig().pmax; ++i) EXPECT_NE(p.jig().pg[size_t(i)].p->rot, nullptr);
+}
+
+// How a puzzle is drawn is fixed when it starts: a ddraw setting changed during play counts
+// from the next puzzle on.
+TEST_F(Presenter, TheDrawingModeIsChosenOnceForEachPuzzle) {
+    Play p(files_, 1, 243);
+    const Renderer* first = &renderer(*p.g);
+    ASSERT_NE(first->piece_slots(), nullptr);
+    p.s.use_presenter = 0;
+    EXPECT_EQ(&renderer(*p.g), first);
+    EXPECT_NE(presenter(*p.g), nullptr);
+
+    ASSERT_TRUE(start_new_puzzle(*p.g, p.path, false));
+    p.run_posted();
+    ASSERT_TRUE(p.g->in_play());
+    EXPECT_EQ(renderer(*p.g).piece_slots(), nullptr);
+    EXPECT_EQ(presenter(*p.g), nullptr);
+    for (int i = 0; i < p.jig().pmax; ++i) EXPECT_NE(p.jig().pg[size_t(i)].p->rot, nullptr) << i;
 }
 
 TEST_F(Presenter, ScreenExportAndPieceExportRenderFromThePieces) {
