@@ -155,9 +155,6 @@ void board_posted(Game& g, int msg, intptr_t wparam, intptr_t) {
     case IDM_CONTINUE_GAME:
         resume_game(g, wparam != 0);
         break;
-    case IDM_VIEW_END:
-        view_end(g);
-        break;
     default:
         break;
     }

@@ -7,6 +7,7 @@
 #include "graphics/bitmap.h"
 #include "play/board.h"
 #include "play/game.h"
+#include "play/picture_browser.h"
 #include "base/messages.h"
 #include "play/session.h"
 #include "presentation/background.h"
@@ -96,8 +97,8 @@ void Commands::run(int id) {
     switch (id) {
     case IDM_FOPEN: open_picture(); break;
     case IDM_ICHIRAN:
-        if (f_.browser_exists()) f_.show_browser();
-        else f_.open_browser(s.picture_dir + "\\", "選択");
+        if (PictureBrowser* b = browser_window()) b->show();
+        else open_puzzle_browser(g_);
         break;
     case IDM_RESTART: restart(); break;
     case IDM_LOAD_GAME: load_game(); break;
@@ -168,7 +169,7 @@ bool Commands::start_puzzle(const std::string& picture) {
 }
 
 void Commands::open_picture() {
-    f_.close_browser();
+    close_browser();
     // The game in play, its title and its picture path stay until the chosen picture has
     // loaded: a cancelled dialog or a picture that cannot be read changes nothing.
     std::string chosen;
@@ -179,7 +180,7 @@ void Commands::open_picture() {
 void Commands::restart() {
     if (g_.picture_path.empty() || !g_.jig) return;
     if (host().message_box(f_.frame_id(), "始めからやり直しますか？", "確認", MB_YESNO) != IDYES) return;
-    if (f_.browser_exists()) f_.hide_browser();
+    if (PictureBrowser* b = browser_window()) b->hide();
     start_puzzle(g_.picture_path);
 }
 
@@ -190,7 +191,7 @@ void Commands::load_game() {
         // takes it as read): a file that is no saved game is reported, and the game goes on.
         // The game in play goes once the saved game and its picture have loaded.
         if (prepare_resume(g_, file)) {
-            f_.close_browser();
+            close_browser();
             post_continue_game(g_, false);
             // The resume keeps this file as the saved game until the player picks another.
             return;
@@ -258,8 +259,8 @@ void Commands::back_colour() {
 }
 
 void Commands::back_picture(int type) {
-    f_.close_browser();
-    f_.open_browser("bkimg\\", "背景選択");
+    close_browser();
+    if (g_.browser) g_.browser->open("bkimg\\", PickMode::background);
     g_.settings.back_type = type;
     menu_state();
 }
@@ -283,6 +284,14 @@ void Commands::add_tray() {
     }
     if (!f_.add_tray())
         host().message_box(nullptr, "これ以上のトレイは追加できません。", "pelto", MB_OK);
+}
+
+PictureBrowser* Commands::browser_window() const {
+    return g_.browser && g_.browser->exists() ? g_.browser : nullptr;
+}
+
+void Commands::close_browser() {
+    if (g_.browser) g_.browser->close();
 }
 
 ClipSave Commands::clipboard_to_file(const std::string& folder, std::string& target) {
@@ -332,13 +341,13 @@ void Commands::clipboard_start() {
     std::string picture;
     const std::string& folder = g_.settings.picture_dir;
     if (!clipboard_saved(clipboard_to_file(folder, picture), folder)) return;
-    f_.close_browser();
+    close_browser();
     start_puzzle(picture);
 }
 
 void Commands::clipboard_back() {
     if (!clipboard_saved(clipboard_to_file("bkimg", g_.settings.back_img), "bkimg")) return;
-    f_.close_browser();
+    close_browser();
     g_.settings.back_type = BACK_TILED;
     backimg(g_, true);
     if (g_.win) g_.win->invalidate();

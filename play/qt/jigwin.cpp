@@ -106,11 +106,19 @@ struct PostedMessage : QEvent {
     PostedMessage(int msg, intptr_t w, intptr_t l) : QEvent(QEvent::Type(msg)), wparam(w), lparam(l) {}
     intptr_t wparam, lparam;
 };
+
+// The picture browser's pick on its way to the board.
+struct PostedPick : QEvent {
+    explicit PostedPick(BrowserPick p) : QEvent(QEvent::Type(int(IDM_VIEW_END))), pick(std::move(p)) {}
+    BrowserPick pick;
+};
 }  // namespace
 
 void JigWin::post(int msg, intptr_t wparam, intptr_t lparam) {
     QCoreApplication::postEvent(this, new PostedMessage(msg, wparam, lparam));
 }
+
+void JigWin::post_pick(BrowserPick pick) { QCoreApplication::postEvent(this, new PostedPick(std::move(pick))); }
 
 void JigWin::set_timer(int id, int ms) {
     kill_timer(id);
@@ -163,6 +171,10 @@ void JigWin::bring_to_front() {
 
 bool JigWin::event(QEvent* e) {
     const int type = int(e->type());
+    if (const auto* pick = dynamic_cast<const PostedPick*>(e)) {
+        view_end(g_, pick->pick);
+        return true;
+    }
     if (type >= 0xF400 && type <= 0xFFFF) {
         if (type == IDM_RESIZE_BOARD && parentWidget())
             setGeometry(0, 0, parentWidget()->width() + 1, parentWidget()->height() + 1);

@@ -117,7 +117,7 @@ void TestViewWin::closing_while_the_loader_asks_does_not_hang() {
     board.resize(600, 400);
     board.show();
     ViewWinHandle browser(g, &board);
-    browser.open(many.path().toStdString() + "/", "選択");
+    browser.open(many.path().toStdString() + "/", PickMode::puzzle);
     // The loader is listing the folder; the close waits for it and serves its message box.
     browser.close();
     QVERIFY(!browser.exists());
@@ -222,7 +222,7 @@ void TestViewWin::an_empty_folder_tells_where_and_names_show_readably() {
     board.resize(600, 400);
     board.show();
     ViewWinHandle browser(g, &board);
-    browser.open(empty.path().toStdString() + "/", "選択");
+    browser.open(empty.path().toStdString() + "/", PickMode::puzzle);
     ViewWin* v = browser.window();
     QTRY_VERIFY(!v->view().loading());
     // The hint is written across the thumbnail row.
@@ -239,7 +239,7 @@ void TestViewWin::an_empty_folder_tells_where_and_names_show_readably() {
     write_picture(empty.filePath("new.bmp"), 30, 30, 0x00402010);
     const std::string odd = empty.path().toStdString() + "/bad\xFF\xFE.bmp";
     std::filesystem::rename(empty.filePath("new.bmp").toStdString(), odd);
-    browser.open(empty.path().toStdString() + "/", "選択");
+    browser.open(empty.path().toStdString() + "/", PickMode::puzzle);
     v = browser.window();
     QVERIFY(wait_thumbnails(v, 1));
     QCOMPARE(v->view().paths(), std::vector<std::string>{odd});

@@ -24,20 +24,16 @@ struct QuietHost : Host {
 
 struct RecordingBrowser : PictureBrowser {
     bool open_ = false, shown = false;
-    std::string mode_, chosen_;
     std::vector<std::string> calls;
-    void open(const std::string& folder, const std::string& mode) override {
-        calls.push_back("open " + folder + " " + mode);
+    void open(const std::string& folder, PickMode mode) override {
+        calls.push_back("open " + folder + " " + pick_caption(mode));
         open_ = shown = true;
-        mode_ = mode;
     }
     bool exists() const override { return open_; }
     void show() override { calls.push_back("show"); shown = true; }
     void hide() override { calls.push_back("hide"); shown = false; }
     void close() override { calls.push_back("close"); open_ = shown = false; }
     void mouse_out() override { calls.push_back("mouse_out"); }
-    std::string mode() const override { return mode_; }
-    std::string chosen() const override { return chosen_; }
 };
 
 void write_picture(const std::string& file, uint32_t colour) {
@@ -79,6 +75,12 @@ protected:
         win_.run_posted(*g_);
         return *g_;
     }
+    // A pick of the browser as the board receives it (mode and path come with the message),
+    // and what the board posts in answer.
+    void pick(Game& g, PickMode mode, const std::string& path) {
+        view_end(g, BrowserPick{mode, path});
+        win_.run_posted(g);
+    }
 
     TempDir tmp_;
     InFolder in_{tmp_.path()};
@@ -109,9 +111,7 @@ TEST_F(ViewEndTest, TheBrowserOpensAtAStartWithoutAPictureWhenTheViewSettingSays
 
 TEST_F(ViewEndTest, APuzzlePickHidesTheBrowserAndStartsThePicturesPuzzle) {
     Game& g = create("");
-    browser_.chosen_ = "data\\pic.BMP";
-    win_.post(IDM_VIEW_END, 0, 0);
-    win_.run_posted(g);
+    pick(g, PickMode::puzzle, "data\\pic.BMP");
     EXPECT_EQ(browser_.calls.back(), "hide");
     EXPECT_TRUE(browser_.exists());
     ASSERT_TRUE(g.in_play());
@@ -120,17 +120,13 @@ TEST_F(ViewEndTest, APuzzlePickHidesTheBrowserAndStartsThePicturesPuzzle) {
 
     // A picture that cannot be loaded keeps the game in play.
     Jig* before = g.jig.get();
-    browser_.chosen_ = "data\\gone.BMP";
-    win_.post(IDM_VIEW_END, 0, 0);
-    win_.run_posted(g);
+    pick(g, PickMode::puzzle, "data\\gone.BMP");
     EXPECT_EQ(g.jig.get(), before);
     EXPECT_EQ(path_, "data\\pic.BMP");
 
     // Nothing chosen: only hidden.
     browser_.calls.clear();
-    browser_.chosen_.clear();
-    win_.post(IDM_VIEW_END, 0, 0);
-    win_.run_posted(g);
+    pick(g, PickMode::puzzle, "");
     EXPECT_EQ(browser_.calls, std::vector<std::string>{"hide"});
     EXPECT_EQ(g.jig.get(), before);
 }
@@ -140,10 +136,8 @@ TEST_F(ViewEndTest, ABackgroundPickClosesTheBrowserAndPaintsTheDesk) {
     Game& g = create("data/pic.bmp");
     const COLORREF before = g.desk.back->get_pixel(5, 5);
     s_.back_type = BACK_TILED;
-    browser_.open("bkimg\\", kViewPickBackground);
-    browser_.chosen_ = "bkimg\\tile.BMP";
-    win_.post(IDM_VIEW_END, 0, 0);
-    win_.run_posted(g);
+    browser_.open("bkimg\\", PickMode::background);
+    pick(g, PickMode::background, "bkimg\\tile.BMP");
     EXPECT_EQ(browser_.calls.back(), "close");
     EXPECT_EQ(s_.back_img, "bkimg\\tile.BMP");
     EXPECT_NE(g.desk.back->get_pixel(5, 5), before);

@@ -19,7 +19,7 @@ TEST_F(CommandTest, OpenStartsANewPuzzleAndACancelKeepsThePictureAndTheGame) {
     commands_->run(IDM_FOPEN);
     EXPECT_EQ(g_->jig.get(), before);
     EXPECT_EQ(path_, "data/pic.bmp");
-    EXPECT_EQ(frame_.browser_calls, std::vector<std::string>{"close"});
+    EXPECT_EQ(browser_.calls, std::vector<std::string>{"close"});
 
     fs::copy_file("data/pic.bmp", "other.bmp");
     host_.dialog_answers = {dir_ + "/other.bmp"};
@@ -265,7 +265,7 @@ TEST_F(CommandTest, ColourBackgroundOnlyWhenTheChooserWasConfirmed) {
 TEST_F(CommandTest, PictureBackgroundsOpenTheBrowserAndBackdropSettings) {
     commands_->run(IDM_BACK_IMG_CEN);
     EXPECT_EQ(s_.back_type, IDM_BACK_IMG_CEN);
-    EXPECT_EQ(frame_.browser_calls, (std::vector<std::string>{"close", "open bkimg\\ 背景選択"}));
+    EXPECT_EQ(browser_.calls, (std::vector<std::string>{"close", "open bkimg\\ 背景選択"}));
 
     struct Case { int id, shown, line; } cases[] = {
         {IDM_BACK_IMG_LINE, 1, 1}, {IDM_BACK_IMG_ON, 1, 0}, {IDM_BACK_IMG_OFF, 0, 0}};
