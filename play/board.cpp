@@ -125,7 +125,7 @@ static void cutting_step(Game& g) {
         CutStep step = j.cut_next();
         if (step.index >= 0) {
             Piece& p = *j.pg[size_t(step.index)].p;
-            g.desk.keep_on_desk(p);
+            keep_on_desk(g.desk, p);
             renderer(g).draw_piece(g, p, nullptr);
             clamp_view(g);
             show_desk_rect(g, p.R);
@@ -158,6 +158,15 @@ void board_posted(Game& g, int msg, intptr_t wparam, intptr_t) {
     default:
         break;
     }
+}
+
+void keep_on_desk(const Desk& d, Piece& p) {
+    const int32_t w = std::max(d.desk_w, 1), h = std::max(d.desk_h, 1);
+    const int32_t x = std::clamp(p.cen.x, 0, w - 1), y = std::clamp(p.cen.y, 0, h - 1);
+    if (x == p.cen.x && y == p.cen.y) return;
+    p.cur.x += x - p.cen.x;
+    p.cur.y += y - p.cen.y;
+    p.set_cen(x, y);
 }
 
 Rect select(Game& g, Point d) {
@@ -198,7 +207,7 @@ Rect moveto(Game& g, Point d, Rect* old_r) {
         p.move(d);
     else
         p.drag_turn(d, g.settings.bevel != 0);
-    g.desk.keep_on_desk(p);
+    keep_on_desk(g.desk, p);
     const Rect result = rect_union(old, p.R);
     trace_line(kMod, "moveto end\n");
     return result;
@@ -213,7 +222,7 @@ Rect mmoveto(Game& g, Point d) {
     const Rect old = held.R;
     const Point q = held.cur;
     held.move(d);
-    g.desk.keep_on_desk(held);
+    keep_on_desk(g.desk, held);
     Rect result = rect_union(old, held.R);
     double dx = double(d.x - q.x), dy = double(d.y - q.y);
     const double f = g.settings.sweep_factor;
@@ -227,7 +236,7 @@ Rect mmoveto(Game& g, Point d) {
         dy *= f;
         const Rect before = p.R;
         p.set_cen(int32_t(double(p.cen.x) + dx), int32_t(double(p.cen.y) + dy));
-        g.desk.keep_on_desk(p);
+        keep_on_desk(g.desk, p);
         result = rect_union(result, rect_union(before, p.R));
     }
     renderer(g).show_swept(g, result);
@@ -252,7 +261,7 @@ void band_select(Game& g, const Rect* band, int dx, int dy) {
         PieceEntry& e = j.pg[size_t(i)];
         if (!e.marked || !e.p) continue;
         e.p->move(Point{e.p->cur.x + dx, e.p->cur.y + dy});
-        g.desk.keep_on_desk(*e.p);
+        keep_on_desk(g.desk, *e.p);
     }
     renderer(g).show_marked_moved(g);
 }
@@ -261,31 +270,31 @@ void band_select(Game& g, const Rect* band, int dx, int dy) {
 static void on_select(Game& g, unsigned keys, Point p) {
     trace_line(kMod, "IDM_IDM_SELECT\n");
     BoardState& b = g.board;
-    if (b.pointer_state == 2) {
+    if (b.pointer_state == PointerMode::band_done) {
         Rect& n = b.band;
         if (n.left > n.right) std::swap(n.left, n.right);
         if (n.top > n.bottom) std::swap(n.top, n.bottom);
-        if (p.x < n.left || p.x > n.right || p.y < n.top || p.y > n.bottom) b.pointer_state = 0;
+        if (p.x < n.left || p.x > n.right || p.y < n.top || p.y > n.bottom) b.pointer_state = PointerMode::idle;
     }
     g.jig->set_holding(0);
     const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
     Rect r;
-    if (b.pointer_state != 2) r = select(g, d);
+    if (b.pointer_state != PointerMode::band_done) r = select(g, d);
     if (g.jig->holding) {
         g.play_sound(SND_SEL);
         show_desk_rect(g, r);
         g.repaint_guide();
     } else if ((keys & MK_LBUTTON) && !(keys & MK_RBUTTON)) {
-        if (b.pointer_state == 2) {
-            b.pointer_state = 3;
+        if (b.pointer_state == PointerMode::band_done) {
+            b.pointer_state = PointerMode::marked_move;
             b.down = b.last = p;
             band_select(g, &b.band, 0, 0);
         } else {
-            b.pointer_state = 1;
+            b.pointer_state = PointerMode::band;
             b.band = Rect{p.x, p.y, p.x, p.y};
         }
     } else {
-        b.pointer_state = 1;
+        b.pointer_state = PointerMode::band;
         b.band = Rect{p.x, p.y, p.x, p.y};
     }
     g.jig->reset_piece_tour();
@@ -408,7 +417,7 @@ void board_button_up(Game& g, Button btn, const PointerEvent& e) {
         show_desk_rect(g, selectend(g, b.last));
         g.repaint_guide();
     } else {
-        b.pointer_state = b.pointer_state == 1 ? 2 : 0;
+        b.pointer_state = b.pointer_state == PointerMode::band ? PointerMode::band_done : PointerMode::idle;
         g.win->invalidate();
     }
     b.button_state = 0;
@@ -429,11 +438,11 @@ void board_mouse_move(Game& g, const PointerEvent& e) {
     } else if (e.keys & MK_RBUTTON) {
         on_move_screen(g, e.p);
     } else if (e.keys & MK_LBUTTON) {
-        if (b.pointer_state == 1) {
+        if (b.pointer_state == PointerMode::band) {
             b.band.right = e.p.x;
             b.band.bottom = e.p.y;
             g.win->invalidate();
-        } else if (b.pointer_state == 3) {
+        } else if (b.pointer_state == PointerMode::marked_move) {
             marked_move_step(g, e.p);
         }
     }

@@ -15,6 +15,7 @@
 
 #include "graphics/glapi.h"
 #include "base/messages.h"
+#include "play/board.h"
 #include "play/savegame.h"
 #include "play/turning.h"
 #include "presentation/background.h"
@@ -316,7 +317,7 @@ bool load_dt(Game& g, const SavedGame& sg) {
             return false;
         }
         p.render(p.ang, bevel);
-        g.desk.keep_on_desk(p);
+        keep_on_desk(g.desk, p);
     }
     j.cut_count = j.pmax;
     j.set_holding(0);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "construction/piece.h"
+#include "play/board.h"
 #include "play/game.h"
 #include "presentation/desk.h"
 #include "base/trace.h"
@@ -201,7 +202,7 @@ void tray_drop_on_desk(Game& g, int32_t pno, Point p) {
         e.in_tray = 0;
         e.p->move(Point{p.x + g.desk.view.x, p.y + g.desk.view.y});
         // Dropped beyond the board, the piece still lands where the player can reach it.
-        g.desk.keep_on_desk(*e.p);
+        keep_on_desk(g.desk, *e.p);
         note_change(g);
         renderer(g).show_area(g, e.p->R);
         return;

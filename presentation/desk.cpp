@@ -82,15 +82,6 @@ void Desk::clamp_view(const Rect& board_client) {
     view.y = std::clamp(view.y, 0, max_y);
 }
 
-void Desk::keep_on_desk(Piece& p) const {
-    const int32_t w = std::max(desk_w, 1), h = std::max(desk_h, 1);
-    const int32_t x = std::clamp(p.cen.x, 0, w - 1), y = std::clamp(p.cen.y, 0, h - 1);
-    if (x == p.cen.x && y == p.cen.y) return;
-    p.cur.x += x - p.cen.x;
-    p.cur.y += y - p.cen.y;
-    p.set_cen(x, y);
-}
-
 Size2 desk_size(const Settings& s, int screen_w, int screen_h) {
     int64_t w = screen_w, h = screen_h;
     // Only desk_w decides whether the settings count; a size that would leave no desk at all

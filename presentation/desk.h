@@ -67,9 +67,6 @@ struct Desk : CutDesk {
     // Keeps the view inside the desk for a board of this client size: the visible area never
     // leaves the desk's bitmap.
     void clamp_view(const Rect& board_client);
-    // Keeps a piece's centre on the desk, so nothing lies where the player cannot reach it (a
-    // saved game may come from a larger desk, a cut piece may be placed beyond a small one).
-    void keep_on_desk(Piece& p) const;
 };
 
 // The largest desk side: two desk bitmaps of 8192 x 8192 take 512 MiB together, which is as far

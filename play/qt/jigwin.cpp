@@ -204,7 +204,7 @@ void JigWin::paintEvent(QPaintEvent* e) {
     const QColor fill(int(bc & 0xFF), int((bc >> 8) & 0xFF), int((bc >> 16) & 0xFF));
     for (const QRect& r : QRegion(dirty).subtracted(QRegion(covered))) p.fillRect(r, fill);
     const BoardState& b = g_.board;
-    if (g_.jig && (b.pointer_state == 1 || b.pointer_state == 2)) {
+    if (g_.jig && (b.pointer_state == PointerMode::band || b.pointer_state == PointerMode::band_done)) {
         // The selection band: a dotted black outline through the corners as the pointer gave them.
         QPen pen(Qt::black);
         pen.setStyle(Qt::DotLine);
