@@ -34,7 +34,9 @@ void restore_board(Scene& g) {
 // ---- the renderer ----
 
 PresenterRenderer::PresenterRenderer(const Scene& g) : Renderer(g.jig->serial) {
-    const int32_t n = g.jig->pmax;
+    // A slot for every cell: a group keeps the number of one of its cells, whatever number of
+    // pieces is left by the time the renderer is chosen.
+    const int32_t n = g.jig->w_num * g.jig->h_num;
     const Desk& d = g.desk;
     dd_ = std::make_unique<DDBase>(n);
     const bool screen = d.screen.w > 0 && d.screen.h > 0;

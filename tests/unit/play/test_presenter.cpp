@@ -406,6 +406,17 @@ TEST_F(Presenter, TheDrawingModeIsChosenOnceForEachPuzzle) {
     for (int i = 0; i < p.jig().pmax; ++i) EXPECT_NE(p.jig().pg[size_t(i)].p->rot, nullptr) << i;
 }
 
+// The presenter has a slot for every cell, however few pieces are left when it is chosen: a
+// group keeps the number of one of its cells.
+TEST_F(Presenter, ThePresenterHasASlotForEveryCell) {
+    Play p(files_, 1, 243);
+    drop_renderer(*p.g);
+    p.jig().pmax = 1;
+    renderer(*p.g);
+    ASSERT_NE(presenter(*p.g), nullptr);
+    EXPECT_EQ(presenter(*p.g)->capacity(), 20);
+}
+
 TEST_F(Presenter, ScreenExportAndPieceExportRenderFromThePieces) {
     Play dd(files_, 1, 243);
     Play gdi(files_, 0, 243);
