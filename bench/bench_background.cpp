@@ -43,9 +43,9 @@ struct Setup : BenchGame {
     explicit Setup(bool distinct) : BenchGame(Rect{0, 0, 1280, 1024}) {
         s.piece_num = 1000;
         s.stretch_size = 0;
-        s.back_type = BACK_RGB;
-        s.ddraw = 0;
-        s.back_gazou = 1;
+        s.back_type = BACK_COLOUR;
+        s.use_presenter = 0;
+        s.show_picture = 1;
         open_desk(1280, 1024);
 
         BitMap pic(0, kSide, kSide, "BENCH", __LINE__);
@@ -73,9 +73,9 @@ Setup& setup(bool distinct) {
 
 void BM_GazouDisp(benchmark::State& state) {
     Setup& st = setup(state.range(0) != 0);
-    st.s.back_gazou_line = int32_t(state.range(1));
+    st.s.show_picture_lines = int32_t(state.range(1));
     for (auto _ : state) {
-        gazou_disp(st.g);
+        picture_backdrop(st.g);
         benchmark::DoNotOptimize(st.g.desk.back->row(0));
     }
     state.counters["colours"] = double(st.colours);

@@ -20,7 +20,7 @@
 #include "play/board.h"
 #include "play/session.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -108,8 +108,8 @@ BenchGame& drag_game() {
         auto* bg = new BenchGame();
         bg->s.piece_num = 1000;
         bg->s.stretch_size = 0;
-        bg->s.ddraw = 0;
-        bg->s.back_type = BACK_RGB;
+        bg->s.use_presenter = 0;
+        bg->s.back_type = BACK_COLOUR;
         bg->s.desk_w = 1920;
         bg->s.desk_h = 1080;
         bg->open_desk(1920, 1080);

@@ -113,9 +113,9 @@ void BM_JigBuildAndCutAll(benchmark::State& state) {
     Settings s;
     s.piece_num = 1000;
     s.stretch_size = 0;
-    s.kaiten = KAITEN_FREE;
-    s.hanten = 1;
-    s.kage = 1;
+    s.rotation = ROTATION_FREE;
+    s.flip = 1;
+    s.bevel = 1;
     LineTable lt;
     line_const_init(lt, s);
     CutDesk desk{Rect{0, 0, 1024, 768}, Point{0, 0}, 2048, 1536};

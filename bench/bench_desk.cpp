@@ -16,7 +16,7 @@
 #include "construction/jig.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ struct Setup : BenchGame {
     Setup() {
         s.piece_num = 1000;
         s.stretch_size = 1000;
-        s.back_type = BACK_RGB;
-        s.ddraw = 0;  // the desk image; the presenter has its own benchmark
+        s.back_type = BACK_COLOUR;
+        s.use_presenter = 0;  // the desk image; the presenter has its own benchmark
         open_desk(1920, 1080);
 
         const std::string file = (std::filesystem::temp_directory_path() / "bench_desk_picture.bmp").string();

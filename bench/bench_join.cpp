@@ -88,10 +88,10 @@ public:
     JoinSetup() : g_(s_, path_) {
         s_.stretch_size = 0;
         s_.piece_num = 1000;
-        s_.kage = 1;
-        s_.kaiten = KAITEN_NONE;
-        s_.hanten = 0;
-        s_.back_type = BACK_RGB;
+        s_.bevel = 1;
+        s_.rotation = ROTATION_NONE;
+        s_.flip = 0;
+        s_.back_type = BACK_COLOUR;
         s_.desk_w = 1600;
         s_.desk_h = 1200;
         dir_ = std::filesystem::temp_directory_path() / ("bench_join_" + std::to_string(getpid()));

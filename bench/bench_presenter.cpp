@@ -23,6 +23,7 @@
 #include "base/messages.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
+#include "presentation/presenter_renderer.h"
 
 namespace {
 
@@ -31,10 +32,10 @@ struct Setup : BenchGame {
     Setup() {
         s.piece_num = 1000;
         s.stretch_size = 1000;
-        s.back_type = BACK_RGB;
-        s.ddraw = 1;
-        s.dtsave = 0;
-        s.view_collect = 0;
+        s.back_type = BACK_COLOUR;
+        s.use_presenter = 1;
+        s.autosave = 0;
+        s.collect_pictures = 0;
         g.seed = 777u;
         open_desk(1920, 1080);
 
@@ -128,7 +129,7 @@ void BM_PresenterDeskDragStep(benchmark::State& state) {
     if (state.range(0) == 1) {
         write_bench_picture(tile, 128, 128);
         g.settings.back_img = tile;
-        g.settings.back_type = BACK_IMG_REN;
+        g.settings.back_type = BACK_TILED;
     }
     const Point p0{1800, 1000};  // no piece there
     uint32_t t = 50000;
@@ -142,7 +143,7 @@ void BM_PresenterDeskDragStep(benchmark::State& state) {
     }
     board_button_up(g, Button::right, PointerEvent{p0, t + 10, 0});
     g.desk.view = Point{0, 0};
-    g.settings.back_type = BACK_RGB;
+    g.settings.back_type = BACK_COLOUR;
     std::filesystem::remove(tile);
 }
 BENCHMARK(BM_PresenterDeskDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

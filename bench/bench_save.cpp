@@ -44,7 +44,7 @@ struct BigGame {
         bmpsave(picture, bm, 0, 0, 0, 0);
         s.piece_num = 1000;
         s.stretch_size = 0;
-        s.back_type = BACK_RGB;
+        s.back_type = BACK_COLOUR;
         s.desk_w = 2400;
         s.desk_h = 1800;
         path = picture;

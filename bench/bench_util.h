@@ -7,7 +7,7 @@
 #include "construction/cutline.h"
 #include "play/game.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 
 struct QuietBoard : BoardWindow {
     explicit QuietBoard(Rect c = Rect{0, 0, 1920, 1080}) : client(c) {}
@@ -62,7 +62,7 @@ inline Piece& pick_up_top_piece(Game& g) {
     Piece& held = *j.pg[size_t(j.pmax - 1)].p;
     held.set_cen(900, 500);
     held.cur = held.cen;
-    show_picked_up(g, held.R);
+    renderer(g).show_picked_up(g, held.R);
     return held;
 }
 
@@ -71,5 +71,5 @@ inline void drag_step(Game& g, Piece& held, int& step) {
     const Rect old = held.R;
     const int dx = (step++ & 8) ? -3 : 3;
     held.move(Point{held.cur.x + dx, held.cur.y + 1 - (step & 2)});
-    show_held_moved(g, old, held.R);
+    renderer(g).show_held_moved(g, old, held.R);
 }

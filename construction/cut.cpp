@@ -249,7 +249,7 @@ int cut(PuzzleCore& pz, const Settings& s, Rng& rng, Arrange& arr, CutDesk& desk
         for (int i = 0; i < pz.pmax; ++i) pz.pg[i].pno = -1;
 
     int n;
-    if (s.seiretu) {
+    if (s.sort_rows) {
         if (pz.cut_count == 0) {
             arrange_reset(arr, cw, ch, desk.client);
             desk.view = Point{0, 0};
@@ -269,11 +269,11 @@ int cut(PuzzleCore& pz, const Settings& s, Rng& rng, Arrange& arr, CutDesk& desk
     e.p = std::make_unique<Piece>();
     e.pno = n;
     Piece& p = *e.p;
-    p.rev_flg = s.hanten ? (rng.next() % 2 == 0 ? 1 : 0) : 0;
+    p.rev_flg = s.flip ? (rng.next() % 2 == 0 ? 1 : 0) : 0;
     cut_piece(pz, s.line_num, n, e);
-    p.ang = s.kaiten == KAITEN_NONE ? 0.0 : std::fmod(double(rng.next()), kTwoPi);
-    p.render(p.ang, s.kage != 0);
-    const Point at = s.seiretu ? arrange_next(arr, desk.desk_w, desk.desk_h)
+    p.ang = s.rotation == ROTATION_NONE ? 0.0 : std::fmod(double(rng.next()), kTwoPi);
+    p.render(p.ang, s.bevel != 0);
+    const Point at = s.sort_rows ? arrange_next(arr, desk.desk_w, desk.desk_h)
                                : scatter_position(rng, desk.client, desk.view);
     p.set_cen(at.x, at.y);
     trace_line(kMod, "cut end\n");

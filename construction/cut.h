@@ -108,10 +108,10 @@ struct CutDesk {
 };
 
 // Jig::cut, up to the drawing: on the first piece sets every entry's pno to -1 (and starts the
-// arrangement); chooses the next cell (in index order when s.seiretu, else a random cell with a
+// arrangement); chooses the next cell (in index order when s.sort_rows, else a random cell with a
 // walk to the next free one); makes entry cut_count a new Piece with that pno and raises
-// cut_count; draws the flip (s.hanten) and the angle (s.kaiten not KAITEN_NONE) from rng; builds the
-// picture (cut_piece), renders it (bevel when s.kage) and centres it at the arrangement slot or a
+// cut_count; draws the flip (s.flip) and the angle (s.rotation not ROTATION_NONE) from rng; builds the
+// picture (cut_piece), renders it (bevel when s.bevel) and centres it at the arrangement slot or a
 // random scatter position. Random numbers are drawn in the order cell, flip, angle, scatter.
 // Returns the new entry's index; the caller then draws the piece (its R is the desk rectangle)
 // and takes over desk.view. Returns -1 and does nothing when no piece is left to cut.

@@ -68,7 +68,7 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
     Settings& s = ctx_.settings;
     // A picture that cannot be loaded changes nothing around the puzzle: the caller keeps the
     // game in play and its view.
-    if (!stretch(*this, path, s.stretch_size, s.image ? &loaded_picture : nullptr)) {
+    if (!stretch(*this, path, s.stretch_size, s.guide_window ? &loaded_picture : nullptr)) {
         pmax = 0;
         trace_line(kTrace, "Jig end (read error)\n");
         return;
@@ -85,14 +85,6 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
     width = g.width;
     height = g.height;
     pmax = g.pmax;
-    if (s.ddraw) {
-        // One image slot per cell; the back buffer covers the screen (the desk when the screen
-        // size is not known).
-        dd = std::make_unique<DDBase>(pmax);
-        const bool screen = ctx_.screen_w > 0 && ctx_.screen_h > 0;
-        dd->init(screen ? ctx_.screen_w : ctx_.desk.desk_w, screen ? ctx_.screen_h : ctx_.desk.desk_h);
-        dd->set_shared(pmax);
-    }
     cut_count = 0;
 
     const bool lines_ok = seed ? line_init(ctx_.lines, pi, width, height, w_num, h_num, rng, *seed)
@@ -112,11 +104,6 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
 Jig::~Jig() {
     trace_line(kTrace, "~Jig start\n");
     for (int i = 0; i < kMaxPieces; ++i) pg[size_t(i)].p.reset();
-    if (dd) {
-        for (int i = 0; i < dd->capacity(); ++i) dd->free_img(i);
-        dd->release();
-        dd.reset();
-    }
     picture.reset();
     under.reset();
     // A puzzle whose picture never loaded had no pieces and leaves the session's selection,

@@ -19,7 +19,6 @@
 #include "construction/cutline.h"
 #include "construction/rng.h"
 #include "graphics/bitmap.h"
-#include "graphics/ddbase.h"
 #include "settings/settings.h"
 #include "base/rect.h"
 
@@ -44,8 +43,6 @@ struct JigContext {
     // picture's pure black and pure white pixels become these.
     COLORREF near_black = rgb(1, 1, 1);
     COLORREF near_white = rgb(254, 254, 254);
-    // The screen size: the presenter's back buffer (0 x 0: the desk size is taken).
-    int32_t screen_w = 0, screen_h = 0;
 };
 
 // The grid for a scaled picture of width x height and a wanted piece count.
@@ -101,9 +98,6 @@ public:
     int32_t both_buttons = 0;       // both buttons went down in this press: drags only translate
     int32_t tour_reset = 0;         // the next tour step starts a new round
 
-    // The presenter when the ddraw setting was TRUE at construction: one image slot per cell, so
-    // per group number. Null in desk-image mode.
-    std::unique_ptr<DDBase> dd;
     // The picture as it was loaded, unscaled, when the image setting was TRUE at construction:
     // the guide window takes it over instead of reading the file a second time.
     std::unique_ptr<BitMap> loaded_picture;

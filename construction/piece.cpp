@@ -460,10 +460,10 @@ void Piece::render(double a, bool bevel) {
         turn_free(FrameSource{p, pic0_at}, w0, h0, d, k, nw, nh, a);
     }
     set_rect();
-    if (bevel) kage();
+    if (bevel) draw_bevel();
 }
 
-void Piece::kage() {
+void Piece::draw_bevel() {
     if (!rot) glapi_error(kMod, __LINE__, "Piece::kage pointer of rot is NULL", 0);
     const int w = rot->width(), h = rot->height();
     // The background colour is read at column 1 of the second row from the bottom of the frame

@@ -43,7 +43,7 @@ public:
 
     // The one-pixel bevel on `rot`: a light edge outside the piece along its upper-left sides,
     // a dark one along its lower-right sides. Callers decide by the `kage` setting.
-    void kage();
+    void draw_bevel();
 
     // Mirrors `pic0` left to right.
     void mirror();

@@ -81,7 +81,7 @@ constexpr const char* kSave = "save";
 constexpr int kCheckMs = 1000;
 
 bool autosaving(const Game& g) {
-    return g.settings.dtsave && g.autosave.may_write && g.in_play() && g.jig->pmax > 1;
+    return g.settings.autosave && g.autosave.may_write && g.in_play() && g.jig->pmax > 1;
 }
 
 // Tells the player once when an autosave could not be written; never in the middle of a drag.
@@ -164,7 +164,7 @@ void note_join(Game& g) {
         // Finished: the game is not offered again.
         a.pending = false;
         if (g.win) g.win->kill_timer(IDT_AUTOSAVE);
-        if (g.settings.dtsave && a.may_write && a.file_ours) delete_saved_game(g);
+        if (g.settings.autosave && a.may_write && a.file_ours) delete_saved_game(g);
         a.may_write = false;
         return;
     }

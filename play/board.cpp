@@ -17,7 +17,7 @@
 #include "play/turning.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 #include "presentation/title.h"
 #include "base/host.h"
 #include "base/paths.h"
@@ -76,11 +76,11 @@ void board_create(Game& g, int screen_w, int screen_h) {
     // A picture named on the command line that cannot be loaded leaves an empty desk (the
     // player was told why) and no picture to restart.
     if (!g.picture_path.empty()) {
-        if (!start_new_puzzle(g, g.picture_path, g.settings.view_collect != 0)) g.picture_path.clear();
-    } else if (g.settings.view_open) {
+        if (!start_new_puzzle(g, g.picture_path, g.settings.collect_pictures != 0)) g.picture_path.clear();
+    } else if (g.settings.open_browser) {
         open_puzzle_browser(g);
     }
-    show_board(g, ShowWhen::now);
+    renderer(g).show_board(g, ShowWhen::now);
 }
 
 bool board_close(Game& g) {
@@ -106,7 +106,7 @@ void board_resized(Game& g) {
     if (!g.win) return;
     g.desk.client = g.win->client_rect();
     clamp_view(g);
-    show_board(g, ShowWhen::later);
+    renderer(g).show_board(g, ShowWhen::later);
 }
 
 // One cutting step: cut the next piece and draw it, or, after the last one, start play.
@@ -119,14 +119,14 @@ static void cutting_step(Game& g) {
         } else {
             g.play_sound(SND_GM_WAIT);
             render_background(g, false);
-            show_board(g, ShowWhen::later);
+            renderer(g).show_board(g, ShowWhen::later);
         }
         g.desk.client = g.win->client_rect();
         CutStep step = j.cut_next();
         if (step.index >= 0) {
             Piece& p = *j.pg[size_t(step.index)].p;
-            g.desk.keep_on_desk(p);
-            piece_disp(g, p, nullptr);
+            keep_on_desk(g.desk, p);
+            renderer(g).draw_piece(g, p, nullptr);
             clamp_view(g);
             show_desk_rect(g, p.R);
         }
@@ -134,7 +134,7 @@ static void cutting_step(Game& g) {
         windowtitle(g, 3);
     } else {
         // Play begins: the guide window shows the finished picture (a new one for this puzzle).
-        if (g.settings.image && g.guide) g.guide->open();
+        if (g.settings.guide_window && g.guide) g.guide->open();
         g.win->invalidate();
         windowtitle(g, 0);
         g.win->pop_cursor();
@@ -155,12 +155,18 @@ void board_posted(Game& g, int msg, intptr_t wparam, intptr_t) {
     case IDM_CONTINUE_GAME:
         resume_game(g, wparam != 0);
         break;
-    case IDM_VIEW_END:
-        view_end(g);
-        break;
     default:
         break;
     }
+}
+
+void keep_on_desk(const Desk& d, Piece& p) {
+    const int32_t w = std::max(d.desk_w, 1), h = std::max(d.desk_h, 1);
+    const int32_t x = std::clamp(p.cen.x, 0, w - 1), y = std::clamp(p.cen.y, 0, h - 1);
+    if (x == p.cen.x && y == p.cen.y) return;
+    p.cur.x += x - p.cen.x;
+    p.cur.y += y - p.cen.y;
+    p.set_cen(x, y);
 }
 
 Rect select(Game& g, Point d) {
@@ -170,7 +176,7 @@ Rect select(Game& g, Point d) {
     for (int i = j.pmax - 1; i >= 0; --i) {
         const PieceEntry& e = j.pg[size_t(i)];
         if (e.in_tray || !e.p) continue;
-        if (piece_hit(g, e, d)) {
+        if (renderer(g).piece_hit(g, e, d)) {
             hit = i;
             break;
         }
@@ -185,24 +191,24 @@ Rect select(Game& g, Point d) {
     PieceEntry& top = j.pg[size_t(j.pmax - 1)];
     top.p->cur = d;
     const Rect r = top.p->R;
-    show_picked_up(g, r);
+    renderer(g).show_picked_up(g, r);
     g.session.selected = j.pmax - 1;
     trace_line(kMod, "select end\n");
     return r;
 }
 
-Rect moveto(Game& g, Point d, bool draw) {
+Rect moveto(Game& g, Point d, Rect* old_r) {
     trace_line(kMod, "moveto start\n");
     Jig& j = *g.jig;
     Piece& p = *j.pg[size_t(j.pmax - 1)].p;
     const Rect old = p.R;
-    if (j.both_buttons == 1 || g.settings.kaiten != KAITEN_FREE)
+    if (old_r) *old_r = old;
+    if (j.both_buttons == 1 || g.settings.rotation != ROTATION_FREE)
         p.move(d);
     else
-        p.drag_turn(d, g.settings.kage != 0);
-    g.desk.keep_on_desk(p);
+        p.drag_turn(d, g.settings.bevel != 0);
+    keep_on_desk(g.desk, p);
     const Rect result = rect_union(old, p.R);
-    if (draw) show_held_moved(g, old, result);
     trace_line(kMod, "moveto end\n");
     return result;
 }
@@ -211,15 +217,15 @@ Rect mmoveto(Game& g, Point d) {
     trace_line(kMod, "mmoveto start\n");
     Jig& j = *g.jig;
     Piece& held = *j.pg[size_t(j.pmax - 1)].p;
-    const int32_t r = g.settings.mmove_dxdy;
+    const int32_t r = g.settings.sweep_reach;
     const Rect sweep{held.cen.x - r, held.cen.y - r, held.cen.x + r, held.cen.y + r};
     const Rect old = held.R;
     const Point q = held.cur;
     held.move(d);
-    g.desk.keep_on_desk(held);
+    keep_on_desk(g.desk, held);
     Rect result = rect_union(old, held.R);
     double dx = double(d.x - q.x), dy = double(d.y - q.y);
-    const double f = g.settings.mmove_factor;
+    const double f = g.settings.sweep_factor;
     for (int i = j.pmax - 2; i >= 0; --i) {
         PieceEntry& e = j.pg[size_t(i)];
         if (e.in_tray || !e.p) continue;
@@ -230,10 +236,10 @@ Rect mmoveto(Game& g, Point d) {
         dy *= f;
         const Rect before = p.R;
         p.set_cen(int32_t(double(p.cen.x) + dx), int32_t(double(p.cen.y) + dy));
-        g.desk.keep_on_desk(p);
+        keep_on_desk(g.desk, p);
         result = rect_union(result, rect_union(before, p.R));
     }
-    show_swept(g, result);
+    renderer(g).show_swept(g, result);
     trace_line(kMod, "mmoveto end\n");
     return result;
 }
@@ -255,40 +261,40 @@ void band_select(Game& g, const Rect* band, int dx, int dy) {
         PieceEntry& e = j.pg[size_t(i)];
         if (!e.marked || !e.p) continue;
         e.p->move(Point{e.p->cur.x + dx, e.p->cur.y + dy});
-        g.desk.keep_on_desk(*e.p);
+        keep_on_desk(g.desk, *e.p);
     }
-    show_marked_moved(g);
+    renderer(g).show_marked_moved(g);
 }
 
 // IDM_SELECT: a first press at client point p.
 static void on_select(Game& g, unsigned keys, Point p) {
     trace_line(kMod, "IDM_IDM_SELECT\n");
     BoardState& b = g.board;
-    if (b.pointer_state == 2) {
+    if (b.pointer_state == PointerMode::band_done) {
         Rect& n = b.band;
         if (n.left > n.right) std::swap(n.left, n.right);
         if (n.top > n.bottom) std::swap(n.top, n.bottom);
-        if (p.x < n.left || p.x > n.right || p.y < n.top || p.y > n.bottom) b.pointer_state = 0;
+        if (p.x < n.left || p.x > n.right || p.y < n.top || p.y > n.bottom) b.pointer_state = PointerMode::idle;
     }
     g.jig->set_holding(0);
     const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
     Rect r;
-    if (b.pointer_state != 2) r = select(g, d);
+    if (b.pointer_state != PointerMode::band_done) r = select(g, d);
     if (g.jig->holding) {
         g.play_sound(SND_SEL);
         show_desk_rect(g, r);
         g.repaint_guide();
     } else if ((keys & MK_LBUTTON) && !(keys & MK_RBUTTON)) {
-        if (b.pointer_state == 2) {
-            b.pointer_state = 3;
+        if (b.pointer_state == PointerMode::band_done) {
+            b.pointer_state = PointerMode::marked_move;
             b.down = b.last = p;
             band_select(g, &b.band, 0, 0);
         } else {
-            b.pointer_state = 1;
+            b.pointer_state = PointerMode::band;
             b.band = Rect{p.x, p.y, p.x, p.y};
         }
     } else {
-        b.pointer_state = 1;
+        b.pointer_state = PointerMode::band;
         b.band = Rect{p.x, p.y, p.x, p.y};
     }
     g.jig->reset_piece_tour();
@@ -305,18 +311,20 @@ static void on_draw(Game& g, Point p) {
     const Rect c = g.win->client_rect();
     if (p.x < kEdge || p.y < kEdge || p.x > c.right - kEdge || p.y > c.bottom - kEdge) {
         edge_scroll(g, p);
-        moveto(g, Point{p.x + g.desk.view.x, p.y + g.desk.view.y}, !presenter(g));
-        show_board(g, ShowWhen::now);
+        Rect old;
+        const Rect result = moveto(g, Point{p.x + g.desk.view.x, p.y + g.desk.view.y}, &old);
+        renderer(g).show_held_scrolled(g, old, result);
         if (g.keys.f1) g.repaint_guide();
         return;
     }
     const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
-    Rect r;
-    if (g.settings.mmove && g.keys.ctrl)
-        r = mmoveto(g, d);
-    else
-        r = moveto(g, d, true);
-    if (!presenter(g)) show_desk_rect(g, r);  // the presenter has shown it already
+    if (g.settings.sweep && g.keys.ctrl) {
+        mmoveto(g, d);
+    } else {
+        Rect old;
+        const Rect result = moveto(g, d, &old);
+        renderer(g).show_held_moved(g, old, result);
+    }
     // The position map follows the piece while F1 is held.
     if (g.keys.f1) g.repaint_guide();
 }
@@ -334,7 +342,7 @@ static void on_move_screen(Game& g, Point p) {
     clamp_view(g);
     g.desk.drag = Point{g.desk.view.x - view.x, g.desk.view.y - view.y};
     g.desk.view = view;
-    show_board(g, ShowWhen::now);
+    renderer(g).show_board(g, ShowWhen::now);
     if (g.keys.f1) g.repaint_guide();
     g.jig->reset_piece_tour();
 }
@@ -409,7 +417,7 @@ void board_button_up(Game& g, Button btn, const PointerEvent& e) {
         show_desk_rect(g, selectend(g, b.last));
         g.repaint_guide();
     } else {
-        b.pointer_state = b.pointer_state == 1 ? 2 : 0;
+        b.pointer_state = b.pointer_state == PointerMode::band ? PointerMode::band_done : PointerMode::idle;
         g.win->invalidate();
     }
     b.button_state = 0;
@@ -430,11 +438,11 @@ void board_mouse_move(Game& g, const PointerEvent& e) {
     } else if (e.keys & MK_RBUTTON) {
         on_move_screen(g, e.p);
     } else if (e.keys & MK_LBUTTON) {
-        if (b.pointer_state == 1) {
+        if (b.pointer_state == PointerMode::band) {
             b.band.right = e.p.x;
             b.band.bottom = e.p.y;
             g.win->invalidate();
-        } else if (b.pointer_state == 3) {
+        } else if (b.pointer_state == PointerMode::marked_move) {
             marked_move_step(g, e.p);
         }
     }
@@ -462,7 +470,7 @@ void board_drop_file(Game& g, std::string name) {
     }
     if (g.browser && g.browser->exists()) g.browser->close();
     // The game in play stays until the dropped picture has loaded.
-    start_new_puzzle(g, name, g.settings.view_collect != 0);
+    start_new_puzzle(g, name, g.settings.collect_pictures != 0);
     g.win->invalidate();
     g.win->bring_to_front();
 }

@@ -39,8 +39,14 @@ void board_timer(Game& g, int id);
 // A file dropped on the board (the first one of the drop).
 void board_drop_file(Game& g, std::string name);
 
-// The pieces' picking up, moving and band selection, in desk coordinates.
+// Keeps a piece's centre on the desk, so nothing lies where the player cannot reach it (a
+// saved game may come from a larger desk, a cut piece may be placed beyond a small one).
+void keep_on_desk(const Desk& d, Piece& p);
+
+// The pieces' picking up, moving and band selection, in desk coordinates; moveto and mmoveto
+// return the desk rectangle that changed (moveto also the held piece's rectangle before, in
+// old_r), which the caller shows through the renderer (mmoveto shows it itself).
 Rect select(Game& g, Point d);
-Rect moveto(Game& g, Point d, bool draw);
+Rect moveto(Game& g, Point d, Rect* old_r);
 Rect mmoveto(Game& g, Point d);
 void band_select(Game& g, const Rect* band, int dx, int dy);

@@ -26,6 +26,14 @@ enum SoundSlot : int {
 
 class PictureBrowser;  // play/picture_browser.h
 
+// What the pointer is doing on the board, apart from holding a piece.
+enum class PointerMode {
+    idle,
+    band,         // a selection band is dragged
+    band_done,    // the band is finished: a press inside it moves the pieces it marked
+    marked_move,  // the marked pieces move with the pointer
+};
+
 // Pointer input state of the board.
 struct BoardState {
     int captured = 0;
@@ -34,7 +42,7 @@ struct BoardState {
     Point down;               // client point of the last press (or marked-move step)
     Point last;               // client point of the last pointer event
     int moved = 0;            // the pointer left the click distance during this hold
-    int pointer_state = 0;    // 0 idle, 1 band dragged, 2 band finished, 3 marked pieces moving
+    PointerMode pointer_state = PointerMode::idle;
     Rect band;                // corners as given, client coordinates
     int looping_sound = 0;
 };
@@ -77,8 +85,6 @@ struct Game : Scene {
         JigContext c{settings, lines, desk, session};
         c.near_black = desk.near_black;
         c.near_white = desk.near_white;
-        c.screen_w = desk.screen.w;
-        c.screen_h = desk.screen.h;
         return c;
     }
 };

@@ -13,7 +13,7 @@
 #include "play/game.h"
 #include "play/tray.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 #include "presentation/title.h"
 #include "base/trace.h"
 
@@ -210,11 +210,11 @@ Rect joint(Game& g, int gno) {
     const Point m = rot_point(Point{te.diff_x1, clamp32(-int64_t(te.diff_y1))}, std::fmod(a, kTwoPi));
     pn.set_cen(clamp32(q.x - m.x), clamp32(q.y + m.y));
     pn.ang = a;
-    pn.render(a, g.settings.kage != 0);
+    pn.render(a, g.settings.bevel != 0);
 
     const Rect held_r = held.p->R, target_r = old_target->R;
     const Rect result = rect_union(rect_union(held_r, target_r), pn.R);
-    show_joined(g, te, held.pno, held_r, target_r, result);
+    renderer(g).show_joined(g, te, held.pno, held_r, target_r, result);
 
     // The piece picked up last now lies inside the merged piece.
     if (g.session.selected == hi) g.session.selected = ti;

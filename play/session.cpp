@@ -15,11 +15,12 @@
 
 #include "graphics/glapi.h"
 #include "base/messages.h"
+#include "play/board.h"
 #include "play/savegame.h"
 #include "play/turning.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 #include "presentation/title.h"
 #include "base/host.h"
 #include "base/paths.h"
@@ -89,7 +90,7 @@ bool collect_picture(Game& g, std::string& path) {
     size_t dot = file.rfind('.');
     std::string name = dot == std::string::npos ? file : file.substr(0, dot);
     std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    std::string folder = g.settings.view_dir;
+    std::string folder = g.settings.picture_dir;
     for (int i = 0; i <= 100; ++i) {
         std::string target = folder + "/" + name + (i ? std::to_string(i) : std::string()) + ext;
         // The same picture collected before (or already in the folder) is used as it is, rather
@@ -110,8 +111,9 @@ void destroy_puzzle(Game& g) {
     if (g.guide) g.guide->close();
     // The trays' pieces go with their puzzle.
     if (g.trays) g.trays->close_all();
-    // The desk image did not follow a presenter's puzzle: the board shows the background.
-    if (g.jig->dd) g.desk.image_stale = true;
+    // The board goes on showing the background.
+    renderer(g).finish(g);
+    drop_renderer(g);
     g.jig.reset();
     g.session.selected = -1;
 }
@@ -135,19 +137,16 @@ void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& pictur
     g.picture_path = picture;
     g.session.sv_piece_num = jig->built_piece_num;
     g.session.sv_stretch_sz = jig->built_stretch_sz;
-    // The desk shows no pieces until they are drawn. A presenter draws them into its own
-    // buffer: the desk image then waits for the background (see Desk::image_stale).
+    // The desk shows no pieces until they are drawn; how they are drawn is chosen here, once
+    // for the puzzle.
     g.desk.view = Point{0, 0};
-    if (jig->dd)
-        g.desk.image_stale = true;
-    else
-        copy_background(g.desk);
     g.jig = std::move(jig);
+    renderer(g).start(g);
 }
 
 void begin_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture) {
     replace_puzzle(g, std::move(jig), picture);
-    jig_dd_disp(g, nullptr);  // presenter mode: the board shows the background alone
+    renderer(g).show_new_desk(g);
     if (g.win) {
         g.win->push_wait_cursor();
         g.win->post(IDM_INIT_DISP);
@@ -287,7 +286,7 @@ bool load_dt(Game& g, const SavedGame& sg) {
     for (int k = 0; k < cells; ++k) ++cell_count[size_t(j.pi[size_t(k)].pno)];
 
     const int line_num = g.settings.line_num;
-    const bool bevel = g.settings.kage != 0;
+    const bool bevel = g.settings.bevel != 0;
     for (int i = 0; i < j.pmax; ++i) {
         const SavedEntry& s = sg.entries[size_t(i)];
         PieceEntry& e = j.pg[size_t(i)];
@@ -318,7 +317,7 @@ bool load_dt(Game& g, const SavedGame& sg) {
             return false;
         }
         p.render(p.ang, bevel);
-        g.desk.keep_on_desk(p);
+        keep_on_desk(g.desk, p);
     }
     j.cut_count = j.pmax;
     j.set_holding(0);
@@ -341,19 +340,20 @@ void continue_game(Game& g) {
     Jig& j = *g.jig;
     // The background anew, then the pieces one by one in stacking order.
     render_background(g, false);
-    show_board(g, ShowWhen::now);
+    Renderer& r = renderer(g);
+    r.show_board(g, ShowWhen::now);
     for (int i = 0; i < j.pmax; ++i) {
         const PieceEntry& e = j.pg[size_t(i)];
         if (!e.p || !e.p->rot) continue;
-        piece_disp(g, *e.p, nullptr);
+        r.draw_piece(g, *e.p, nullptr);
         if (g.win) g.win->show_now(g.desk.to_client(e.p->R));
     }
     // The guide window shows the finished picture of this puzzle.
-    if (g.settings.image && g.guide) g.guide->open();
+    if (g.settings.guide_window && g.guide) g.guide->open();
     windowtitle(g, 2);
     // The whole board once more: in presenter mode the back buffer is composed anew for the
     // restored view.
-    show_board(g, ShowWhen::now);
+    r.show_board(g, ShowWhen::now);
     trace_line(kJig, "continue_game end\n");
 }
 
@@ -411,7 +411,7 @@ void resume_game(Game& g, bool offered) {
 }
 
 bool offer_saved_game(Game& g) {
-    if (!g.settings.dtsave) return false;
+    if (!g.settings.autosave) return false;
     // The file is read once: its first lines decide whether it is offered, and the whole of it,
     // when it reads, is kept for the resume.
     std::string text;
@@ -434,7 +434,7 @@ bool offer_saved_game(Game& g) {
 }
 
 bool ask_save_on_close(Game& g) {
-    if (!g.settings.dtsave || !g.in_play() || g.jig->pmax <= 1 || g.session.saved) return true;
+    if (!g.settings.autosave || !g.in_play() || g.jig->pmax <= 1 || g.session.saved) return true;
     int answer = IDYES;
     if (!g.keys.quick_exit) {
         std::string text = "次回この続きを行いますか？\n「はい」で今の状態を保存します。\n（保存先 : ";

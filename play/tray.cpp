@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "construction/piece.h"
+#include "play/board.h"
 #include "play/game.h"
 #include "presentation/desk.h"
 #include "base/trace.h"
@@ -180,7 +181,7 @@ bool tray_tick(Tray& t, const TrayGeometry& g, int client_w) {
 
 bool tray_take_held(Game& g, Point p) {
     Jig* j = g.jig.get();
-    if (!j || j->pmax <= 0 || !g.trays || !presenter(g)) return false;
+    if (!j || j->pmax <= 0 || !g.trays || !renderer(g).piece_slots()) return false;
     PieceEntry& e = j->pg[size_t(j->pmax - 1)];
     if (!e.p || e.joined) return false;
     const int slot = g.trays->tray_at(p);
@@ -188,8 +189,7 @@ bool tray_take_held(Game& g, Point p) {
     g.trays->post_put(slot, e.pno, p);
     e.in_tray = 1;
     note_change(g);
-    const Rect r = e.p->R;
-    jig_dd_disp(g, &r);
+    renderer(g).show_area(g, e.p->R);
     return true;
 }
 
@@ -202,10 +202,9 @@ void tray_drop_on_desk(Game& g, int32_t pno, Point p) {
         e.in_tray = 0;
         e.p->move(Point{p.x + g.desk.view.x, p.y + g.desk.view.y});
         // Dropped beyond the board, the piece still lands where the player can reach it.
-        g.desk.keep_on_desk(*e.p);
+        keep_on_desk(g.desk, *e.p);
         note_change(g);
-        const Rect r = e.p->R;
-        jig_dd_disp(g, &r);
+        renderer(g).show_area(g, e.p->R);
         return;
     }
 }

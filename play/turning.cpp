@@ -8,7 +8,7 @@
 #include "construction/piece.h"
 #include "play/game.h"
 #include "presentation/desk.h"
-#include "presentation/show.h"
+#include "presentation/renderer.h"
 #include "base/trace.h"
 
 namespace {
@@ -52,7 +52,7 @@ double snap_to_quarter(double ang, double tolerance) {
 }
 
 Rect kaiten(Game& g, int dir, [[maybe_unused]] Point client_p) {
-    if (g.settings.kaiten == KAITEN_NONE) return Rect{};
+    if (g.settings.rotation == ROTATION_NONE) return Rect{};
     PieceEntry* e = held_entry(g);
     if (!e) return Rect{};
     trace_line(kTrace, "kaiten start\n");
@@ -62,16 +62,16 @@ Rect kaiten(Game& g, int dir, [[maybe_unused]] Point client_p) {
     const int deg = quarter_turn_degrees(p.ang, dir);
     const Rect old_r = p.R;
     p.ang = quarter_angle(deg);
-    p.render(p.ang, g.settings.kage != 0);
+    p.render(p.ang, g.settings.bevel != 0);
     const Rect result{std::min(old_r.left, p.R.left), std::min(old_r.top, p.R.top),
                       std::max(old_r.right, p.R.right), std::max(old_r.bottom, p.R.bottom)};
-    show_held_turned(g, *e, old_r, result);
+    renderer(g).show_held_turned(g, *e, old_r, result);
     trace_line(kTrace, "kaiten end\n");
     return result;
 }
 
 Rect hanten(Game& g, [[maybe_unused]] Point client_p) {
-    if (!g.settings.hanten) return Rect{};
+    if (!g.settings.flip) return Rect{};
     PieceEntry* e = held_entry(g);
     if (!e) return Rect{};
     trace_line(kTrace, "hanten start\n");
@@ -81,14 +81,14 @@ Rect hanten(Game& g, [[maybe_unused]] Point client_p) {
     e->diff_x0 = g.jig->width - e->diff_x0;
     e->diff_x1 = e->diff_x0;
     Piece& p = *e->p;
-    p.flip(g.settings.kage != 0);
+    p.flip(g.settings.bevel != 0);
     // The flip keeps the centre and the bounding size, so the piece covers the same rectangle.
     const Rect n = p.R;
-    show_held_turned(g, *e, n, n);
+    renderer(g).show_held_turned(g, *e, n, n);
     trace_line(kTrace, "hanten end\n");
     return n;
 }
 
 bool drag_turns(const Game& g) {
-    return g.settings.kaiten == KAITEN_FREE && !(g.jig && g.jig->both_buttons);
+    return g.settings.rotation == ROTATION_FREE && !(g.jig && g.jig->both_buttons);
 }

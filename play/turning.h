@@ -1,8 +1,8 @@
 // Rotation and flipping of the held piece: the quarter turn on a short click (kaiten), the flip
 // on a short click with both buttons (hanten), and whether a drag turns the piece.
 //
-// The `kaiten` setting: KAITEN_FREE (pieces turn freely while dragged with one button and by
-// quarter turns on a click), KAITEN_QUARTER (quarter turns only; a drag only moves), KAITEN_NONE
+// The `kaiten` setting: ROTATION_FREE (pieces turn freely while dragged with one button and by
+// quarter turns on a click), ROTATION_QUARTER (quarter turns only; a drag only moves), ROTATION_NONE
 // (pieces never turn). The `hanten` setting: 1 flipping on, 0 off. A joined piece is one Piece,
 // so the whole group turns or flips about the centre of its picture.
 #pragma once
@@ -26,7 +26,7 @@ double snap_to_quarter(double ang, double tolerance);
 
 // Quarter turn of the held piece (IDM_P90_KAITEN with dir +1, IDM_M90_KAITEN with dir -1): the
 // piece is set to the angle quarter_turn_degrees gives, about its centre, and redrawn. Nothing
-// happens (empty rectangle) when the `kaiten` setting is KAITEN_NONE or no piece is held. A turn clears
+// happens (empty rectangle) when the `kaiten` setting is ROTATION_NONE or no piece is held. A turn clears
 // the saved flag. client_p is the message's point in board client coordinates; the turn does
 // not depend on it. Returns the desk rectangle to show: the union of the piece's old and new
 // rectangles. Trace: module jig.
@@ -40,6 +40,6 @@ Rect kaiten(Game& g, int dir, Point client_p);
 Rect hanten(Game& g, Point client_p);
 
 // Whether dragging the held piece turns it (Piece::drag_turn) rather than only moving it
-// (Piece::move): only with the `kaiten` setting KAITEN_FREE and only while the second button has not
+// (Piece::move): only with the `kaiten` setting ROTATION_FREE and only while the second button has not
 // gone down during this press.
 bool drag_turns(const Game& g);

@@ -5,24 +5,25 @@
 #include "play/picture_browser.h"
 #include "presentation/background.h"
 
+const char* pick_caption(PickMode mode) { return mode == PickMode::puzzle ? "選択" : "背景選択"; }
+
 void open_puzzle_browser(Game& g) {
-    if (g.browser) g.browser->open(g.settings.view_dir + "\\", kViewPickPuzzle);
+    if (g.browser) g.browser->open(g.settings.picture_dir + "\\", PickMode::puzzle);
 }
 
-void view_end(Game& g) {
+void view_end(Game& g, const BrowserPick& pick) {
     trace_line("jig", "IDM_VIEW_END\n");
     if (!g.browser || !g.browser->exists()) return;
     g.browser->hide();
-    const std::string chosen = g.browser->chosen();
-    if (chosen.empty()) return;
-    if (g.browser->mode() == kViewPickPuzzle) {
+    if (pick.path.empty()) return;
+    if (pick.mode == PickMode::puzzle) {
         // The browser stays, hidden, for the next pick; the game in play goes once the picked
         // picture has loaded.
-        start_new_puzzle(g, chosen, false);
+        start_new_puzzle(g, pick.path, false);
         return;
     }
     g.browser->close();
-    g.settings.back_img = chosen;
+    g.settings.back_img = pick.path;
     backimg(g, true);
-    if (g.win && !presenter(g)) g.win->invalidate();
+    renderer(g).invalidate_board(g);
 }

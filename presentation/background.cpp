@@ -66,12 +66,7 @@ void tile_picture(BitMap& back, const BitMap& pic, Point shift) {
 // a presenter shows) the copy waits until such a puzzle starts; the board shows the background
 // itself meanwhile.
 void show_background(Scene& g, bool redisplay) {
-    Desk& d = g.desk;
-    if (g.jig && !presenter(g))
-        copy_background(d);
-    else
-        d.image_stale = true;
-    note_background_rendered(g);  // presenter mode: the back buffer takes the new background
+    renderer(g).take_background(g);
     if (!redisplay) return;
     // In presenter mode the redraw goes to the presenter instead: the pieces when a puzzle
     // exists, else the back buffer restored from the background.
@@ -129,7 +124,7 @@ const BitMap* background_picture(Desk& d, const std::string& setting, std::uniqu
 }  // namespace
 
 void render_background(Scene& g, bool redisplay) {
-    if (g.settings.back_type == BACK_RGB)
+    if (g.settings.back_type == BACK_COLOUR)
         backrgb(g, false, redisplay);
     else
         backimg(g, redisplay);
@@ -149,7 +144,7 @@ int backrgb(Scene& g, bool chooser, bool redisplay) {
     Desk& d = g.desk;
     if (d.image && d.back) {
         d.back->pat_blt(0, 0, d.back->width(), d.back->height(), s.back_color, kMod, __LINE__);
-        if (s.back_gazou) gazou_disp(g);
+        if (s.show_picture) picture_backdrop(g);
         show_background(g, redisplay);
     }
     trace_line(kTrace, "backrgb end\n");
@@ -163,15 +158,15 @@ int backimg(Scene& g, bool redisplay) {
     if (d.image && d.back) {
         BitMap& back = *d.back;
         back.pat_blt(0, 0, back.width(), back.height(), s.back_color, kMod, __LINE__);
-        if (s.back_type == BACK_IMG_REN || s.back_type == BACK_IMG_CEN) {
+        if (s.back_type == BACK_TILED || s.back_type == BACK_CENTRED) {
             std::unique_ptr<BitMap> own;
             const BitMap* loaded = background_picture(d, s.back_img, own);
             if (!loaded) {
                 // A background picture that went missing or is damaged is no reason to end the
                 // game: the single colour already lies there, and it stays the background.
                 host().message_box(nullptr, "背景画像が読み込めません。\n単一色の背景にします。", "pelto 通知", MB_OK);
-                s.back_type = BACK_RGB;
-            } else if (s.back_type == BACK_IMG_REN) {
+                s.back_type = BACK_COLOUR;
+            } else if (s.back_type == BACK_TILED) {
                 tile_picture(back, *loaded, view_shift(g));
             } else {
                 const Rect c = board_client(g);
@@ -182,14 +177,14 @@ int backimg(Scene& g, bool redisplay) {
                 back.bit_blt(to_int(x), to_int(y), pic.width(), pic.height(), pic, 0, 0, SRCCOPY, kMod, __LINE__);
             }
         }
-        if (s.back_gazou) gazou_disp(g);
+        if (s.show_picture) picture_backdrop(g);
         show_background(g, redisplay);
     }
     trace_line(kTrace, "backimg end\n");
     return 1;
 }
 
-void gazou_disp(Scene& g) {
+void picture_backdrop(Scene& g) {
     Desk& d = g.desk;
     if (!d.back || !g.jig || !g.jig->picture || !g.jig->picture->has_picture()) return;
     const Settings& s = g.settings;
@@ -198,8 +193,8 @@ void gazou_disp(Scene& g) {
 
     BitMap dib(2, w, h, kMod, __LINE__);
     dib.bit_blt(0, 0, w, h, pic, 0, 0, SRCCOPY, kMod, __LINE__);
-    fade_pixels(dib.get_bits(kMod, __LINE__), size_t(w) * size_t(h), s.back_gazou_v);
-    if (s.back_gazou_line) jig_line_disp(*g.jig, dib, g.line_colour, s.line_num);
+    fade_pixels(dib.get_bits(kMod, __LINE__), size_t(w) * size_t(h), s.picture_fade);
+    if (s.show_picture_lines) jig_line_disp(*g.jig, dib, g.line_colour, s.line_num);
 
     // The view offset is subtracted here, while the centred background picture adds it: the
     // backdrop is meant to stay with the desk when the background is read in window
@@ -240,6 +235,6 @@ bool line_colour_key(Scene& g, char key) {
     }
     g.line_colour = c;
     // The lines are only on the background when the backdrop is shown with them.
-    if (g.settings.back_gazou && g.settings.back_gazou_line) rerender_background(g);
+    if (g.settings.show_picture && g.settings.show_picture_lines) rerender_background(g);
     return true;
 }

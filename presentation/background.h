@@ -26,16 +26,16 @@ void render_background(Scene& g, bool redisplay);
 // Returns 1 when the background was rendered.
 int backrgb(Scene& g, bool chooser, bool redisplay);
 
-// The picture backgrounds: back_color under everything, then back_img tiled (BACK_IMG_REN) or
-// centred in the board (BACK_IMG_CEN), then the backdrop when shown. A picture that cannot be
-// loaded makes the background the single colour (back_type BACK_RGB) after telling the player.
+// The picture backgrounds: back_color under everything, then back_img tiled (BACK_TILED) or
+// centred in the board (BACK_CENTRED), then the backdrop when shown. A picture that cannot be
+// loaded makes the background the single colour (back_type BACK_COLOUR) after telling the player.
 // Returns 1.
 int backimg(Scene& g, bool redisplay);
 
 // The finished-picture backdrop: the puzzle's scaled picture, faded through the six back_gazou
 // numbers, with the cut lines when asked for, drawn into the background image. Nothing without a
 // puzzle picture.
-void gazou_disp(Scene& g);
+void picture_backdrop(Scene& g);
 
 // Jig::line_disp: draws every cell's four cut lines (left, top, right, bottom, each a Bezier
 // chain through the first n points, n made a usable line_num) onto target in picture coordinates, with a one-pixel pen of

@@ -12,6 +12,7 @@
 #include "graphics/glapi.h"
 #include "presentation/scene.h"
 #include "presentation/background.h"
+#include "presentation/renderer.h"
 #include "base/trace.h"
 
 namespace {
@@ -79,15 +80,6 @@ void Desk::clamp_view(const Rect& board_client) {
     const int32_t max_y = std::max(0, desk_h - board_client.height());
     view.x = std::clamp(view.x, 0, max_x);
     view.y = std::clamp(view.y, 0, max_y);
-}
-
-void Desk::keep_on_desk(Piece& p) const {
-    const int32_t w = std::max(desk_w, 1), h = std::max(desk_h, 1);
-    const int32_t x = std::clamp(p.cen.x, 0, w - 1), y = std::clamp(p.cen.y, 0, h - 1);
-    if (x == p.cen.x && y == p.cen.y) return;
-    p.cur.x += x - p.cen.x;
-    p.cur.y += y - p.cen.y;
-    p.set_cen(x, y);
 }
 
 Size2 desk_size(const Settings& s, int screen_w, int screen_h) {
@@ -172,20 +164,9 @@ void mask_blt(Desk& d, int x, int y, int w, int h, const BitMap& s, int sx, int 
     }
 }
 
-Rect piece_disp(Scene& g, const Piece& p, const Rect* k) {
-    if (presenter(g)) {
-        // In presenter mode the piece's picture goes to its image slot and is drawn into the
-        // back buffer; the caller shows the rectangle as it would in desk-image mode.
-        Jig& j = *g.jig;
-        for (int i = 0; i < std::clamp(j.pmax, 0, kMaxPieces); ++i) {
-            PieceEntry& e = j.pg[size_t(i)];
-            if (e.p.get() != &p) continue;
-            dd_upload(g, e);
-            dd_piece_disp(g, k, i, false);
-            break;
-        }
-        return k ? rect_and(p.R, *k) : Rect{};
-    }
+Rect piece_disp(Scene& g, const Piece& p, const Rect* k) { return renderer(g).draw_piece(g, p, k); }
+
+Rect compose_piece(Scene& g, const Piece& p, const Rect* k) {
     if (!p.rot) glapi_error("PIECE", __LINE__, "Piece::disp pointer of rot is NULL", 0);
     const BitMap& rot = *p.rot;
     // rot holds only the part of the piece's frame at rot_at; the rest is see-through.
@@ -205,24 +186,21 @@ Rect piece_disp(Scene& g, const Piece& p, const Rect* k) {
 // cutting phase shows the pieces cut so far.
 void jig_disp(Scene& g, const Rect* r) {
     trace_line(kTrace, "Jig::disp start\n");
-    if (presenter(g)) {
-        jig_dd_disp(g, r);
-        trace_line(kTrace, "Jig::disp end\n");
-        return;
-    }
-    Desk& d = g.desk;
-    if (d.image && d.back) {
-        refresh_image(d);
-        if (r) copy_rect(*d.image, *d.back, *r, __LINE__);
-        if (g.jig) {
-            const int32_t n = std::clamp(g.jig->pmax, 0, kMaxPieces);
-            for (int32_t i = 0; i < n; ++i) {
-                const Piece* p = g.jig->pg[size_t(i)].p.get();
-                if (p) piece_disp(g, *p, r);
-            }
-        }
-    }
+    renderer(g).redraw(g, r);
     trace_line(kTrace, "Jig::disp end\n");
+}
+
+void compose_desk(Scene& g, const Rect* r) {
+    Desk& d = g.desk;
+    if (!d.image || !d.back) return;
+    refresh_image(d);
+    if (r) copy_rect(*d.image, *d.back, *r, __LINE__);
+    if (!g.jig) return;
+    const int32_t n = std::clamp(g.jig->pmax, 0, kMaxPieces);
+    for (int32_t i = 0; i < n; ++i) {
+        const Piece* p = g.jig->pg[size_t(i)].p.get();
+        if (p) compose_piece(g, *p, r);
+    }
 }
 
 void erase_under(Scene& g, const Rect& r) {
@@ -278,18 +256,9 @@ DeskPaint desk_paint_plan(const Scene& g, const Rect& invalid) {
     return out;
 }
 
-// ---- presenter mode ------------------------------------------------------------------------
+// ---- what the background was rendered for ----
 
 namespace {
-
-// The board window as the presenter's window: showing a rectangle paints it from the back buffer.
-struct BoardView : DDWindow {
-    BoardWindow& w;
-    explicit BoardView(BoardWindow& win) : w(win) {}
-    Rect dd_client_rect() const override { return w.client_rect(); }
-    void dd_show(const Rect& r) override { w.show_now(r); }
-};
-
 Rect board_client(const Scene& g) { return g.win ? g.win->client_rect() : g.desk.client; }
 
 Desk::BackKey background_key(const Scene& g) {
@@ -298,14 +267,14 @@ Desk::BackKey background_key(const Scene& g) {
     k.puzzle = g.jig && g.jig->picture ? g.jig->serial : 0;
     k.back_type = s.back_type;
     k.line_num = s.line_num;
-    k.gazou = s.back_gazou;
-    k.gazou_line = s.back_gazou_line;
+    k.show_picture = s.show_picture;
+    k.show_picture_lines = s.show_picture_lines;
     k.back_color = s.back_color;
     k.line_colour = g.line_colour;
-    for (size_t i = 0; i < 6; ++i) k.gazou_v[i] = s.back_gazou_v[i];
+    for (size_t i = 0; i < 6; ++i) k.picture_fade[i] = s.picture_fade[i];
     k.back_img = s.back_img;
     // A single colour without the backdrop looks the same wherever the view is.
-    if (s.back_type != BACK_RGB || s.back_gazou) {
+    if (s.back_type != BACK_COLOUR || s.show_picture) {
         k.shift = Point{g.desk.view.x + g.desk.drag.x, g.desk.view.y + g.desk.drag.y};
         k.client = board_client(g);
     }
@@ -313,124 +282,15 @@ Desk::BackKey background_key(const Scene& g) {
     return k;
 }
 
-// The whole board of the back buffer from the background image.
-void restore_board(Scene& g) {
-    DDBase* dd = g.jig ? g.jig->dd.get() : nullptr;
-    if (!dd || !g.desk.back) return;
-    const Rect c = board_client(g);
-    dd->set_fill(g.settings.back_color);
-    dd->back_clear(&c, g.desk.back.get(), 0, 0);
-}
-
 }  // namespace
 
-DDBase* presenter(const Scene& g) { return g.jig ? g.jig->dd.get() : nullptr; }
-
-// Like the desk image in desk-image mode, the back buffer holds the background alone after a
-// rendering; the next redraw puts the pieces back.
 void note_background_rendered(Scene& g) {
     g.desk.back_key = background_key(g);
     g.desk.back_key_valid = true;
-    restore_board(g);
 }
 
-void dd_upload(Scene& g, PieceEntry& e) {
-    DDBase* dd = presenter(g);
-    if (!dd || !e.p || !e.p->rot) return;
-    dd->take_img(e.pno, std::move(e.p->rot), e.p->rot_at, e.p->width, e.p->height);
-    e.p->drop_rot();
-}
-
-int dd_hit(const Scene& g, const PieceEntry& e, Point d) {
-    const DDBase* dd = presenter(g);
-    if (!dd || !e.p) return 0;
-    const Rect& r = e.p->R;
-    if (!(r.left < d.x && d.x < r.right && r.top < d.y && d.y < r.bottom)) return 0;
-    const COLORREF c = dd->get_pixel(e.pno, d.x - r.left, d.y - r.top);
-    return c != CLR_INVALID && c != rgb(255, 255, 255) ? 1 : 0;
-}
-
-void dd_present(Scene& g, const Rect* c) {
-    DDBase* dd = presenter(g);
-    if (!dd || !g.win) return;
-    BoardView view(*g.win);
-    dd->flip(view, c);
-}
-
-void dd_back(Scene& g, const Rect* c, int sx, int sy) {
-    DDBase* dd = presenter(g);
-    Desk& d = g.desk;
-    if (!dd || !d.back) return;
-    if (c) {
-        dd->set_fill(g.settings.back_color);
-        dd->back_clear(c, d.back.get(), sx, sy);
-        return;
-    }
-    // The background follows the view in presenter mode, so a full redraw renders it for the
-    // present view. The rendering is skipped when nothing it depends on changed since the last
-    // one, which would give the same picture; a rendering restores the whole board itself.
-    auto current = [&g, &d] { return d.back_key_valid && d.back_key == background_key(g); };
-    const bool fresh = current();
-    if (!fresh) render_background(g, false);
-    // A rendering that reported itself has restored the board already.
-    if (fresh || !current()) restore_board(g);
-}
-
-void dd_piece_disp(Scene& g, const Rect* r, int i, bool show) {
-    DDBase* dd = presenter(g);
-    if (!dd || i < 0 || i >= std::min(g.jig->pmax, kMaxPieces)) return;
-    PieceEntry& e = g.jig->pg[size_t(i)];
-    if (!e.p) return;
-    const Rect d = g.desk.to_client(e.p->R);
-    const Rect k = r ? g.desk.to_client(*r) : board_client(g);
-    const Rect x = rect_and(k, d);
-    if (x.empty() || e.in_tray) return;
-    const int sx = k.left > d.left ? k.left - d.left : 0;
-    const int sy = k.top > d.top ? k.top - d.top : 0;
-    // A piece whose picture was rendered but not yet handed over goes to its slot first.
-    dd_upload(g, e);
-    dd->draw(&x, e.pno, sx, sy);
-    if (show) dd_present(g, nullptr);
-}
-
-void jig_dd_disp(Scene& g, const Rect* r) {
-    if (!presenter(g)) return;
-    Rect c;
-    if (r) {
-        c = g.desk.to_client(*r);
-        dd_back(g, &c, c.left, c.top);
-    } else {
-        dd_back(g, nullptr, 0, 0);
-    }
-    Jig& j = *g.jig;
-    const int n = std::clamp(j.pmax, 0, kMaxPieces);
-    for (int i = 0; i < n; ++i)
-        if (j.pg[size_t(i)].p) dd_piece_disp(g, r, i, false);
-    // Only the redrawn part of the back buffer changed, so only that part is shown again.
-    dd_present(g, r ? &c : nullptr);
-}
-
-void jig_disp_all(Scene& g) {
-    Desk& d = g.desk;
-    if (!d.image || !d.back) return;
-    copy_background(d);
-    if (!g.jig) return;
-    const bool dd = presenter(g) != nullptr;
-    Jig& j = *g.jig;
-    const int n = std::clamp(j.pmax, 0, kMaxPieces);
-    for (int i = 0; i < n; ++i) {
-        const PieceEntry& e = j.pg[size_t(i)];
-        if (!e.p || e.in_tray) continue;
-        Piece& p = *e.p;
-        if (!dd) {
-            if (p.rot) mask_blt(d, p.R.left, p.R.top, p.width, p.height, *p.rot, -p.rot_at.x, -p.rot_at.y);
-            continue;
-        }
-        // The picture lives in the presenter: rendered again for the desk image, then dropped.
-        p.render(p.ang, g.settings.kage != 0);
-        mask_blt(d, p.R.left, p.R.top, p.width, p.height, *p.rot, -p.rot_at.x, -p.rot_at.y);
-        p.drop_rot();
-    }
+bool background_current(const Scene& g) {
+    return g.desk.back_key_valid && g.desk.back_key == background_key(g);
 }
 
 bool piece_export(Scene& g, int i, const std::string& file, int* error) {
@@ -439,7 +299,7 @@ bool piece_export(Scene& g, int i, const std::string& file, int* error) {
     Piece& p = *g.jig->pg[size_t(i)].p;
     // The file holds the piece's whole frame.
     if (p.rot) return bmpsave(file, *p.whole_rot(), 0, 0, 0, 0, error);
-    p.render(p.ang, g.settings.kage != 0);
+    p.render(p.ang, g.settings.bevel != 0);
     const bool ok = bmpsave(file, *p.whole_rot(), 0, 0, 0, 0, error);
     p.drop_rot();
     return ok;

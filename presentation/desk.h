@@ -16,7 +16,6 @@
 
 struct Scene;
 class Piece;
-class DDBase;
 
 // The desk's geometry (client rectangle of the board, view offset, desk size) is the part the
 // cutting reads, so Desk extends CutDesk.
@@ -38,9 +37,9 @@ struct Desk : CutDesk {
     // redraw, which is only needed when one of these changed).
     struct BackKey {
         uint64_t puzzle = 0;  // serial of the puzzle whose picture the backdrop shows, 0 none
-        int32_t back_type = 0, line_num = 0, gazou = 0, gazou_line = 0;
+        int32_t back_type = 0, line_num = 0, show_picture = 0, show_picture_lines = 0;
         COLORREF back_color = 0, line_colour = 0;
-        double gazou_v[6] = {};
+        double picture_fade[6] = {};
         std::string back_img;
         Point shift;        // view offset + drag offset
         Rect client;
@@ -68,9 +67,6 @@ struct Desk : CutDesk {
     // Keeps the view inside the desk for a board of this client size: the visible area never
     // leaves the desk's bitmap.
     void clamp_view(const Rect& board_client);
-    // Keeps a piece's centre on the desk, so nothing lies where the player cannot reach it (a
-    // saved game may come from a larger desk, a cut piece may be placed beyond a small one).
-    void keep_on_desk(Piece& p) const;
 };
 
 // The largest desk side: two desk bitmaps of 8192 x 8192 take 512 MiB together, which is as far
@@ -107,13 +103,19 @@ struct DeskPaint {
 };
 DeskPaint desk_paint_plan(const Scene& g, const Rect& invalid);
 
-// Jig::disp: redraws the desk image for desk rectangle r (background copied in first, then every
-// piece clipped to r), or, with r null, draws every piece over what the desk image holds.
-// Pieces go in table order (the stacking order); entries not cut yet are passed over.
+// Jig::disp: the puzzle's renderer draws every piece again within desk rectangle r (all of them
+// with r null), presentation/renderer.h.
 void jig_disp(Scene& g, const Rect* r);
-// Piece::disp: draws the piece's rendered picture into the desk image with pure white left out;
-// clipped to k when given (returns the drawn part), else whole (returns the empty rectangle).
+// The desk image's redraw: for desk rectangle r the background is copied in first, then every
+// piece clipped to r; with r null every piece is drawn over what the desk image holds. Pieces
+// go in table order (the stacking order); entries not cut yet are passed over.
+void compose_desk(Scene& g, const Rect* r);
+// Piece::disp: the puzzle's renderer draws the piece, clipped to desk rectangle k when given
+// (returns the drawn part), else whole (returns the empty rectangle).
 Rect piece_disp(Scene& g, const Piece& p, const Rect* k);
+// The desk image's Piece::disp: draws the piece's rendered picture into the desk image with pure
+// white left out, clipped to k when given.
+Rect compose_piece(Scene& g, const Piece& p, const Rect* k);
 // Copies (x, y, w, h) of s from (sx, sy) into the desk image, pure white pixels left out.
 void mask_blt(Desk& d, int x, int y, int w, int h, const BitMap& s, int sx, int sy);
 
@@ -124,37 +126,11 @@ void erase_under(Scene& g, const Rect& r);
 void save_under(Scene& g);
 void restore_under(Scene& g, const Rect& r);
 
-// ---- presenter mode ------------------------------------------------------------------------
-// While the current puzzle has a presenter (the ddraw setting was TRUE when it was built), every
-// piece's picture lives in the presenter's image slot of its group number and redraws go into
-// the presenter's back buffer, which the board shows; the desk image is then not kept up to date.
-
-// The current presenter, or null (desk-image mode).
-DDBase* presenter(const Scene& g);
 // Records that the background image was just rendered for the present settings and view (the
-// background routines call it after every rendering).
+// renderers do it as they take the background); background_current tells whether nothing that
+// rendering depends on has changed since.
 void note_background_rendered(Scene& g);
-// Hands the piece's rendered picture to its image slot (the entry's pno) and drops it from the
-// piece. Nothing without a presenter or a rendered picture.
-void dd_upload(Scene& g, PieceEntry& e);
-// Piece::hit in presenter mode: 1 when desk point d lies strictly inside the entry's piece
-// rectangle and the piece's picture in its image slot is not pure white there.
-int dd_hit(const Scene& g, const PieceEntry& e, Point d);
-// Jig::dd_disp: restores the background of desk rectangle r (all of the board when null) in the
-// back buffer, draws every piece over it and shows the result.
-void jig_dd_disp(Scene& g, const Rect* r);
-// dd_piece_disp: draws entry i into the back buffer, clipped to desk rectangle r (the board when
-// null); with show, presents the whole board.
-void dd_piece_disp(Scene& g, const Rect* r, int i, bool show);
-// dd_back: copies the background image from (sx, sy) into client rectangle c of the back buffer
-// and makes c the clip region; with c null the whole board, the background rendered first when
-// what it depends on changed since its last rendering.
-void dd_back(Scene& g, const Rect* c, int sx, int sy);
-// Shows client rectangle c of the back buffer on the board (the whole board when null).
-void dd_present(Scene& g, const Rect* c);
-// Jig::disp_all: brings the desk image up to date (background and every piece, rendered anew
-// when its picture lives in the presenter), for exporting the screen.
-void jig_disp_all(Scene& g);
+bool background_current(const Scene& g);
 // piece_export: writes entry i's picture at its current angle as a BMP file. False when there
 // is no such piece (error 0) or the file cannot be written (error: why, base/paths.h).
 bool piece_export(Scene& g, int i, const std::string& file, int* error = nullptr);

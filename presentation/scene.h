@@ -9,6 +9,7 @@
 #include "construction/cutline.h"
 #include "construction/jig.h"
 #include "presentation/desk.h"
+#include "presentation/renderer.h"
 #include "presentation/title.h"
 #include "presentation/windows.h"
 #include "settings/settings.h"
@@ -32,6 +33,8 @@ struct Scene {
     LineTable lines;              // the edge-shape variants
     Desk desk;
     std::unique_ptr<Jig> jig;     // the current puzzle
+    // How the puzzle is drawn: chosen for each puzzle by renderer() (presentation/renderer.h).
+    std::unique_ptr<Renderer> renderer;
     PlayClock clock;
     KeyFlags keys;
     // Colour of the cut lines over the finished-picture backdrop (set by the R/G/B/W/Z keys).

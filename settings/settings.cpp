@@ -38,21 +38,68 @@ std::array<std::string, Settings::kWebs> Settings::default_webs() {
 namespace {
 
 
+// The keys of the settings file, one for each setting. They are the names the file has always
+// used and stay exactly as they are (files written by any version read alike); the record's
+// fields say in English what each setting is. Reading and writing both take the keys from here.
+namespace key {
+constexpr const char* win_left = "win_left";
+constexpr const char* win_top = "win_top";
+constexpr const char* win_width = "win_width";
+constexpr const char* win_height = "win_height";
+constexpr const char* desk_w = "desk_w";
+constexpr const char* desk_h = "desk_h";
+constexpr const char* click_time = "click_time";
+constexpr const char* click_dxdy = "click_dxdy";
+constexpr const char* line_num = "line_num";
+constexpr const char* line = "line";
+constexpr const char* piece_num = "piece_num";
+constexpr const char* stretch_size = "stretch_size";
+constexpr const char* rotation = "kaiten";
+constexpr const char* flip = "hanten";
+constexpr const char* sweep = "mmove";  // with sweep_reach and sweep_factor
+constexpr const char* guide_window = "image";
+constexpr const char* browser = "view";  // open_browser, collect_pictures and picture_dir
+constexpr const char* guide = "guide";
+constexpr const char* back_type = "back_type";
+constexpr const char* back_color = "back_color";
+constexpr const char* back_img = "back_img";
+constexpr const char* show_picture = "back_gazou";  // with show_picture_lines and picture_fade
+constexpr const char* autosave = "dtsave";
+constexpr const char* web = "web";
+constexpr const char* bevel = "kage";
+constexpr const char* sort_rows = "seiretu";
+constexpr const char* use_presenter = "ddraw";
+constexpr const char* tray = "tray";
+constexpr const char* sound = "sound";
+constexpr const char* skin = "skin";
+constexpr const char* trace = "trace";
+}  // namespace key
+
 struct IntKey {
     const char* key;
     int32_t Settings::*field;
 };
 // Plain integers, taken as they are.
 constexpr IntKey kIntKeys[] = {
-    {"win_left", &Settings::win_left},     {"win_top", &Settings::win_top},
-    {"win_width", &Settings::win_width},   {"win_height", &Settings::win_height},
-    {"desk_w", &Settings::desk_w},         {"desk_h", &Settings::desk_h},
-    {"click_time", &Settings::click_time}, {"click_dxdy", &Settings::click_dxdy},
+    {key::win_left, &Settings::win_left},     {key::win_top, &Settings::win_top},
+    {key::win_width, &Settings::win_width},   {key::win_height, &Settings::win_height},
+    {key::desk_w, &Settings::desk_w},         {key::desk_h, &Settings::desk_h},
+    {key::click_time, &Settings::click_time}, {key::click_dxdy, &Settings::click_dxdy},
 };
 // Booleans whose missing or invalid word keeps the current value.
 constexpr IntKey kBoolKeys[] = {
-    {"hanten", &Settings::hanten}, {"image", &Settings::image}, {"dtsave", &Settings::dtsave},
-    {"sound", &Settings::sound},   {"skin", &Settings::skin},   {"trace", &Settings::trace},
+    {key::flip, &Settings::flip},   {key::guide_window, &Settings::guide_window},
+    {key::autosave, &Settings::autosave}, {key::sound, &Settings::sound},
+    {key::skin, &Settings::skin},   {key::trace, &Settings::trace},
+};
+// Booleans whose missing or invalid word sets the default; the file lists them last.
+constexpr struct {
+    const char* key;
+    int32_t Settings::*field;
+    int32_t missing;
+} kLastBoolKeys[] = {
+    {key::bevel, &Settings::bevel, 1},  {key::sort_rows, &Settings::sort_rows, 0},
+    {key::use_presenter, &Settings::use_presenter, 1}, {key::tray, &Settings::tray, 0},
 };
 
 // The cut lines are built from cubic segments that share their end points, so a line has
@@ -154,31 +201,36 @@ void read_back_img(Settings& s, RC_TEXT& rc, std::string_view raw) {
         std::fclose(f);
     }
     if (!readable) {
-        s.back_type = BACK_RGB;
+        s.back_type = BACK_COLOUR;
         s.back_img = "none";
     }
 }
 
-void read_back_gazou(Settings& s, RC_TEXT& rc) {
+void read_show_picture(Settings& s, RC_TEXT& rc) {
     std::string w = rc.get_word("");
-    if (w == "TRUE") s.back_gazou = 1, s.back_gazou_line = 0;
-    else if (w == "FALSE") s.back_gazou = 0, s.back_gazou_line = 0;
-    else if (w == "LINE") s.back_gazou = 1, s.back_gazou_line = 1;
-    for (double& v : s.back_gazou_v) v = rc.get_double(v);
+    if (w == "TRUE") s.show_picture = 1, s.show_picture_lines = 0;
+    else if (w == "FALSE") s.show_picture = 0, s.show_picture_lines = 0;
+    else if (w == "LINE") s.show_picture = 1, s.show_picture_lines = 1;
+    for (double& v : s.picture_fade) v = rc.get_double(v);
 }
 
 // One line of the file; the key is the first word. Unknown keys are ignored.
 void read_setting(Settings& s, RC_TEXT& rc, std::string_view raw) {
-    std::string key = rc.get_word("");
-    if (key.empty()) return;
+    const std::string name = rc.get_word("");
+    if (name.empty()) return;
     for (const IntKey& k : kIntKeys)
-        if (key == k.key) {
+        if (name == k.key) {
             s.*k.field = rc.get_int(s.*k.field);
             return;
         }
     for (const IntKey& k : kBoolKeys)
-        if (key == k.key) {
+        if (name == k.key) {
             s.*k.field = rc.get_bool(s.*k.field);
+            return;
+        }
+    for (const auto& k : kLastBoolKeys)
+        if (name == k.key) {
+            s.*k.field = rc.get_bool(k.missing);
             return;
         }
 
@@ -189,55 +241,47 @@ void read_setting(Settings& s, RC_TEXT& rc, std::string_view raw) {
     // picture alone would take hundreds of megabytes. Any other value is rejected and the
     // setting keeps what it had, as other bad values do. Values the menus do not list simply
     // show no check mark there.
-    if (key == "line_num") {
+    if (name == key::line_num) {
         int32_t v = rc.get_int(s.line_num);
         if (usable_line_num(v)) s.line_num = v;
-    } else if (key == "piece_num") {
+    } else if (name == key::piece_num) {
         int32_t v = rc.get_int(s.piece_num);
         if (v >= 1) s.piece_num = v;
-    } else if (key == "stretch_size") {
+    } else if (name == key::stretch_size) {
         int32_t v = rc.get_int(s.stretch_size);
         if (v >= 0 && v <= kMaxStretchSize) s.stretch_size = v;
-    } else if (key == "line") {
+    } else if (name == key::line) {
         read_line(s, rc);
-    } else if (key == "kaiten") {
+    } else if (name == key::rotation) {
         std::string w = rc.get_word("");
-        if (w == "TRUE") s.kaiten = KAITEN_FREE;
-        else if (w == "FALSE") s.kaiten = KAITEN_NONE;
-        else if (w == "90") s.kaiten = KAITEN_QUARTER;
-    } else if (key == "kage") {
-        s.kage = rc.get_bool(1);
-    } else if (key == "ddraw") {
-        s.ddraw = rc.get_bool(1);
-    } else if (key == "seiretu") {
-        s.seiretu = rc.get_bool(0);
-    } else if (key == "tray") {
-        s.tray = rc.get_bool(0);
-    } else if (key == "mmove") {
-        s.mmove = rc.get_bool(s.mmove);
-        s.mmove_dxdy = rc.get_int(s.mmove_dxdy);
-        s.mmove_factor = rc.get_double(s.mmove_factor);
-    } else if (key == "view") {
-        s.view_open = rc.get_bool(s.view_open);
-        s.view_collect = rc.get_bool(s.view_collect);
-        s.view_dir = path_field(rc, raw, 2, s.view_dir);
-    } else if (key == "guide") {
+        if (w == "TRUE") s.rotation = ROTATION_FREE;
+        else if (w == "FALSE") s.rotation = ROTATION_NONE;
+        else if (w == "90") s.rotation = ROTATION_QUARTER;
+    } else if (name == key::sweep) {
+        s.sweep = rc.get_bool(s.sweep);
+        s.sweep_reach = rc.get_int(s.sweep_reach);
+        s.sweep_factor = rc.get_double(s.sweep_factor);
+    } else if (name == key::browser) {
+        s.open_browser = rc.get_bool(s.open_browser);
+        s.collect_pictures = rc.get_bool(s.collect_pictures);
+        s.picture_dir = path_field(rc, raw, 2, s.picture_dir);
+    } else if (name == key::guide) {
         int32_t v = rc.get_int(-1);
         if (v >= 0 && v <= 2) s.guide = v;
-    } else if (key == "back_type") {
+    } else if (name == key::back_type) {
         switch (rc.get_int(0)) {
-            case 1: s.back_type = BACK_RGB; break;
-            case 2: s.back_type = BACK_IMG_REN; break;
-            case 3: s.back_type = BACK_IMG_CEN; break;
+            case 1: s.back_type = BACK_COLOUR; break;
+            case 2: s.back_type = BACK_TILED; break;
+            case 3: s.back_type = BACK_CENTRED; break;
             default: break;
         }
-    } else if (key == "back_color") {
+    } else if (name == key::back_color) {
         read_back_color(s, rc);
-    } else if (key == "back_img") {
+    } else if (name == key::back_img) {
         read_back_img(s, rc, raw);
-    } else if (key == "back_gazou") {
-        read_back_gazou(s, rc);
-    } else if (key == "web") {
+    } else if (name == key::show_picture) {
+        read_show_picture(s, rc);
+    } else if (name == key::web) {
         int32_t n = rc.get_int(-1);
         if (n >= 0 && n < Settings::kWebs)
             s.web[n] = field_text(rc.get_rest(s.web[n]), Settings::kWebMax);
@@ -284,23 +328,26 @@ void load_settings(Settings& s, const std::string& file) {
     read_settings(s, f);
 }
 
-std::string settings_text(const Settings& s) {
-    std::string o;
-    o.reserve(4096);
-    const std::pair<const char*, int32_t> head[] = {
-        {"win_left   ", s.win_left},   {"win_top    ", s.win_top},    {"win_width  ", s.win_width},
-        {"win_height ", s.win_height}, {"desk_w     ", s.desk_w},     {"desk_h     ", s.desk_h},
-        {"click_time ", s.click_time}, {"click_dxdy ", s.click_dxdy}, {"line_num   ", s.line_num},
-    };
-    for (const auto& [key, v] : head) {
-        o += key;
-        put_int(o, v);
-        o += '\n';
-    }
+namespace {
+// The key and what follows it before the value: the head of the file pads its keys to eleven
+// columns, the rest follow theirs with a tab.
+void put_key(std::string& o, const char* k, const char* after = "\t") {
+    o += k;
+    o += after;
+}
 
+void put_padded(std::string& o, const char* k, int32_t v) {
+    const size_t n = std::string_view(k).size();
+    o += k;
+    o.append(n < 11 ? 11 - n : 1, ' ');
+    put_int(o, v);
+    o += '\n';
+}
+
+void put_lines(std::string& o, const Settings& s) {
     int32_t count = std::clamp(s.line_num, 0, Settings::kPoints);
     for (int n = 0; n < Settings::kLines; ++n) {
-        o += "line ";
+        put_key(o, key::line, " ");
         put_int(o, n);
         for (int32_t j = 0; j < count; ++j) {
             o += " {";
@@ -311,75 +358,98 @@ std::string settings_text(const Settings& s) {
         }
         o += '\n';
     }
+}
 
-    o += "piece_num\t";
-    put_int(o, s.piece_num);
-    o += "\nstretch_size\t";
-    put_int(o, s.stretch_size);
-    o += '\n';
+void put_background(std::string& o, const Settings& s) {
+    if (s.back_type == BACK_COLOUR) put_key(o, key::back_type, "\t1\n");
+    else if (s.back_type == BACK_TILED) put_key(o, key::back_type, "\t2\n");
+    else if (s.back_type == BACK_CENTRED) put_key(o, key::back_type, "\t3\n");
 
-    // A rotation mode or background type without a word of its own is left out; reading the
-    // file back then keeps the default.
-    if (s.kaiten == KAITEN_FREE) o += "kaiten\tTRUE\n";
-    else if (s.kaiten == KAITEN_NONE) o += "kaiten\tFALSE\n";
-    else if (s.kaiten == KAITEN_QUARTER) o += "kaiten\t90\n";
-
-    o += "hanten\t";
-    o += tf(s.hanten);
-    o += "\nmmove\t";
-    o += tf(s.mmove);
-    o += '\t';
-    put_int(o, s.mmove_dxdy);
-    o += '\t';
-    put_fixed(o, s.mmove_factor);
-    o += "\nimage\t";
-    o += tf(s.image);
-    o += "\nview\t";
-    o += tf(s.view_open);
-    o += '\t';
-    o += tf(s.view_collect);
-    o += '\t';
-    put_text(o, s.view_dir, Settings::kTextMax);
-    o += "\nguide\t";
-    put_int(o, s.guide);
-    o += '\n';
-
-    if (s.back_type == BACK_RGB) o += "back_type\t1\n";
-    else if (s.back_type == BACK_IMG_REN) o += "back_type\t2\n";
-    else if (s.back_type == BACK_IMG_CEN) o += "back_type\t3\n";
-
-    o += "back_color\t{";
+    put_key(o, key::back_color, "\t{");
     put_int(o, int32_t(s.back_color & 0xFF));
     o += ',';
     put_int(o, int32_t(s.back_color >> 8 & 0xFF));
     o += ',';
     put_int(o, int32_t(s.back_color >> 16 & 0xFF));
-    o += "}\nback_img\t";
+    o += "}\n";
+    put_key(o, key::back_img);
     put_text(o, s.back_img, Settings::kTextMax);
-    o += "\nback_gazou\t";
-    o += s.back_gazou != 1 ? "FALSE" : s.back_gazou_line == 1 ? "LINE" : "TRUE";
-    for (double v : s.back_gazou_v) {
+    o += '\n';
+    put_key(o, key::show_picture);
+    o += s.show_picture != 1 ? "FALSE" : s.show_picture_lines == 1 ? "LINE" : "TRUE";
+    for (double v : s.picture_fade) {
         o += ' ';
         put_fixed(o, v);
     }
-    o += "\ndtsave\t\t";
-    o += tf(s.dtsave);
+    o += '\n';
+}
+}  // namespace
+
+std::string settings_text(const Settings& s) {
+    std::string o;
+    o.reserve(4096);
+    for (const IntKey& k : kIntKeys) put_padded(o, k.key, s.*k.field);
+    put_padded(o, key::line_num, s.line_num);
+    put_lines(o, s);
+
+    put_key(o, key::piece_num);
+    put_int(o, s.piece_num);
+    o += '\n';
+    put_key(o, key::stretch_size);
+    put_int(o, s.stretch_size);
+    o += '\n';
+
+    // A rotation mode or background type without a word of its own is left out; reading the
+    // file back then keeps the default.
+    if (s.rotation == ROTATION_FREE) put_key(o, key::rotation, "\tTRUE\n");
+    else if (s.rotation == ROTATION_NONE) put_key(o, key::rotation, "\tFALSE\n");
+    else if (s.rotation == ROTATION_QUARTER) put_key(o, key::rotation, "\t90\n");
+
+    put_key(o, key::flip);
+    o += tf(s.flip);
+    o += '\n';
+    put_key(o, key::sweep);
+    o += tf(s.sweep);
+    o += '\t';
+    put_int(o, s.sweep_reach);
+    o += '\t';
+    put_fixed(o, s.sweep_factor);
+    o += '\n';
+    put_key(o, key::guide_window);
+    o += tf(s.guide_window);
+    o += '\n';
+    put_key(o, key::browser);
+    o += tf(s.open_browser);
+    o += '\t';
+    o += tf(s.collect_pictures);
+    o += '\t';
+    put_text(o, s.picture_dir, Settings::kTextMax);
+    o += '\n';
+    put_key(o, key::guide);
+    put_int(o, s.guide);
+    o += '\n';
+
+    put_background(o, s);
+    put_key(o, key::autosave, "\t\t");
+    o += tf(s.autosave);
     o += '\n';
 
     for (int n = 0; n < Settings::kWebs; ++n) {
-        o += "web\t";
+        put_key(o, key::web);
         put_int(o, n);
         o += '\t';
         put_text(o, s.web[n], Settings::kWebMax);
         o += '\n';
     }
 
-    const std::pair<const char*, int32_t> tail[] = {
-        {"kage\t", s.kage},   {"seiretu\t", s.seiretu}, {"ddraw\t", s.ddraw}, {"tray\t", s.tray},
-        {"sound\t", s.sound}, {"skin\t", s.skin},       {"trace\t", s.trace},
-    };
-    for (const auto& [key, v] : tail) {
-        o += key;
+    for (const auto& k : kLastBoolKeys) {
+        put_key(o, k.key);
+        o += tf(s.*k.field);
+        o += '\n';
+    }
+    const std::pair<const char*, int32_t> tail[] = {{key::sound, s.sound}, {key::skin, s.skin}, {key::trace, s.trace}};
+    for (const auto& [k, v] : tail) {
+        put_key(o, k);
         o += tf(v);
         o += '\n';
     }

@@ -5,16 +5,17 @@
 #include <cstdint>
 #include <string>
 
-// The `kaiten` and `back_type` settings hold the command numbers of their menu items.
+// The rotation (file key `kaiten`) and back_type settings hold the command numbers of their menu
+// items.
 enum : int32_t {
-    KAITEN_FREE = 234,     // pieces turn while dragged with one button, and by quarter turns
-    KAITEN_NONE = 235,     // pieces never turn
-    KAITEN_QUARTER = 236,  // quarter turns on a click only
+    ROTATION_FREE = 234,     // pieces turn while dragged with one button, and by quarter turns
+    ROTATION_NONE = 235,     // pieces never turn
+    ROTATION_QUARTER = 236,  // quarter turns on a click only
 };
 enum : int32_t {
-    BACK_RGB = 243,      // a single colour
-    BACK_IMG_REN = 244,  // the background picture tiled
-    BACK_IMG_CEN = 245,  // the background picture centred
+    BACK_COLOUR = 243,      // a single colour
+    BACK_TILED = 244,  // the background picture tiled
+    BACK_CENTRED = 245,  // the background picture centred
 };
 
 struct Settings {
@@ -40,27 +41,28 @@ struct Settings {
     std::array<std::array<Pt, kPoints>, kLines> line = default_lines();
     int32_t piece_num = 20;
     int32_t stretch_size = 300;
-    int32_t kaiten = KAITEN_QUARTER;
-    int32_t hanten = 1;
-    int32_t mmove = 1;         // Ctrl-drag takes nearby pieces along
-    int32_t mmove_dxdy = 50;   // reach in pixels
-    double mmove_factor = 0.7;
-    int32_t image = 1;
-    int32_t view_open = 1;     // open the browser at start when no picture is given
-    int32_t view_collect = 1;  // copy command-line and dropped pictures into the picture folder
-    std::string view_dir = "data";
+    int32_t rotation = ROTATION_QUARTER;  // how pieces turn
+    int32_t flip = 1;          // pieces may be turned over
+    int32_t sweep = 1;         // Ctrl-drag takes nearby pieces along
+    int32_t sweep_reach = 50;  // reach in pixels
+    double sweep_factor = 0.7;
+    int32_t guide_window = 1;  // open the guide picture window with each puzzle
+    int32_t open_browser = 1;  // open the browser at start when no picture is given
+    int32_t collect_pictures = 1;  // copy command-line and dropped pictures into the picture folder
+    std::string picture_dir = "data";  // the folder the browser lists
     int32_t guide = 0;
-    int32_t back_type = BACK_IMG_REN;
+    int32_t back_type = BACK_TILED;
     uint32_t back_color = 128 + 128 * 256 + 128 * 65536;
     std::string back_img = "bkimg\\タイル１.BMP";
-    int32_t back_gazou = 0;       // finished picture shown on the background
-    int32_t back_gazou_line = 0;  // ... with its cut lines
-    std::array<double, 6> back_gazou_v = {0.1, 0.0, 0.5, 50.0, 1.0, 0.0};
-    int32_t dtsave = 1;
+    int32_t show_picture = 0;        // finished picture shown on the background
+    int32_t show_picture_lines = 0;  // ... with its cut lines
+    // How the finished picture is faded into the background (see presentation/colour.h).
+    std::array<double, 6> picture_fade = {0.1, 0.0, 0.5, 50.0, 1.0, 0.0};
+    int32_t autosave = 1;  // the game in play follows into the saved-game file
     std::array<std::string, kWebs> web = default_webs();
-    int32_t kage = 1;
-    int32_t seiretu = 0;
-    int32_t ddraw = 1;
+    int32_t bevel = 1;          // pieces are drawn with a bevel
+    int32_t sort_rows = 0;      // new pieces are laid out in rows instead of scattered
+    int32_t use_presenter = 1;  // puzzles are drawn through the presenter (graphics/ddbase.h)
     int32_t tray = 0;
     int32_t sound = 0;
     int32_t skin = 0;

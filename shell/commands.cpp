@@ -7,6 +7,7 @@
 #include "graphics/bitmap.h"
 #include "play/board.h"
 #include "play/game.h"
+#include "play/picture_browser.h"
 #include "base/messages.h"
 #include "play/session.h"
 #include "presentation/background.h"
@@ -96,8 +97,8 @@ void Commands::run(int id) {
     switch (id) {
     case IDM_FOPEN: open_picture(); break;
     case IDM_ICHIRAN:
-        if (f_.browser_exists()) f_.show_browser();
-        else f_.open_browser(s.view_dir + "\\", "選択");
+        if (PictureBrowser* b = browser_window()) b->show();
+        else open_puzzle_browser(g_);
         break;
     case IDM_RESTART: restart(); break;
     case IDM_LOAD_GAME: load_game(); break;
@@ -115,12 +116,12 @@ void Commands::run(int id) {
     case IDM_KAITEN:
     case IDM_KAITEN_NASI:
     case IDM_KAITEN_90:
-        s.kaiten = id;
+        s.rotation = id;
         menu_state();
         break;
     case IDM_HANTEN:
     case IDM_HANTEN_NASI:
-        s.hanten = id == IDM_HANTEN ? 1 : 0;
+        s.flip = id == IDM_HANTEN ? 1 : 0;
         menu_state();
         break;
     case IDM_IMAGE_ON:
@@ -168,7 +169,7 @@ bool Commands::start_puzzle(const std::string& picture) {
 }
 
 void Commands::open_picture() {
-    f_.close_browser();
+    close_browser();
     // The game in play, its title and its picture path stay until the chosen picture has
     // loaded: a cancelled dialog or a picture that cannot be read changes nothing.
     std::string chosen;
@@ -179,7 +180,7 @@ void Commands::open_picture() {
 void Commands::restart() {
     if (g_.picture_path.empty() || !g_.jig) return;
     if (host().message_box(f_.frame_id(), "始めからやり直しますか？", "確認", MB_YESNO) != IDYES) return;
-    if (f_.browser_exists()) f_.hide_browser();
+    if (PictureBrowser* b = browser_window()) b->hide();
     start_puzzle(g_.picture_path);
 }
 
@@ -190,7 +191,7 @@ void Commands::load_game() {
         // takes it as read): a file that is no saved game is reported, and the game goes on.
         // The game in play goes once the saved game and its picture have loaded.
         if (prepare_resume(g_, file)) {
-            f_.close_browser();
+            close_browser();
             post_continue_game(g_, false);
             // The resume keeps this file as the saved game until the player picks another.
             return;
@@ -233,19 +234,19 @@ void Commands::stretch_size(int v) {
 void Commands::guide_mode(int guide) {
     Settings& s = g_.settings;
     s.guide = guide;
-    if (!s.image) {
+    if (!s.guide_window) {
         if (g_.guide && g_.guide->is_open()) g_.guide->close();
         if (g_.guide && !g_.picture_path.empty()) g_.guide->open();
-        s.image = 1;
+        s.guide_window = 1;
     }
     menu_state();
 }
 
 void Commands::guide_off() {
     Settings& s = g_.settings;
-    if (!s.image) return;
+    if (!s.guide_window) return;
     if (g_.guide && g_.guide->is_open()) g_.guide->close();
-    s.image = 0;
+    s.guide_window = 0;
     s.guide = 0;
     menu_state();
 }
@@ -253,27 +254,27 @@ void Commands::guide_off() {
 void Commands::back_colour() {
     if (!backrgb(g_, true, true)) return;
     if (g_.win) g_.win->invalidate();
-    g_.settings.back_type = BACK_RGB;
+    g_.settings.back_type = BACK_COLOUR;
     menu_state();
 }
 
 void Commands::back_picture(int type) {
-    f_.close_browser();
-    f_.open_browser("bkimg\\", "背景選択");
+    close_browser();
+    if (g_.browser) g_.browser->open("bkimg\\", PickMode::background);
     g_.settings.back_type = type;
     menu_state();
 }
 
 void Commands::backdrop(int id) {
     Settings& s = g_.settings;
-    s.back_gazou = id == IDM_BACK_IMG_OFF ? 0 : 1;
-    s.back_gazou_line = id == IDM_BACK_IMG_LINE ? 1 : 0;
+    s.show_picture = id == IDM_BACK_IMG_OFF ? 0 : 1;
+    s.show_picture_lines = id == IDM_BACK_IMG_LINE ? 1 : 0;
     rerender_background(g_);
     menu_state();
 }
 
 void Commands::add_tray() {
-    if (!g_.settings.ddraw) {
+    if (!trays_possible(g_.settings)) {
         host().message_box(nullptr, "peltorc.txtのddraw行をTRUEにしてください。", "pelto", MB_OK);
         return;
     }
@@ -283,6 +284,14 @@ void Commands::add_tray() {
     }
     if (!f_.add_tray())
         host().message_box(nullptr, "これ以上のトレイは追加できません。", "pelto", MB_OK);
+}
+
+PictureBrowser* Commands::browser_window() const {
+    return g_.browser && g_.browser->exists() ? g_.browser : nullptr;
+}
+
+void Commands::close_browser() {
+    if (g_.browser) g_.browser->close();
 }
 
 ClipSave Commands::clipboard_to_file(const std::string& folder, std::string& target) {
@@ -330,16 +339,16 @@ bool Commands::clipboard_saved(ClipSave result, const std::string& folder) {
 
 void Commands::clipboard_start() {
     std::string picture;
-    const std::string& folder = g_.settings.view_dir;
+    const std::string& folder = g_.settings.picture_dir;
     if (!clipboard_saved(clipboard_to_file(folder, picture), folder)) return;
-    f_.close_browser();
+    close_browser();
     start_puzzle(picture);
 }
 
 void Commands::clipboard_back() {
     if (!clipboard_saved(clipboard_to_file("bkimg", g_.settings.back_img), "bkimg")) return;
-    f_.close_browser();
-    g_.settings.back_type = BACK_IMG_REN;
+    close_browser();
+    g_.settings.back_type = BACK_TILED;
     backimg(g_, true);
     if (g_.win) g_.win->invalidate();
     menu_state();

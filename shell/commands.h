@@ -10,6 +10,7 @@
 
 struct Game;
 class BitMap;
+class PictureBrowser;
 
 // What the commands need from the frame window.
 class Frame {
@@ -22,17 +23,6 @@ public:
     // Closes the board (which may refuse, keeping the program running) and, once it is gone,
     // the frame: the end of the program.
     virtual void close_program() = 0;
-
-    // The picture browser. Until it exists as a window these do nothing.
-    virtual bool browser_exists() { return false; }
-    virtual void show_browser() {}
-    virtual void hide_browser() {}
-    virtual void close_browser() {}
-    // Opens the browser on folder; mode "選択" picks a puzzle picture, "背景選択" a background.
-    virtual void open_browser(const std::string& folder, const std::string& mode) {
-        (void)folder;
-        (void)mode;
-    }
     // The skin's answer to a piece count or stretch size: the value itself when the skin offers
     // it (or skin mode is off), else the value the skin shows.
     virtual int skin_set_num(int v) { return v; }
@@ -93,6 +83,9 @@ private:
     void clipboard_start();
     void clipboard_back();
     void web_link(int n);
+    // The picture browser (Game::browser), when one is installed and its window is open.
+    PictureBrowser* browser_window() const;
+    void close_browser();
 
     Game& g_;
     Frame& f_;

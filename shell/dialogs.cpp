@@ -8,7 +8,7 @@
 FileDialogRequest file_dialog_request(FileDialogKind kind, const Settings& s) {
     FileDialogRequest r;
     r.title = "選択";
-    r.folder = s.view_dir;
+    r.folder = s.picture_dir;
     switch (kind) {
     case FileDialogKind::picture:
         r.filters = {{"ビットマップ(*.bmp)", "*.bmp"}, {"ｊｐｅｇ(*.jpg)", "*.jpg;*.jpeg"},
@@ -83,7 +83,7 @@ int file_select(Settings& s, WindowId owner, std::string& path) {
     // the settings file can hold its name.
     if (r) {
         std::string folder = folder_of(path);
-        if (folder.size() <= Settings::kTextMax) s.view_dir = std::move(folder);
+        if (folder.size() <= Settings::kTextMax) s.picture_dir = std::move(folder);
     }
     return r;
 }

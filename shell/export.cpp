@@ -41,8 +41,8 @@ void bmp_export(Game& g, int id, std::string& export_name, WindowId frame, Windo
     case IDM_BMP_SCREEN:
     case IDM_BMP_DESK: {
         if (!g.desk.image) return;
-        // The presenter draws into its own buffer: the desk image is brought up to date first.
-        if (presenter(g)) jig_disp_all(g);
+        // A presenter draws into its own buffer: the desk image is brought up to date first.
+        renderer(g).update_desk_image(g);
         export_name.clear();
         if (!out_file_select(g.settings, frame, export_name)) return;
         int error = 0;

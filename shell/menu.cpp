@@ -136,19 +136,19 @@ void menu_check(const Settings& s, MenuMarks& m) {
     if (pos >= 0) radio(m, IDM_STRETCH_FIRST, IDM_STRETCH_LAST, IDM_STRETCH_FIRST + pos);
     else clear(m, IDM_STRETCH_FIRST, IDM_STRETCH_LAST);
 
-    if (s.kaiten >= IDM_KAITEN && s.kaiten <= IDM_KAITEN_90)
-        radio(m, IDM_KAITEN, IDM_KAITEN_90, s.kaiten);
+    if (s.rotation >= IDM_KAITEN && s.rotation <= IDM_KAITEN_90)
+        radio(m, IDM_KAITEN, IDM_KAITEN_90, s.rotation);
 
-    radio(m, IDM_HANTEN, IDM_HANTEN_NASI, s.hanten == 1 ? IDM_HANTEN : IDM_HANTEN_NASI);
+    radio(m, IDM_HANTEN, IDM_HANTEN_NASI, s.flip == 1 ? IDM_HANTEN : IDM_HANTEN_NASI);
 
-    if (!s.image) radio(m, IDM_IMAGE_ON, IDM_IMAGE_OFF, IDM_IMAGE_OFF);
+    if (!s.guide_window) radio(m, IDM_IMAGE_ON, IDM_IMAGE_OFF, IDM_IMAGE_OFF);
     else if (s.guide >= 0 && s.guide <= 3) radio(m, IDM_IMAGE_ON, IDM_IMAGE_OFF, IDM_IMAGE_ON + s.guide);
 
     if (s.back_type >= IDM_BACK_RGB && s.back_type <= IDM_BACK_IMG_CEN)
         radio(m, IDM_BACK_RGB, IDM_BACK_IMG_CEN, s.back_type);
 
-    const int gazou = s.back_gazou != 1 ? IDM_BACK_IMG_OFF
-                      : s.back_gazou_line == 1 ? IDM_BACK_IMG_LINE
+    const int gazou = s.show_picture != 1 ? IDM_BACK_IMG_OFF
+                      : s.show_picture_lines == 1 ? IDM_BACK_IMG_LINE
                                                : IDM_BACK_IMG_ON;
     radio(m, IDM_BACK_IMG_ON, IDM_BACK_IMG_OFF, gazou);
 

@@ -22,16 +22,16 @@ Point point_of(const QMouseEvent* e) {
 }
 }  // namespace
 
-ViewWin::ViewWin(Game& g, JigWin* board, const std::string& folder, const std::string& mode, PictureLoad load)
-    : QWidget(board), g_(g), board_(board) {
+ViewWin::ViewWin(Game& g, JigWin* board, const std::string& folder, PickMode mode, PictureLoad load)
+    : QWidget(board), g_(g), board_(board), mode_(mode) {
     setObjectName("ViewWin");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(QString::fromStdString(mode));
+    setWindowTitle(QString::fromUtf8(pick_caption(mode)));
     // At the board's top-left corner, with exactly 400 x 103 inside the frame.
     setGeometry(0, 0, kFrameW, kFrameH);
-    view_ = std::make_unique<View>(*this, folder, mode, std::move(load));
+    view_ = std::make_unique<View>(*this, folder, pick_caption(mode), std::move(load));
     client_ = new ViewClient(*view_, this);
     client_->setGeometry(kBorder, kBorder + kCaption, kViewWidth, kViewHeight);
     view_->create();
@@ -72,8 +72,9 @@ void ViewWin::kill_timer(int id) {
 }
 
 bool ViewWin::post_view_end() {
-    if (!g_.win) return false;
-    g_.win->post(IDM_VIEW_END);
+    // The pick travels with the message: the board needs nothing more from the browser.
+    if (!g_.win || !board_) return false;
+    board_->post_pick(BrowserPick{mode_, view_->chosen()});
     return true;
 }
 
@@ -181,7 +182,7 @@ ViewWinHandle::~ViewWinHandle() {
     if (g_.browser == this) g_.browser = nullptr;
 }
 
-void ViewWinHandle::open(const std::string& folder, const std::string& mode) {
+void ViewWinHandle::open(const std::string& folder, PickMode mode) {
     close();
     if (!board_) return;
     win_ = new ViewWin(g_, board_, folder, mode, load_);
@@ -212,5 +213,3 @@ void ViewWinHandle::mouse_out() {
     if (win_) win_->view().mouse_out();
 }
 
-std::string ViewWinHandle::mode() const { return win_ ? win_->view().mode() : std::string(); }
-std::string ViewWinHandle::chosen() const { return win_ ? win_->view().chosen() : std::string(); }

@@ -22,7 +22,7 @@ class ViewWin : public QWidget, public ViewWindow {
 public:
     static constexpr int kBorder = kOwnFrameBorder, kCaption = kOwnFrameCaption;
 
-    ViewWin(Game& g, JigWin* board, const std::string& folder, const std::string& mode, PictureLoad load = {});
+    ViewWin(Game& g, JigWin* board, const std::string& folder, PickMode mode, PictureLoad load = {});
     ~ViewWin() override;
 
     View& view() { return *view_; }
@@ -53,6 +53,7 @@ private:
 
     Game& g_;
     JigWin* board_;
+    PickMode mode_;
     std::unique_ptr<View> view_;
     ViewClient* client_ = nullptr;
     std::map<int, int> timers_;  // timer id of the browser -> Qt timer id
@@ -86,14 +87,12 @@ public:
     ViewWinHandle(Game& g, JigWin* board, PictureLoad load = {});
     ~ViewWinHandle() override;
 
-    void open(const std::string& folder, const std::string& mode) override;
+    void open(const std::string& folder, PickMode mode) override;
     bool exists() const override { return !win_.isNull(); }
     void show() override;
     void hide() override;
     void close() override;
     void mouse_out() override;
-    std::string mode() const override;
-    std::string chosen() const override;
 
     ViewWin* window() const { return win_.data(); }
 

@@ -106,11 +106,19 @@ struct PostedMessage : QEvent {
     PostedMessage(int msg, intptr_t w, intptr_t l) : QEvent(QEvent::Type(msg)), wparam(w), lparam(l) {}
     intptr_t wparam, lparam;
 };
+
+// The picture browser's pick on its way to the board.
+struct PostedPick : QEvent {
+    explicit PostedPick(BrowserPick p) : QEvent(QEvent::Type(int(IDM_VIEW_END))), pick(std::move(p)) {}
+    BrowserPick pick;
+};
 }  // namespace
 
 void JigWin::post(int msg, intptr_t wparam, intptr_t lparam) {
     QCoreApplication::postEvent(this, new PostedMessage(msg, wparam, lparam));
 }
+
+void JigWin::post_pick(BrowserPick pick) { QCoreApplication::postEvent(this, new PostedPick(std::move(pick))); }
 
 void JigWin::set_timer(int id, int ms) {
     kill_timer(id);
@@ -163,6 +171,10 @@ void JigWin::bring_to_front() {
 
 bool JigWin::event(QEvent* e) {
     const int type = int(e->type());
+    if (const auto* pick = dynamic_cast<const PostedPick*>(e)) {
+        view_end(g_, pick->pick);
+        return true;
+    }
     if (type >= 0xF400 && type <= 0xFFFF) {
         if (type == IDM_RESIZE_BOARD && parentWidget())
             setGeometry(0, 0, parentWidget()->width() + 1, parentWidget()->height() + 1);
@@ -177,22 +189,14 @@ void JigWin::paintEvent(QPaintEvent* e) {
     trace_line("jig", "WM_PAINT\n");
     QPainter p(this);
     const QRect dirty = e->rect();
-    const Desk& d = g_.desk;
-    const int ox = d.view.x + d.drag.x, oy = d.view.y + d.drag.y;
     QRect covered;  // the client part drawn from a bitmap
-    if (const DDBase* dd = presenter(g_); dd && dd->back() && dd->back()->has_picture()) {
-        // Presenter mode: the back buffer is in window coordinates and is shown as it is.
-        const BitMap& bb = *dd->back();
-        QImage img(reinterpret_cast<const uchar*>(bb.row(0)), bb.width(), bb.height(),
-                   qsizetype(bb.stride()) * 4, QImage::Format_RGB32);
-        covered = dirty.intersected(img.rect());
-        if (!covered.isEmpty()) p.drawImage(covered.topLeft(), img, covered);
-    } else if (const BitMap* shown = d.shown(); shown && shown->has_picture()) {
-        // The desk image's rows are shown straight from its memory.
+    // The renderer says which bitmap shows and where; its rows are shown straight from memory.
+    const BoardPicture pic = renderer(g_).picture(g_);
+    if (const BitMap* shown = pic.bitmap; shown && shown->has_picture()) {
         QImage img(reinterpret_cast<const uchar*>(shown->row(0)), shown->width(), shown->height(),
                    qsizetype(shown->stride()) * 4, QImage::Format_RGB32);
-        const QRect src = dirty.translated(ox, oy).intersected(img.rect());
-        covered = src.translated(-ox, -oy);
+        const QRect src = dirty.translated(pic.origin.x, pic.origin.y).intersected(img.rect());
+        covered = src.translated(-pic.origin.x, -pic.origin.y);
         if (!src.isEmpty()) p.drawImage(covered.topLeft(), img, src);
     }
     // What lies beyond the bitmap shows the background colour.
@@ -200,7 +204,7 @@ void JigWin::paintEvent(QPaintEvent* e) {
     const QColor fill(int(bc & 0xFF), int((bc >> 8) & 0xFF), int((bc >> 16) & 0xFF));
     for (const QRect& r : QRegion(dirty).subtracted(QRegion(covered))) p.fillRect(r, fill);
     const BoardState& b = g_.board;
-    if (g_.jig && (b.pointer_state == 1 || b.pointer_state == 2)) {
+    if (g_.jig && (b.pointer_state == PointerMode::band || b.pointer_state == PointerMode::band_done)) {
         // The selection band: a dotted black outline through the corners as the pointer gave them.
         QPen pen(Qt::black);
         pen.setStyle(Qt::DotLine);

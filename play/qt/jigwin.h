@@ -8,6 +8,7 @@
 #include <map>
 
 #include "play/game.h"
+#include "play/picture_browser.h"
 
 class QMainWindow;
 
@@ -26,6 +27,9 @@ public:
     void repaint_now() override;
     void invalidate() override;
     void post(int msg, intptr_t wparam = 0, intptr_t lparam = 0) override;
+    // Posts the browser's pick (IDM_VIEW_END) with its mode and path; the board answers with
+    // view_end when the event arrives.
+    void post_pick(BrowserPick pick);
     void set_timer(int id, int ms) override;
     void kill_timer(int id) override;
     void capture_mouse() override {}

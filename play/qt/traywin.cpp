@@ -69,7 +69,7 @@ void TrayWin::draw() {
     // The tray shows the desk's background as the board's top-left corner shows it.
     dd_.set_fill(g_.settings.back_color);
     dd_.back_clear(nullptr, g_.desk.back.get(), 0, 0);
-    if (const DDBase* puzzle = presenter(g_)) dd_.share(*puzzle);
+    if (const DDBase* puzzle = renderer(g_).piece_slots()) dd_.share(*puzzle);
     for (const TrayBlit& b : tray_draw_plan(tray_, geo_, client)) {
         if (!dd_.image(b.pno)) continue;
         const Rect d{b.x, client.top, b.x + dd_.width(b.pno) - b.sx, client.bottom};

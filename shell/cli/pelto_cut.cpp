@@ -99,7 +99,7 @@ std::optional<int32_t> parse_bool(std::string_view t) {
 struct Options {
     std::optional<std::string> settings_file;
     std::optional<std::string> save_file;
-    std::optional<int32_t> pieces, stretch, kaiten, hanten, seiretu, kage;
+    std::optional<int32_t> pieces, stretch, rotation, flip, sort_rows, bevel;
     std::optional<uint32_t> seed;
     int32_t board_w = 1024, board_h = 768;
     std::string picture, outdir;
@@ -152,11 +152,11 @@ int parse_args(int argc, char** argv, Options& o) {
                 o.stretch = int32_t(*v);
             } else if (name == "--rotate") {
                 if (value == "TRUE")
-                    o.kaiten = KAITEN_FREE;
+                    o.rotation = ROTATION_FREE;
                 else if (value == "FALSE")
-                    o.kaiten = KAITEN_NONE;
+                    o.rotation = ROTATION_NONE;
                 else if (value == "90")
-                    o.kaiten = KAITEN_QUARTER;
+                    o.rotation = ROTATION_QUARTER;
                 else
                     return usage_error("--rotate needs TRUE, FALSE or 90", value);
             } else if (name == "--seed") {
@@ -173,9 +173,9 @@ int parse_args(int argc, char** argv, Options& o) {
             } else {
                 auto b = parse_bool(value);
                 if (!b) return usage_error("expected TRUE or FALSE after", name);
-                if (name == "--flip") o.hanten = *b;
-                else if (name == "--rows") o.seiretu = *b;
-                else o.kage = *b;
+                if (name == "--flip") o.flip = *b;
+                else if (name == "--rows") o.sort_rows = *b;
+                else o.bevel = *b;
             }
             continue;
         }
@@ -216,13 +216,13 @@ int main(int argc, char** argv) {
     }
     if (o.pieces) s.piece_num = *o.pieces;
     if (o.stretch) s.stretch_size = *o.stretch;
-    if (o.kaiten) s.kaiten = *o.kaiten;
-    if (o.hanten) s.hanten = *o.hanten;
-    if (o.seiretu) s.seiretu = *o.seiretu;
-    if (o.kage) s.kage = *o.kage;
+    if (o.rotation) s.rotation = *o.rotation;
+    if (o.flip) s.flip = *o.flip;
+    if (o.sort_rows) s.sort_rows = *o.sort_rows;
+    if (o.bevel) s.bevel = *o.bevel;
     // Nothing is shown: no guide picture and no presenter.
-    s.image = 0;
-    s.ddraw = 0;
+    s.guide_window = 0;
+    s.use_presenter = 0;
 
     LineTable lines;
     line_const_init(lines, s);

@@ -281,22 +281,8 @@ void MyWin::set_browser(std::unique_ptr<PictureBrowser> browser) {
     game_->browser = browser_.get();
 }
 
-bool MyWin::browser_exists() { return browser_ && browser_->exists(); }
-
-void MyWin::show_browser() {
-    if (browser_) browser_->show();
-}
-
-void MyWin::hide_browser() {
-    if (browser_) browser_->hide();
-}
-
 void MyWin::close_browser() {
     if (browser_) browser_->close();
-}
-
-void MyWin::open_browser(const std::string& folder, const std::string& mode) {
-    if (browser_) browser_->open(folder, mode);
 }
 
 void MyWin::closeEvent(QCloseEvent* e) {

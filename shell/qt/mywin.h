@@ -53,11 +53,6 @@ public:
 
     // The skin's client area while the skin is in force, else nullptr.
     SkinWin* skin_win() { return skin_win_; }
-    bool browser_exists() override;
-    void show_browser() override;
-    void hide_browser() override;
-    void close_browser() override;
-    void open_browser(const std::string& folder, const std::string& mode) override;
 
 protected:
     // The game keys reach the game whichever widget of the frame has the keyboard focus.
@@ -70,6 +65,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // Closes the browser window, if any (the browser's loader ends with it).
+    void close_browser();
     // Places and shows the frame; then runs once the frame has its size.
     void place_frame(std::function<void()> then);
     // Runs `then` once the window manager has done its part with the first show (`done` tells

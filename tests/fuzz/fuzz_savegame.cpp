@@ -34,10 +34,10 @@ Settings base_settings(bool presenter) {
     Settings s;
     s.piece_num = 12;
     s.stretch_size = 0;
-    s.view_collect = 0;
-    s.dtsave = 0;
-    s.image = 0;
-    s.ddraw = presenter ? 1 : 0;
+    s.collect_pictures = 0;
+    s.autosave = 0;
+    s.guide_window = 0;
+    s.use_presenter = presenter ? 1 : 0;
     return s;
 }
 
@@ -66,8 +66,8 @@ void remove_folder() { std::filesystem::remove_all(g_folder); }
 void write_seeds(const std::string& out) {
     for (int kaiten : {235, 234}) {
         SmallGame sg(false);
-        sg.g.settings.kaiten = kaiten;
-        sg.g.settings.hanten = kaiten == 234;
+        sg.g.settings.rotation = kaiten;
+        sg.g.settings.flip = kaiten == 234;
         start_new_puzzle(sg.g, sg.g.picture_path, false);
         while (sg.g.jig && sg.g.jig->cutting()) board_posted(sg.g, IDM_INIT_DISP);
         board_posted(sg.g, IDM_INIT_DISP);

@@ -27,11 +27,11 @@ Settings read_bytes(std::string_view bytes) {
 // part of the line end when read back) and numbers too long for one read of a line.
 bool writable_unchanged(const Settings& s) {
     auto plain = [](const std::string& t) { return t.empty() || t.back() != '\r'; };
-    if (!plain(s.view_dir) || !plain(s.back_img)) return false;
+    if (!plain(s.picture_dir) || !plain(s.back_img)) return false;
     for (const std::string& w : s.web)
         if (!plain(w)) return false;
-    if (!(std::fabs(s.mmove_factor) < 1e15)) return false;
-    for (double v : s.back_gazou_v)
+    if (!(std::fabs(s.sweep_factor) < 1e15)) return false;
+    for (double v : s.picture_fade)
         if (!(std::fabs(v) < 1e15)) return false;
     return true;
 }

@@ -74,9 +74,9 @@ void TestBoardFrames::start(int pieces) {
     Settings& s = app_->settings;
     s.piece_num = pieces;
     s.stretch_size = 0;
-    s.image = 0;
-    s.dtsave = 0;
-    s.view_collect = 0;
+    s.guide_window = 0;
+    s.autosave = 0;
+    s.collect_pictures = 0;
     s.win_left = 0;
     s.win_top = 0;
     s.win_width = 800;

@@ -102,12 +102,12 @@ void TestBoardPlay::start(const std::function<void(Settings&)>& configure) {
     Settings& s = app_->settings;
     s.piece_num = 4;
     s.stretch_size = 0;
-    s.seiretu = 1;
-    s.kaiten = 234;  // free turns while dragging, quarter turns on a click
-    s.hanten = 1;
-    s.image = 0;
-    s.dtsave = 0;
-    s.view_collect = 0;
+    s.sort_rows = 1;
+    s.rotation = 234;  // free turns while dragging, quarter turns on a click
+    s.flip = 1;
+    s.guide_window = 0;
+    s.autosave = 0;
+    s.collect_pictures = 0;
     s.back_type = 243;
     s.win_left = 0;
     s.win_top = 0;
@@ -152,7 +152,7 @@ void TestBoardPlay::mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Q
 }
 
 void TestBoardPlay::drag_into_place_joins() {
-    start([](Settings& s) { s.kaiten = 235, s.hanten = 0; });
+    start([](Settings& s) { s.rotation = 235, s.flip = 0; });
     if (QTest::currentTestFailed()) return;
     Game& g = game();
     // Cell 1 (right of cell 0) dragged so its centre lies one cell width right of cell 0's.
@@ -271,7 +271,7 @@ void TestBoardPlay::long_drags() {
     QFETCH(int, kaiten);
     QFETCH(bool, both);
     QFETCH(bool, turns);
-    start([kaiten](Settings& s) { s.kaiten = kaiten; });
+    start([kaiten](Settings& s) { s.rotation = kaiten; });
     if (QTest::currentTestFailed()) return;
     const int pno = middle_piece();
     const double ang0 = piece(pno).ang;
@@ -323,7 +323,7 @@ void TestBoardPlay::ctrl_sweep() {
     QFETCH(bool, ctrl_up);
     QFETCH(int, mmove);
     QFETCH(bool, sweeps);
-    start([mmove](Settings& s) { s.mmove = mmove, s.mmove_dxdy = 2000; });
+    start([mmove](Settings& s) { s.sweep = mmove, s.sweep_reach = 2000; });
     if (QTest::currentTestFailed()) return;
     Game& g = game();
     // The key goes where keys go: to the board, and from there up to the main window.

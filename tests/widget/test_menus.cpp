@@ -45,7 +45,7 @@ void TestMenus::bar_and_runtime_items() {
 void TestMenus::marks_follow_commands() {
     App app;
     app.settings.piece_num = 20;
-    app.settings.kaiten = 236;
+    app.settings.rotation = 236;
     MyWin w(app);
     QVERIFY(w.menu_action(213)->isChecked());
     QVERIFY(w.menu_action(IDM_KAITEN_90)->isChecked());
@@ -57,7 +57,7 @@ void TestMenus::marks_follow_commands() {
     QVERIFY(!w.menu_action(213)->isChecked());
 
     w.menu_action(IDM_HANTEN_NASI)->trigger();
-    QCOMPARE(app.settings.hanten, 0);
+    QCOMPARE(app.settings.flip, 0);
     QVERIFY(!w.menu_action(IDM_HANTEN)->isChecked());
     QVERIFY(w.menu_action(IDM_HANTEN_NASI)->isChecked());
 }

@@ -113,7 +113,7 @@ void TestSkinWin::open(Frame& f, int piece_num, int stretch_size) {
     s.stretch_size = stretch_size;
     s.win_left = 0;
     s.win_top = 0;
-    s.back_type = BACK_RGB;
+    s.back_type = BACK_COLOUR;
     QVERIFY(f.app.skin.start(f.app.files.skin));
     f.app.picture_path = QDir(dir_.path()).filePath("pic.bmp").toStdString();
     f.w = std::make_unique<MyWin>(f.app);

@@ -117,7 +117,7 @@ void TestViewWin::closing_while_the_loader_asks_does_not_hang() {
     board.resize(600, 400);
     board.show();
     ViewWinHandle browser(g, &board);
-    browser.open(many.path().toStdString() + "/", "選択");
+    browser.open(many.path().toStdString() + "/", PickMode::puzzle);
     // The loader is listing the folder; the close waits for it and serves its message box.
     browser.close();
     QVERIFY(!browser.exists());
@@ -130,10 +130,10 @@ void TestViewWin::start_frame(App& app, std::unique_ptr<MyWin>& w) {
     app.settings.win_width = 800;
     app.settings.win_height = 600;
     app.settings.piece_num = 4;
-    app.settings.image = 0;
-    app.settings.dtsave = 0;
-    app.settings.back_type = BACK_RGB;
-    app.settings.view_collect = 0;
+    app.settings.guide_window = 0;
+    app.settings.autosave = 0;
+    app.settings.back_type = BACK_COLOUR;
+    app.settings.collect_pictures = 0;
     w = std::make_unique<MyWin>(app);
     w->set_browser(std::make_unique<ViewWinHandle>(w->game(), w->board()));
     w->show_initial();
@@ -177,7 +177,7 @@ void TestViewWin::picks_hide_show_again_and_close_for_a_background() {
     QTest::mouseClick(b->client(), Qt::LeftButton, {}, QPoint(100, 40));
     QTRY_VERIFY(!handle(*w)->exists());
     QCOMPARE(QString::fromStdString(app.settings.back_img), QString("bkimg/b.bmp"));
-    QCOMPARE(app.settings.back_type, int(BACK_IMG_REN));
+    QCOMPARE(app.settings.back_type, int(BACK_TILED));
     QCOMPARE(w->game().desk.back->get_pixel(0, 0), pixel_to_colorref(0x00206020));
     w->close();
 }
@@ -222,7 +222,7 @@ void TestViewWin::an_empty_folder_tells_where_and_names_show_readably() {
     board.resize(600, 400);
     board.show();
     ViewWinHandle browser(g, &board);
-    browser.open(empty.path().toStdString() + "/", "選択");
+    browser.open(empty.path().toStdString() + "/", PickMode::puzzle);
     ViewWin* v = browser.window();
     QTRY_VERIFY(!v->view().loading());
     // The hint is written across the thumbnail row.
@@ -239,7 +239,7 @@ void TestViewWin::an_empty_folder_tells_where_and_names_show_readably() {
     write_picture(empty.filePath("new.bmp"), 30, 30, 0x00402010);
     const std::string odd = empty.path().toStdString() + "/bad\xFF\xFE.bmp";
     std::filesystem::rename(empty.filePath("new.bmp").toStdString(), odd);
-    browser.open(empty.path().toStdString() + "/", "選択");
+    browser.open(empty.path().toStdString() + "/", PickMode::puzzle);
     v = browser.window();
     QVERIFY(wait_thumbnails(v, 1));
     QCOMPARE(v->view().paths(), std::vector<std::string>{odd});

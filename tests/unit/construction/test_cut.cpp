@@ -152,10 +152,10 @@ struct Phase {
     CutDesk desk{Rect{0, 0, 800, 600}, Point{0, 0}, 1600, 1200};
     std::unique_ptr<PuzzleCore> pz;
     Phase(int pic_w, int pic_h, int wn, int hn, uint32_t seed, int hanten, int kaiten, int seiretu) {
-        s.hanten = hanten;
-        s.kaiten = kaiten;
-        s.seiretu = seiretu;
-        s.kage = 0;
+        s.flip = hanten;
+        s.rotation = kaiten;
+        s.sort_rows = seiretu;
+        s.bevel = 0;
         pz = make_puzzle(pic_w, pic_h, wn, hn, s, seed, rng);
     }
 };
@@ -202,24 +202,24 @@ TEST(Cut, CollisionWalksToTheNextFreeCellAndWraps) {
 // Numbers per piece: cell (scatter only), flip (hanten), angle (kaiten not FALSE), five for
 // the scatter; the flip is the parity of its number and the angle its number mod 2 pi.
 TEST(Cut, DrawsItsNumbersInOrder) {
-    const struct { int hanten, kaiten, seiretu; uint64_t per_piece; } modes[] = {
+    const struct { int flip, rotation, sort_rows; uint64_t per_piece; } modes[] = {
         {1, 234, 0, 8}, {1, 236, 0, 8}, {0, 236, 0, 7}, {1, 235, 0, 7}, {0, 235, 0, 6},
         {1, 236, 1, 2}, {0, 235, 1, 0},
     };
     for (auto m : modes) {
-        Phase ph(400, 300, 5, 4, 77, m.hanten, m.kaiten, m.seiretu);
+        Phase ph(400, 300, 5, 4, 77, m.flip, m.rotation, m.sort_rows);
         Rng replay = ph.rng;
         for (int i = 0; i < 20; ++i) {
             const uint64_t before = ph.rng.draws();
             const int a = cut(*ph.pz, ph.s, ph.rng, ph.arr, ph.desk);
             ASSERT_EQ(ph.rng.draws() - before, m.per_piece);
             const Piece& p = *ph.pz->pg[a].p;
-            if (!m.seiretu) replay.next();  // the cell
-            const int flip = m.hanten ? (replay.next() % 2 == 0 ? 1 : 0) : 0;
+            if (!m.sort_rows) replay.next();  // the cell
+            const int flip = m.flip ? (replay.next() % 2 == 0 ? 1 : 0) : 0;
             EXPECT_EQ(p.rev_flg, flip);
-            const double ang = m.kaiten != 235 ? std::fmod(double(replay.next()), kTwoPi) : 0.0;
+            const double ang = m.rotation != 235 ? std::fmod(double(replay.next()), kTwoPi) : 0.0;
             EXPECT_EQ(p.ang, ang);
-            if (!m.seiretu) {
+            if (!m.sort_rows) {
                 Rng copy = replay;
                 const Point at = scatter_position(copy, ph.desk.client, ph.desk.view);
                 for (int k = 0; k < 5; ++k) replay.next();

@@ -323,7 +323,7 @@ TEST(PieceKage, LightEdgeUpperLeftDarkEdgeLowerRightWrappingAtRowEnds) {
         p.height = 5;
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 6; ++x) p.rot->row(y)[x] = c.before[y][x] == '#' ? 0x336699 : kWhite;
-        p.kage();
+        p.draw_bevel();
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 6; ++x) {
                 const char e = c.after[y][x];
@@ -370,7 +370,7 @@ TEST(PieceKage, MatchesTheFlatDefinitionOnSpeckledShapes) {
             // The background sample pixel is background in half of the rounds.
             if (round % 2) p.rot->row(h - 2)[1] = kWhite;
             const std::vector<uint32_t> want = reference_kage(*p.rot);
-            p.kage();
+            p.draw_bevel();
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) ASSERT_EQ(px(*p.rot, x, y), want[size_t(y) * w + x]) << x << "," << y;
         }
@@ -398,7 +398,7 @@ TEST(PieceKage, WithoutRotIsAFatalError) {
     app_trace().set_file_name(trace_file);
     glapi_set_exit(throw_exit);
     Piece p;
-    EXPECT_THROW(p.kage(), std::runtime_error);
+    EXPECT_THROW(p.draw_bevel(), std::runtime_error);
     glapi_set_exit(nullptr);
     app_trace().set_enabled(false);
     FILE* f = std::fopen(trace_file.c_str(), "r");

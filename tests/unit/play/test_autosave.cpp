@@ -20,7 +20,7 @@ class Autosave : public SaveGame {
 protected:
     void SetUp() override {
         SaveGame::SetUp();
-        s_.dtsave = 1;
+        s_.autosave = 1;
     }
     void TearDown() override {
         g_.autosave.writer.flush();
@@ -157,10 +157,10 @@ TEST_F(Autosave, AGameThePlayerKeptIsNeverOverwritten) {
     EXPECT_EQ(read_all(file_), kept);
 
     // The next run, with saving switched off at its start so the game is not offered.
-    s_.dtsave = 0;
+    s_.autosave = 0;
     Game& g = fresh_game();
     board_create(g, 1600, 1200);
-    s_.dtsave = 1;
+    s_.autosave = 1;
     ASSERT_TRUE(start_new_puzzle(g, path_, false));
     win2_.run_posted(g);
     ASSERT_TRUE(g.in_play());
@@ -222,7 +222,7 @@ TEST_F(Autosave, AFailedAutosaveIsToldOnceAndNeverDuringADrag) {
 }
 
 TEST_F(Autosave, NothingIsWrittenWithSavingSwitchedOff) {
-    s_.dtsave = 0;
+    s_.autosave = 0;
     play_new();
     join_two(1, 0);
     note_change(g_);

@@ -17,7 +17,7 @@ class BackgroundColour : public desk_test::DeskGame {
 protected:
     void SetUp() override {
         DeskGame::SetUp();
-        s_.ddraw = 0;  // pieces are composed in the desk image
+        s_.use_presenter = 0;  // pieces are composed in the desk image
         win_.client = Rect{0, 0, 320, 240};
         g_.desk.client = win_.client;
         init_window(g_, 320, 240);

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::array<double, 6> kDefaultFade = Settings{}.back_gazou_v;
+const std::array<double, 6> kDefaultFade = Settings{}.picture_fade;
 
 TEST(BackdropColour, PureRedSplitsIntoLightnessHueAndChroma) {
     const Yhc v = rgb_to_yhc(rgb(255, 0, 0));

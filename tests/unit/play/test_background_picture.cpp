@@ -40,7 +40,7 @@ class Background : public desk_test::DeskGame {
 protected:
     void SetUp() override {
         DeskGame::SetUp();
-        s_.ddraw = 0;  // pieces are composed in the desk image
+        s_.use_presenter = 0;  // pieces are composed in the desk image
         previous_ = set_host(&host_);
     }
     void TearDown() override {
@@ -69,7 +69,7 @@ protected:
 TEST_F(Background, TilesFollowTheViewAndDragOffsets) {
     make_desk(320, 240, 320, 240);
     s_.back_img = picture(64, 48, "tile.bmp");
-    s_.back_type = BACK_IMG_REN;
+    s_.back_type = BACK_TILED;
     struct Case { Point view, drag; int px, py; };
     const Case cases[] = {
         {{-10, 70}, {0, 0}, 54, 22},     // -10 mod 64 -> 54; 70 mod 48 -> 22
@@ -88,7 +88,7 @@ TEST_F(Background, TilesFollowTheViewAndDragOffsets) {
         EXPECT_TRUE(all) << "view " << c.view.x << "," << c.view.y << " drag " << c.drag.x << "," << c.drag.y;
         EXPECT_EQ(pixels(*g_.desk.shown()), pixels(*g_.desk.back));
     }
-    EXPECT_EQ(s_.back_type, BACK_IMG_REN);
+    EXPECT_EQ(s_.back_type, BACK_TILED);
     EXPECT_TRUE(host_.texts.empty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(Background, SquareTilePhaseFromTheExample) {
     // A 64 x 64 picture with view offset (-10, 70): the tiling starts at picture point (54, 6).
     make_desk(200, 130, 200, 130);
     s_.back_img = picture(64, 64, "tile.bmp");
-    s_.back_type = BACK_IMG_REN;
+    s_.back_type = BACK_TILED;
     g_.desk.view = Point{-10, 70};
     EXPECT_EQ(backimg(g_, false), 1);
     EXPECT_EQ(back_at(0, 0), pic_pixel(54, 6));
@@ -109,7 +109,7 @@ TEST_F(Background, SquareTilePhaseFromTheExample) {
 TEST_F(Background, TileLargerThanTheDesk) {
     make_desk(50, 40, 50, 40);
     s_.back_img = picture(64, 48, "tile.bmp");
-    s_.back_type = BACK_IMG_REN;
+    s_.back_type = BACK_TILED;
     g_.desk.view = Point{30, 20};
     backimg(g_, false);
     EXPECT_EQ(back_at(0, 0), pic_pixel(30, 20));
@@ -120,7 +120,7 @@ TEST_F(Background, TileLargerThanTheDesk) {
 
 TEST_F(Background, CentredPictureSitsInTheMiddleOfTheBoardPlusTheView) {
     make_desk(1024, 768, 800, 600);
-    s_.back_type = BACK_IMG_CEN;
+    s_.back_type = BACK_CENTRED;
     s_.back_color = rgb(7, 8, 9);
     struct Case { int pw, ph, cw, ch; Point view; int x, y; };
     const Case cases[] = {
@@ -151,7 +151,7 @@ TEST_F(Background, PictureNameIsNotChangedByLoading) {
     make_desk(100, 100, 100, 100);
     s_.back_img = picture(10, 10, "lower.bmp");
     const std::string before = s_.back_img;
-    s_.back_type = BACK_IMG_REN;
+    s_.back_type = BACK_TILED;
     backimg(g_, false);
     EXPECT_EQ(s_.back_img, before);
     EXPECT_EQ(back_at(0, 0), pic_pixel(0, 0));
@@ -166,7 +166,7 @@ TEST_F(Background, UnreadablePictureFallsBackToTheColour) {
     for (const std::string& name : {dir_ + "/missing.bmp", damaged, dir_ + "/text.txt"}) {
         host_.texts.clear();
         host_.captions.clear();
-        s_.back_type = BACK_IMG_CEN;
+        s_.back_type = BACK_CENTRED;
         s_.back_img = name;
         win_.repaints = 0;
         EXPECT_EQ(backimg(g_, true), 1);
@@ -174,7 +174,7 @@ TEST_F(Background, UnreadablePictureFallsBackToTheColour) {
         ASSERT_FALSE(host_.texts.empty()) << name;
         EXPECT_EQ(host_.texts.back(), "背景画像が読み込めません。\n単一色の背景にします。");
         EXPECT_EQ(host_.captions.back(), "pelto 通知");
-        EXPECT_EQ(s_.back_type, BACK_RGB);
+        EXPECT_EQ(s_.back_type, BACK_COLOUR);
         EXPECT_EQ(pixels(*g_.desk.back), std::vector<uint32_t>(160u * 120u, back_colour_pixel()));
         // The game goes on: the pieces are drawn over the colour and the board repainted.
         EXPECT_NE(pixels(*g_.desk.image), pixels(*g_.desk.back));
@@ -186,7 +186,7 @@ TEST_F(Background, UnreadablePictureFallsBackToTheColour) {
 // file stays the same, and reads the file again once it changed or went away.
 TEST_F(Background, PictureFileIsReadAgainOnlyWhenItChanged) {
     make_desk(40, 40, 40, 40);
-    s_.back_type = BACK_IMG_REN;
+    s_.back_type = BACK_TILED;
     s_.back_img = picture(10, 10, "tile.bmp");
     backimg(g_, false);
     ASSERT_EQ(back_at(3, 4), pic_pixel(3, 4));
@@ -213,7 +213,7 @@ TEST_F(Background, PictureFileIsReadAgainOnlyWhenItChanged) {
     std::filesystem::remove(s_.back_img);
     host_.texts.clear();
     backimg(g_, false);
-    EXPECT_EQ(s_.back_type, BACK_RGB);
+    EXPECT_EQ(s_.back_type, BACK_COLOUR);
     ASSERT_FALSE(host_.texts.empty());
     EXPECT_EQ(host_.texts.back(), "背景画像が読み込めません。\n単一色の背景にします。");
     EXPECT_EQ(back_at(3, 4), back_colour_pixel());
@@ -270,7 +270,7 @@ protected:
         make_desk(400, 300, 320, 240);
         new_puzzle(200, 150);
         cut_all();
-        s_.back_gazou = 1;
+        s_.show_picture = 1;
     }
     // The puzzle picture faded with the back_gazou numbers, top row first.
     std::vector<uint32_t> faded() const {
@@ -278,7 +278,7 @@ protected:
         std::vector<uint32_t> v;
         for (int y = 0; y < pic.height(); ++y)
             for (int x = 0; x < pic.width(); ++x)
-                v.push_back(colorref_to_pixel(fade_colour(pixel_to_colorref(pic.row(y)[x]), s_.back_gazou_v)));
+                v.push_back(colorref_to_pixel(fade_colour(pixel_to_colorref(pic.row(y)[x]), s_.picture_fade)));
         return v;
     }
     // The w x h block of the background at (x0, y0), top row first.
@@ -312,7 +312,7 @@ TEST_F(Backdrop, FadedPictureCentredAgainstTheView) {
 }
 
 TEST_F(Backdrop, DrawnOverPictureBackgroundsToo) {
-    s_.back_type = BACK_IMG_REN;
+    s_.back_type = BACK_TILED;
     s_.back_img = picture(64, 48, "tile.bmp");
     render_background(g_, false);
     EXPECT_EQ(block(60, 45, 200, 150), faded());
@@ -321,10 +321,10 @@ TEST_F(Backdrop, DrawnOverPictureBackgroundsToo) {
 }
 
 TEST_F(Backdrop, NotShownOrNoPictureLeavesTheBackgroundPlain) {
-    s_.back_gazou = 0;
+    s_.show_picture = 0;
     backrgb(g_, false, false);
     EXPECT_EQ(pixels(*g_.desk.back), std::vector<uint32_t>(400u * 300u, back_colour_pixel()));
-    s_.back_gazou = 1;
+    s_.show_picture = 1;
     g_.jig.reset();
     backrgb(g_, false, false);
     EXPECT_EQ(pixels(*g_.desk.back), std::vector<uint32_t>(400u * 300u, back_colour_pixel()));
@@ -333,7 +333,7 @@ TEST_F(Backdrop, NotShownOrNoPictureLeavesTheBackgroundPlain) {
 TEST_F(Backdrop, CutLinesInTheLineColour) {
     backrgb(g_, false, false);
     const std::vector<uint32_t> plain = block(60, 45, 200, 150);
-    s_.back_gazou_line = 1;
+    s_.show_picture_lines = 1;
     for (COLORREF colour : {rgb(255, 0, 0), rgb(0, 0, 0)}) {
         g_.line_colour = colour;
         backrgb(g_, false, false);
@@ -371,7 +371,7 @@ TEST_F(Backdrop, LineColourKeysRedrawOnlyWhenLinesAreShown) {
     EXPECT_EQ(win_.repaints + win_.invalidates, 0);
 
     // Shown with lines: each key draws the lines anew and the board is redrawn.
-    s_.back_gazou_line = 1;
+    s_.show_picture_lines = 1;
     for (const Case& k : keys) {
         EXPECT_TRUE(line_colour_key(g_, k.key));
         EXPECT_EQ(back_at(60 + 100, 45), colorref_to_pixel(k.colour)) << k.key;
@@ -385,7 +385,7 @@ TEST_F(Backdrop, LineColourKeysRedrawOnlyWhenLinesAreShown) {
 }
 
 TEST_F(Backdrop, ReRenderDrawsThePiecesOverTheNewBackground) {
-    s_.back_type = BACK_IMG_CEN;
+    s_.back_type = BACK_CENTRED;
     s_.back_img = picture(50, 50, "centre.bmp");
     rerender_background(g_);
     EXPECT_EQ(win_.repaints, 1);

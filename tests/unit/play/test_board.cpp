@@ -47,12 +47,12 @@ protected:
         ASSERT_TRUE(bmpsave(picture_, pic, 0, 0, 0, 0));
         s_.piece_num = 20;
         s_.stretch_size = 0;
-        s_.view_collect = 0;
+        s_.collect_pictures = 0;
         s_.desk_w = 1600;
         s_.desk_h = 1200;
         s_.back_type = 243;
-        s_.ddraw = 0;  // these tests look at the desk image; the presenter has its own tests
-        s_.dtsave = 0;  // no autosave: the saved game has tests of its own
+        s_.use_presenter = 0;  // these tests look at the desk image; the presenter has its own tests
+        s_.autosave = 0;  // no autosave: the saved game has tests of its own
         prev_ = set_host(&host_);
     }
     void TearDown() override {
@@ -63,7 +63,7 @@ protected:
 
     // Builds the game with the picture and runs every cutting step.
     Game& start(int kaiten = 236) {
-        s_.kaiten = kaiten;
+        s_.rotation = kaiten;
         path_ = picture_;
         g_ = std::make_unique<Game>(s_, path_);
         g_->seed = 7;
@@ -120,7 +120,7 @@ TEST_F(BoardTest, ShortClicksTurnOrFlipAndPutDown) {
         Point move;     // pointer motion during the hold
         bool both;
         bool right;
-        int kaiten, hanten;
+        int rotation, flip;
         int turn;       // expected quarter turn: +1, -1 or 0
         bool flipped;
     } cases[] = {
@@ -139,8 +139,8 @@ TEST_F(BoardTest, ShortClicksTurnOrFlipAndPutDown) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        s_.hanten = c.hanten;
-        Game& g = start(c.kaiten);
+        s_.flip = c.flip;
+        Game& g = start(c.rotation);
         int i = lonely_piece();
         ASSERT_GE(i, 0);
         Point p = centre_of(i);
@@ -227,15 +227,15 @@ TEST_F(BoardTest, BandMarksPiecesAndMovesThemTogether) {
     Point from{3, 3};
     board_button_down(g, Button::left, ev(from, 0, MK_LBUTTON));
     if (j.holding) GTEST_SKIP() << "a piece lies in the corner";
-    EXPECT_EQ(g.board.pointer_state, 1);
+    EXPECT_EQ(g.board.pointer_state, PointerMode::band);
     board_mouse_move(g, ev(Point{797, 597}, 10, MK_LBUTTON));
     board_button_up(g, Button::left, ev(Point{797, 597}, 20, 0));
-    EXPECT_EQ(g.board.pointer_state, 2);
+    EXPECT_EQ(g.board.pointer_state, PointerMode::band_done);
     std::vector<Point> before;
     for (int i = 0; i < j.pmax; ++i) before.push_back(j.pg[size_t(i)].p->cen);
     // Press inside: marks the pieces whose centres lie inside; move them by (10, 7).
     board_button_down(g, Button::left, ev(Point{400, 300}, 30, MK_LBUTTON));
-    EXPECT_EQ(g.board.pointer_state, 3);
+    EXPECT_EQ(g.board.pointer_state, PointerMode::marked_move);
     EXPECT_EQ(j.holding, 0);
     board_mouse_move(g, ev(Point{410, 307}, 40, MK_LBUTTON));
     int moved = 0;
@@ -250,7 +250,7 @@ TEST_F(BoardTest, BandMarksPiecesAndMovesThemTogether) {
     }
     EXPECT_GT(moved, 0);
     board_button_up(g, Button::left, ev(Point{410, 307}, 50, 0));
-    EXPECT_EQ(g.board.pointer_state, 0);
+    EXPECT_EQ(g.board.pointer_state, PointerMode::idle);
 }
 
 TEST_F(BoardTest, CtrlSweepMovesNearbyPiecesByCompoundingFactors) {
@@ -344,7 +344,7 @@ TEST_F(BoardTest, DroppedFilesNeedAnExactPictureEnding) {
 // still opens (a saved game naming it can be resumed).
 TEST_F(BoardTest, DroppedPicturesAreCollectedIntoThePictureFolder) {
     Game& g = start();
-    s_.view_collect = 1;
+    s_.collect_pictures = 1;
     fs::create_directory(dir_ + "/pictures");
     fs::create_directory(dir_ + "/elsewhere");
     fs::copy_file(picture_, dir_ + "/elsewhere/pic.bmp");
@@ -367,7 +367,7 @@ TEST_F(BoardTest, DroppedPicturesAreCollectedIntoThePictureFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " " + c.dropped);
-        s_.view_dir = c.folder;
+        s_.picture_dir = c.folder;
         board_drop_file(g, c.dropped);
         EXPECT_EQ(g.picture_path, c.expected);
         ASSERT_TRUE(g.jig);
@@ -395,7 +395,7 @@ TEST_F(BoardTest, PointerStateMachineFollowsEveryTransition) {
     };
     auto release = [&](Button b, Point p) { board_button_up(g, b, ev(p, 1000, 0)); };
     auto make_band = [&] {  // leaves state 2 with the band (band_a, band_b)
-        g.board.pointer_state = 0;
+        g.board.pointer_state = PointerMode::idle;
         press(Button::left, band_a);
         board_mouse_move(g, ev(band_b, 10, MK_LBUTTON));
         release(Button::left, band_b);
@@ -403,22 +403,22 @@ TEST_F(BoardTest, PointerStateMachineFollowsEveryTransition) {
     struct Row {
         const char* name;
         std::function<void()> setup, event;
-        int expected_state;
+        PointerMode expected_state;
         int holding;
     } rows[] = {
-        {"0: press on a piece picks it up", [&] { g.board.pointer_state = 0; }, [&] { press(Button::left, on_piece); }, 0, 1},
-        {"0: left press on no piece starts a band", [&] { g.board.pointer_state = 0; }, [&] { press(Button::left, empty); }, 1, 0},
-        {"0: right press on no piece starts a band", [&] { g.board.pointer_state = 0; }, [&] { press(Button::right, empty); }, 1, 0},
-        {"1: left move keeps dragging the band", [&] { g.board.pointer_state = 0; press(Button::left, band_a); },
-         [&] { board_mouse_move(g, ev(band_b, 10, MK_LBUTTON)); }, 1, 0},
-        {"1: last release finishes the band", [&] { g.board.pointer_state = 0; press(Button::left, band_a); },
-         [&] { release(Button::left, band_b); }, 2, 0},
-        {"2: press outside the band acts as from 0", make_band, [&] { press(Button::left, on_piece); }, 0, 1},
-        {"2: left press inside marks the band's pieces", make_band, [&] { press(Button::left, inside); }, 3, 0},
-        {"2: right press inside starts a new band", make_band, [&] { press(Button::right, inside); }, 1, 0},
+        {"0: press on a piece picks it up", [&] { g.board.pointer_state = PointerMode::idle; }, [&] { press(Button::left, on_piece); }, PointerMode::idle, 1},
+        {"0: left press on no piece starts a band", [&] { g.board.pointer_state = PointerMode::idle; }, [&] { press(Button::left, empty); }, PointerMode::band, 0},
+        {"0: right press on no piece starts a band", [&] { g.board.pointer_state = PointerMode::idle; }, [&] { press(Button::right, empty); }, PointerMode::band, 0},
+        {"1: left move keeps dragging the band", [&] { g.board.pointer_state = PointerMode::idle; press(Button::left, band_a); },
+         [&] { board_mouse_move(g, ev(band_b, 10, MK_LBUTTON)); }, PointerMode::band, 0},
+        {"1: last release finishes the band", [&] { g.board.pointer_state = PointerMode::idle; press(Button::left, band_a); },
+         [&] { release(Button::left, band_b); }, PointerMode::band_done, 0},
+        {"2: press outside the band acts as from 0", make_band, [&] { press(Button::left, on_piece); }, PointerMode::idle, 1},
+        {"2: left press inside marks the band's pieces", make_band, [&] { press(Button::left, inside); }, PointerMode::marked_move, 0},
+        {"2: right press inside starts a new band", make_band, [&] { press(Button::right, inside); }, PointerMode::band, 0},
         {"3: left move keeps moving", [&] { make_band(); press(Button::left, inside); },
-         [&] { board_mouse_move(g, ev(Point{inside.x + 5, inside.y}, 20, MK_LBUTTON)); }, 3, 0},
-        {"2: last release ends at 0", [&] { make_band(); press(Button::left, inside); }, [&] { release(Button::left, inside); }, 0, 0},
+         [&] { board_mouse_move(g, ev(Point{inside.x + 5, inside.y}, 20, MK_LBUTTON)); }, PointerMode::marked_move, 0},
+        {"2: last release ends at 0", [&] { make_band(); press(Button::left, inside); }, [&] { release(Button::left, inside); }, PointerMode::idle, 0},
     };
     for (auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -428,7 +428,7 @@ TEST_F(BoardTest, PointerStateMachineFollowsEveryTransition) {
         EXPECT_EQ(g.jig->holding, r.holding);
         // Back to idle: release whatever is held.
         if (g.board.button_state) release(Button::left, g.board.last);
-        g.board.pointer_state = 0;
+        g.board.pointer_state = PointerMode::idle;
     }
     // The band in state 1 keeps the corners as the pointer gave them.
     press(Button::left, band_b);
@@ -480,10 +480,10 @@ TEST_F(BoardTest, EveryChangeAfterASaveClearsTheSavedFlag) {
          }},
         {"band move", [this](Game& g, Point p) {
              // A finished band around the piece; a press inside it moves the marked pieces.
-             g.board.pointer_state = 2;
+             g.board.pointer_state = PointerMode::band_done;
              g.board.band = Rect{p.x - 15, p.y - 15, p.x + 15, p.y + 15};
              board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
-             ASSERT_EQ(g.board.pointer_state, 3);
+             ASSERT_EQ(g.board.pointer_state, PointerMode::marked_move);
              board_mouse_move(g, ev(Point{p.x, p.y + 30}, 400, MK_LBUTTON));
              board_button_up(g, Button::left, ev(Point{p.x, p.y + 30}, 800, 0));
          }},
@@ -500,7 +500,7 @@ TEST_F(BoardTest, EveryChangeAfterASaveClearsTheSavedFlag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s_.hanten = 1;
+        s_.flip = 1;
         Game& g = start(236);
         const int i = lonely_piece();
         ASSERT_GE(i, 0);
@@ -516,7 +516,7 @@ TEST_F(BoardTest, TraceNamesCuttingStepsTurnsAndFlips) {
     app_trace().set_file_name(file);
     app_trace().set_enabled(true);
     app_trace().open("w");
-    s_.hanten = 1;
+    s_.flip = 1;
     Game& g = start(236);
     const int i = lonely_piece();
     ASSERT_GE(i, 0);

@@ -203,7 +203,7 @@ class DeskPieces : public DeskGame {
 protected:
     void SetUp() override {
         DeskGame::SetUp();
-        s_.kaiten = 234;  // free angles: pieces have white corners
+        s_.rotation = 234;  // free angles: pieces have white corners
         win_.client = Rect{0, 0, 400, 300};
         g_.desk.client = win_.client;
         init_window(g_, 400, 300);

@@ -24,11 +24,11 @@ protected:
         std::filesystem::create_directories(dir_);
         s_.stretch_size = 0;
         s_.piece_num = 20;
-        s_.kage = 1;
+        s_.bevel = 1;
         s_.back_type = 243;
         s_.back_color = rgb(40, 90, 160);
-        s_.ddraw = 0;  // these tests look at the desk image; the presenter has its own tests
-        s_.dtsave = 0;  // no autosave: the saved game has tests of its own
+        s_.use_presenter = 0;  // these tests look at the desk image; the presenter has its own tests
+        s_.autosave = 0;  // no autosave: the saved game has tests of its own
         line_const_init(g_.lines, s_);
         g_.win = &win_;
         g_.desk.client = win_.client;
@@ -53,7 +53,7 @@ protected:
         g_.jig = std::make_unique<Jig>(g_.jig_context(), p, 4321u);
         ASSERT_GT(g_.jig->pmax, 0);
         // A puzzle drawn into the desk image starts on the background, as in the game.
-        if (!g_.jig->dd) refresh_image(g_.desk);
+        if (!renderer(g_).piece_slots()) refresh_image(g_.desk);
     }
     void cut_all() {
         while (g_.jig->cutting()) ASSERT_GE(g_.jig->cut_next().index, 0);

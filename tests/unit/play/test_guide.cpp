@@ -154,7 +154,7 @@ TEST_F(GuideTest, GuideTakesThePicturePuzzleRead) {
         SCOPED_TRACE(c.name);
         s_.piece_num = 4;
         s_.stretch_size = c.stretch_size;
-        s_.image = c.image;
+        s_.guide_window = c.image;
         picture_path_ = file;
         std::string p = file;
         g_.jig = std::make_unique<Jig>(g_.jig_context(), p, 4321u);
@@ -422,8 +422,8 @@ TEST_F(GuideTest, BoardOpensClosesAndRepaintsTheGuideWindow) {
     FakeGuideWindow guide;
     g_.guide = &guide;
     s_.piece_num = 12;
-    s_.view_collect = 0;
-    s_.kaiten = 236;
+    s_.collect_pictures = 0;
+    s_.rotation = 236;
     picture_path_ = picture(400, 300);
     auto run_posted = [&] {
         win_.run_posted(g_);
@@ -435,7 +435,7 @@ TEST_F(GuideTest, BoardOpensClosesAndRepaintsTheGuideWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
         guide = FakeGuideWindow{};
-        s_.image = c.image;
+        s_.guide_window = c.image;
         ASSERT_TRUE(start_new_puzzle(g_, g_.picture_path, false));
         EXPECT_EQ(guide.opens, 0);  // not while cutting
         run_posted();

@@ -74,7 +74,7 @@ protected:
         std::filesystem::create_directories(dir_);
         s_.stretch_size = 0;
         s_.piece_num = 20;
-        s_.kage = 0;
+        s_.bevel = 0;
         line_const_init(lines_, s_);
         desk_.client = Rect{0, 0, 800, 600};
         desk_.desk_w = 1600;
@@ -201,7 +201,7 @@ TEST_F(JigTest, CuttingStepsCutEveryCellOnce) {
 // Two puzzles side by side with the same seed are cut identically, step by step: nothing of a
 // puzzle lives outside it.
 TEST_F(JigTest, SameSeedSameCutEvenSideBySide) {
-    s_.kage = 1;
+    s_.bevel = 1;
     const std::string pic = picture(300, 200);
     CutDesk desk2 = desk_;
     SessionState session2;
@@ -227,10 +227,10 @@ TEST_F(JigTest, SameSeedSameCutEvenSideBySide) {
 // picture again: every pixel comes from exactly one piece with its colour, except the pixels of
 // the cut lines, which belong to no piece.
 TEST_F(JigTest, PiecesReassembleIntoThePicture) {
-    s_.seiretu = 1;
-    s_.kaiten = 235;
-    s_.hanten = 0;
-    s_.kage = 0;
+    s_.sort_rows = 1;
+    s_.rotation = 235;
+    s_.flip = 0;
+    s_.bevel = 0;
     s_.piece_num = 12;
     auto j = make(picture(241, 183));
     ASSERT_EQ(j->pmax, 12);
@@ -279,7 +279,7 @@ TEST_F(JigTest, PiecesReassembleIntoThePicture) {
 
 TEST_F(JigTest, SpaceKeyTourVisitsPiecesOutOfView) {
     s_.piece_num = 4;
-    s_.kaiten = 235;  // upright pieces of 40 x 40
+    s_.rotation = 235;  // upright pieces of 40 x 40
     auto j = make(picture(40, 40));
     ASSERT_EQ(j->pmax, 4);
     cut_all(*j);

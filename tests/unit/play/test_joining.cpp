@@ -178,8 +178,8 @@ class FullGame : public PlayGame, public testing::WithParamInterface<bool> {};
 
 TEST_P(FullGame, EveryPieceJoinsUntilOnePieceHoldsThePicture) {
     const bool face_down = GetParam();
-    s_.kaiten = 234;  // random start angles
-    s_.hanten = 1;    // random flips
+    s_.rotation = 234;  // random start angles
+    s_.flip = 1;    // random flips
     start(240, 180, 12, 4242);
     ASSERT_EQ(jig().w_num, 4);
     ASSERT_EQ(jig().h_num, 3);

@@ -33,15 +33,15 @@ protected:
                testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir_);
         s_.stretch_size = 0;
-        s_.kage = 0;
+        s_.bevel = 0;
         s_.back_type = 243;  // a single colour: no background picture file needed
         s_.back_color = 0x00406080;
         s_.desk_w = 1600;
         s_.desk_h = 1200;
         // Pieces start face-up and unturned unless a test asks otherwise.
-        s_.kaiten = 235;
-        s_.hanten = 0;
-        s_.ddraw = 0;  // these tests look at the desk image; the presenter has its own tests
+        s_.rotation = 235;
+        s_.flip = 0;
+        s_.use_presenter = 0;  // these tests look at the desk image; the presenter has its own tests
         g_.win = &win_;
         // An autosave of a game that comes into play lands in this test's own folder.
         g_.savegame_file = dir_ + "/PELTODT.TXT";
@@ -91,7 +91,7 @@ protected:
     void place(int i, RefPoint q, double ang, Point off = {}) {
         Piece& p = *entry(i).p;
         p.ang = ang;
-        p.render(ang, s_.kage != 0);
+        p.render(ang, s_.bevel != 0);
         const Point v = rot_point(Point{entry(i).diff_x1, -entry(i).diff_y1}, std::fmod(ang, kTestTwoPi));
         p.set_cen(int32_t(q.x - v.x + off.x), int32_t(q.y + v.y + off.y));
     }
@@ -100,7 +100,7 @@ protected:
     void turn_over(int i) {
         entry(i).diff_x0 = jig().width - entry(i).diff_x0;
         entry(i).diff_x1 = entry(i).diff_x0;
-        entry(i).p->flip(s_.kage != 0);
+        entry(i).p->flip(s_.bevel != 0);
     }
 
     // The desk image drawn anew: background, then every piece not in a tray, in stacking order.

@@ -20,6 +20,7 @@
 #include "play/session.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
+#include "presentation/presenter_renderer.h"
 #include "base/host.h"
 
 namespace fs = std::filesystem;
@@ -61,17 +62,17 @@ struct Play {
     Play(const Files& f, int ddraw, int back_type, int kaiten = 236, int hanten = 1) {
         s.piece_num = 20;
         s.stretch_size = 0;
-        s.view_collect = 0;
-        s.dtsave = 0;
+        s.collect_pictures = 0;
+        s.autosave = 0;
         s.desk_w = 1600;
         s.desk_h = 1200;
-        s.kage = 1;
-        s.kaiten = kaiten;
-        s.hanten = hanten;
+        s.bevel = 1;
+        s.rotation = kaiten;
+        s.flip = hanten;
         s.back_type = back_type;
         s.back_img = f.tile;
         s.back_color = rgb(30, 60, 90);
-        s.ddraw = ddraw;
+        s.use_presenter = ddraw;
         path = f.picture;
         g = std::make_unique<Game>(s, path);
         g->seed = 11;
@@ -147,15 +148,15 @@ TEST_F(Presenter, PiecesLiveInTheirSlotsAndTheHitTestReadsThem) {
     Play p(files_, 1, 243);
     ASSERT_TRUE(p.g->in_play());
     Jig& j = p.jig();
-    ASSERT_NE(j.dd, nullptr);
-    EXPECT_EQ(j.dd->capacity(), 20);
-    EXPECT_EQ(j.dd->shared(), 20);
-    EXPECT_EQ(j.dd->back()->width(), 1600);  // the screen size given to the board
+    ASSERT_NE(presenter(*p.g), nullptr);
+    EXPECT_EQ(presenter(*p.g)->capacity(), 20);
+    EXPECT_EQ(presenter(*p.g)->shared(), 20);
+    EXPECT_EQ(presenter(*p.g)->back()->width(), 1600);  // the screen size given to the board
     for (int i = 0; i < j.pmax; ++i) {
         const PieceEntry& e = j.pg[size_t(i)];
         EXPECT_EQ(e.p->rot, nullptr) << i;  // dropped after the upload
-        EXPECT_EQ(j.dd->width(e.pno), e.p->width) << i;
-        EXPECT_EQ(j.dd->height(e.pno), e.p->height) << i;
+        EXPECT_EQ(presenter(*p.g)->width(e.pno), e.p->width) << i;
+        EXPECT_EQ(presenter(*p.g)->height(e.pno), e.p->height) << i;
     }
 
     // The same layout in desk-image mode gives a point on the top piece's picture; the slot
@@ -296,8 +297,8 @@ TEST_F(Presenter, AJoinFreesTheHeldSlotAndShowsTheMergedPiece) {
     }
     ASSERT_EQ(gdi.jig().pmax, 19);
     ASSERT_EQ(dd.jig().pmax, 19);
-    EXPECT_EQ(dd.jig().dd->image(1), nullptr);
-    EXPECT_NE(dd.jig().dd->image(0), nullptr);
+    EXPECT_EQ(presenter(*dd.g)->image(1), nullptr);
+    EXPECT_NE(presenter(*dd.g)->image(0), nullptr);
     EXPECT_EQ(differing(dd.visible(), gdi.visible()), 0u);
 }
 
@@ -334,7 +335,7 @@ TEST_F(Presenter, FullRedrawRendersTheBackgroundOnlyWhenSomethingItShowsChanged)
         {"desk dragged", [](Game& g) { g.desk.drag.y = 3; }},
         {"colour changed", [](Game& g) { g.settings.back_color = rgb(1, 2, 3); }},
         {"kind changed", [](Game& g) { g.settings.back_type = 243; }},
-        {"backdrop shown", [](Game& g) { g.settings.back_gazou = 1; }},
+        {"backdrop shown", [](Game& g) { g.settings.show_picture = 1; }},
         {"line colour", [](Game& g) { g.line_colour = rgb(0, 0, 255); }},
     };
     for (const Case& c : cases) {
@@ -345,7 +346,7 @@ TEST_F(Presenter, FullRedrawRendersTheBackgroundOnlyWhenSomethingItShowsChanged)
         EXPECT_NE(presenter(*p.g)->back()->row(590)[790], 0x00ABCDEFu);
     }
     // A single colour without the backdrop does not depend on the view.
-    p.g->settings.back_gazou = 0;
+    p.g->settings.show_picture = 0;
     jig_dd_disp(*p.g, nullptr);
     d.back->row(590)[790] = 0x00ABCDEFu;
     p.g->desk.view.y += 7;
@@ -383,8 +384,37 @@ TEST_F(Presenter, AResumedGameShowsTheSameInBothModes) {
 
 TEST_F(Presenter, DeskImageModeMakesNoPresenter) {
     Play p(files_, 0, 243);
-    EXPECT_EQ(p.jig().dd, nullptr);
+    EXPECT_EQ(presenter(*p.g), nullptr);
     for (int i = 0; i < p.jig().pmax; ++i) EXPECT_NE(p.jig().pg[size_t(i)].p->rot, nullptr);
+}
+
+// How a puzzle is drawn is fixed when it starts: a ddraw setting changed during play counts
+// from the next puzzle on.
+TEST_F(Presenter, TheDrawingModeIsChosenOnceForEachPuzzle) {
+    Play p(files_, 1, 243);
+    const Renderer* first = &renderer(*p.g);
+    ASSERT_NE(first->piece_slots(), nullptr);
+    p.s.use_presenter = 0;
+    EXPECT_EQ(&renderer(*p.g), first);
+    EXPECT_NE(presenter(*p.g), nullptr);
+
+    ASSERT_TRUE(start_new_puzzle(*p.g, p.path, false));
+    p.run_posted();
+    ASSERT_TRUE(p.g->in_play());
+    EXPECT_EQ(renderer(*p.g).piece_slots(), nullptr);
+    EXPECT_EQ(presenter(*p.g), nullptr);
+    for (int i = 0; i < p.jig().pmax; ++i) EXPECT_NE(p.jig().pg[size_t(i)].p->rot, nullptr) << i;
+}
+
+// The presenter has a slot for every cell, however few pieces are left when it is chosen: a
+// group keeps the number of one of its cells.
+TEST_F(Presenter, ThePresenterHasASlotForEveryCell) {
+    Play p(files_, 1, 243);
+    drop_renderer(*p.g);
+    p.jig().pmax = 1;
+    renderer(*p.g);
+    ASSERT_NE(presenter(*p.g), nullptr);
+    EXPECT_EQ(presenter(*p.g)->capacity(), 20);
 }
 
 TEST_F(Presenter, ScreenExportAndPieceExportRenderFromThePieces) {

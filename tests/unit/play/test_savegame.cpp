@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST_F(SaveGame, ResumeRebuildsTheSamePiecesPlacesAnglesFlipsViewAndClock) {
-    s_.ddraw = 0;  // the pictures stay with the pieces and the desk image shows them all
+    s_.use_presenter = 0;  // the pictures stay with the pieces and the desk image shows them all
     play_some();
     ASSERT_TRUE(save_dt(g_, file_));
 
@@ -83,7 +83,7 @@ TEST_F(SaveGame, ResumeRebuildsTheSamePiecesPlacesAnglesFlipsViewAndClock) {
 // A saved game from a larger desk (or a hand-edited one) may hold pieces beyond this desk: the
 // resume brings each centre onto the desk, where the player can pick the piece up again.
 TEST_F(SaveGame, AResumeKeepsEveryPieceOnTheDesk) {
-    s_.ddraw = 0;
+    s_.use_presenter = 0;
     play_some();
     struct Case { const char* name; int cell; Point saved, resumed; } cases[] = {
         {"beyond the right and bottom edges", 2, {2400, 1800}, {1599, 1199}},
@@ -399,7 +399,7 @@ TEST_F(SaveGame, NothingIsSavedWhileNoGameIsInPlay) {
 TEST_F(SaveGame, TheQuestionOnClosing) {
     struct Case {
         const char* name;
-        int dtsave, quick_exit, saved, complete, answer;
+        int autosave, quick_exit, saved, complete, answer;
         bool asked, closes, file_written;
     };
     const Case cases[] = {
@@ -416,7 +416,7 @@ TEST_F(SaveGame, TheQuestionOnClosing) {
         fs::remove(file_);
         start(400, 300, 20);
         if (c.complete) jig().pmax = 1;
-        s_.dtsave = c.dtsave;
+        s_.autosave = c.autosave;
         g_.keys.quick_exit = c.quick_exit;
         g_.session.saved = c.saved;
         host_.answer = c.answer;
@@ -445,7 +445,7 @@ TEST_F(SaveGame, TheStartUpOffer) {
     play_some();
     ASSERT_TRUE(save_dt(g_, file_));
     const std::string saved = read_all(file_);
-    struct Case { const char* name; int dtsave, answer; bool asked, posted; };
+    struct Case { const char* name; int autosave, answer; bool asked, posted; };
     const Case cases[] = {
         {"accepted", 1, IDYES, true, true},
         {"declined", 1, IDNO, true, false},
@@ -454,8 +454,8 @@ TEST_F(SaveGame, TheStartUpOffer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write_all(file_, saved);
-        s_.dtsave = c.dtsave;
-        s_.view_collect = 0;
+        s_.autosave = c.autosave;
+        s_.collect_pictures = 0;
         host_.answer = c.answer;
         host_.texts.clear();
         Game& g = fresh_game();

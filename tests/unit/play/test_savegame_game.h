@@ -58,7 +58,7 @@ protected:
     // A 5 x 4 game with two joins (one of three cells), flipped pieces, free angles, a scrolled
     // view and 1234 seconds on the clock.
     void play_some() {
-        s_.kaiten = 234;
+        s_.rotation = 234;
         start(400, 300, 20);
         ASSERT_EQ(jig().pmax, 20);
         // Cells 0, 1 and 5 become one piece, cells 18 and 19 another.

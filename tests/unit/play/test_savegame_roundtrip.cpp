@@ -26,8 +26,8 @@ Piece& hold(Game& g, int pno) {
 }
 
 TEST_F(SaveGame, AQuarterTurnAfterAResumeTurnsAsBeforeSaving) {
-    s_.kaiten = 236;
-    s_.hanten = 1;
+    s_.rotation = 236;
+    s_.flip = 1;
     start(400, 300, 20);
     // Each piece lies at a whole quarter turn, as turns and flips leave it; a flip of a piece at
     // angle a leaves it at 2 pi - a.

@@ -98,8 +98,8 @@ protected:
 
 TEST_F(SoundGame, TurnAndFlipSoundBeforeTheyHappen) {
     start_sounding(240, 180, 4);
-    s_.kaiten = KAITEN_QUARTER;
-    s_.hanten = 1;
+    s_.rotation = ROTATION_QUARTER;
+    s_.flip = 1;
     pick(0);
     Piece& p = *entry(held_index()).p;
     rec_.probe = [&] { return std::to_string(int(std::lround(p.ang * 180 / 3.14159265358979))) + "/" + std::to_string(p.rev_flg); };
@@ -112,8 +112,8 @@ TEST_F(SoundGame, TurnAndFlipSoundBeforeTheyHappen) {
 
     // Turns and flips that the settings forbid make no sound.
     rec_.calls.clear();
-    s_.kaiten = KAITEN_NONE;
-    s_.hanten = 0;
+    s_.rotation = ROTATION_NONE;
+    s_.flip = 0;
     kaiten(g_, +1, {});
     kaiten(g_, -1, {});
     hanten(g_, {});
@@ -194,8 +194,8 @@ TEST_F(SoundGame, CuttingSoundsWaitThenEachStepThenPlayBegins) {
 TEST_F(SoundGame, BoardCreationAndCloseSoundStartAndEnd) {
     start_sounding(240, 180, 4);
     Settings s = s_;
-    s.dtsave = 0;
-    s.view_open = 0;
+    s.autosave = 0;
+    s.open_browser = 0;
     std::string no_picture;
     Game g(s, no_picture);
     g.win = &win_;

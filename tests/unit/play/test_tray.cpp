@@ -210,7 +210,7 @@ protected:
 };
 
 TEST_F(TrayGame, ASingleCellPieceDroppedOverATrayGoesIntoIt) {
-    s_.ddraw = 1;
+    s_.use_presenter = 1;
     start(400, 300, 20);
     const int i = index_of_cell(4);
     const int32_t pno = jig().pg[size_t(i)].pno;
@@ -233,7 +233,7 @@ TEST_F(TrayGame, ASingleCellPieceDroppedOverATrayGoesIntoIt) {
 }
 
 TEST_F(TrayGame, APieceOfSeveralCellsOrNoTrayUnderThePointStaysOnTheDesk) {
-    s_.ddraw = 1;
+    s_.use_presenter = 1;
     play_some();  // cells 0, 1 and 5 are one piece
     pick(index_of_cell(0));
     trays_.under = 0;
@@ -247,7 +247,7 @@ TEST_F(TrayGame, APieceOfSeveralCellsOrNoTrayUnderThePointStaysOnTheDesk) {
 }
 
 TEST_F(TrayGame, ASaveWithPiecesInTraysLosesNone) {
-    s_.ddraw = 1;
+    s_.use_presenter = 1;
     play_some();
     const int pmax = jig().pmax;
     for (int cell : {4, 9, 12}) {
@@ -279,7 +279,7 @@ TEST_F(TrayGame, ASaveWithPiecesInTraysLosesNone) {
 }
 
 TEST_F(TrayGame, TheTraysCloseWithTheirPuzzle) {
-    s_.ddraw = 1;
+    s_.use_presenter = 1;
     start(400, 300, 20);
     destroy_puzzle(g_);
     EXPECT_EQ(trays_.closed, 1);

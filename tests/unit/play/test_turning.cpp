@@ -45,7 +45,7 @@ protected:
 
 TEST_F(Turning, ClickTurnsByQuarterTurnsUnlessRotationIsOff) {
     struct Case {
-        int kaiten;
+        int rotation;
         int dir;
         bool turns;
         double want_degrees;
@@ -54,9 +54,9 @@ TEST_F(Turning, ClickTurnsByQuarterTurnsUnlessRotationIsOff) {
         {236, -1, true, 0},  {235, +1, false, 0}, {235, -1, false, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kaiten " << c.kaiten << " dir " << c.dir);
+        SCOPED_TRACE(testing::Message() << "kaiten " << c.rotation << " dir " << c.dir);
         g_.jig.reset();
-        s_.kaiten = c.kaiten;
+        s_.rotation = c.rotation;
         hold_a_piece(30);
         const Rect old = held().R;
         const Point cen = held().cen;
@@ -82,7 +82,7 @@ TEST_F(Turning, ClickTurnsByQuarterTurnsUnlessRotationIsOff) {
 }
 
 TEST_F(Turning, RepeatedClicksGoRoundInQuarters) {
-    s_.kaiten = 236;
+    s_.rotation = 236;
     hold_a_piece(0);
     const int up[] = {90, 180, 270, 0, 90, 180, 270, 0};
     for (int d : up) {
@@ -95,7 +95,7 @@ TEST_F(Turning, RepeatedClicksGoRoundInQuarters) {
         EXPECT_EQ(held().ang, deg(d));
     }
     // Flips in between do not leave an angle just short of a quarter.
-    s_.hanten = 1;
+    s_.flip = 1;
     for (int k = 0; k < 6; ++k) {
         hanten(g_, {});
         kaiten(g_, +1, {});
@@ -106,8 +106,8 @@ TEST_F(Turning, RepeatedClicksGoRoundInQuarters) {
 
 TEST_F(Turning, NothingTurnsWithoutAHeldPiece) {
     hold_a_piece(30);
-    s_.kaiten = 234;
-    s_.hanten = 1;
+    s_.rotation = 234;
+    s_.flip = 1;
     jig().set_holding(0);
     const double ang = held().ang;
     EXPECT_EQ(kaiten(g_, +1, {}), Rect{});
@@ -121,7 +121,7 @@ TEST_F(Turning, FlipMirrorsTheOffsetAndThePictureUnlessFlippingIsOff) {
         SCOPED_TRACE(testing::Message() << "hanten " << setting);
         g_.jig.reset();
         hold_a_piece(30);  // cut face-up
-        s_.hanten = setting;
+        s_.flip = setting;
         PieceEntry& e = entry(held_index());
         const int dx0 = e.diff_x0, dy0 = e.diff_y0, dy1 = e.diff_y1;
         const Rect r = held().R;
@@ -172,8 +172,8 @@ TEST_F(Turning, ATurnOrFlipOnTheSpotCompletesAJoin) {
         SCOPED_TRACE(int(kind));
         g_.jig.reset();
         start(180, 120, 6);  // cut face-up
-        s_.kaiten = 236;
-        s_.hanten = 1;
+        s_.rotation = 236;
+        s_.flip = 1;
         const RefPoint q{900, 600};
         const int t = index_of_cell(1), h = index_of_cell(2);
         place(t, q, 0);
@@ -203,13 +203,13 @@ TEST_F(Turning, ATurnOrFlipOnTheSpotCompletesAJoin) {
 TEST_F(Turning, OnlyFreeRotationWithOneButtonTurnsOnDrag) {
     start(180, 120, 6);
     struct Case {
-        int kaiten, both;
+        int rotation, both;
         bool turns;
     } const cases[] = {{234, 0, true}, {234, 1, false}, {236, 0, false}, {236, 1, false}, {235, 0, false}};
     for (const Case& c : cases) {
-        s_.kaiten = c.kaiten;
+        s_.rotation = c.rotation;
         jig().set_both_buttons(c.both);
-        EXPECT_EQ(drag_turns(g_), c.turns) << c.kaiten << " " << c.both;
+        EXPECT_EQ(drag_turns(g_), c.turns) << c.rotation << " " << c.both;
     }
 }
 

@@ -24,20 +24,16 @@ struct QuietHost : Host {
 
 struct RecordingBrowser : PictureBrowser {
     bool open_ = false, shown = false;
-    std::string mode_, chosen_;
     std::vector<std::string> calls;
-    void open(const std::string& folder, const std::string& mode) override {
-        calls.push_back("open " + folder + " " + mode);
+    void open(const std::string& folder, PickMode mode) override {
+        calls.push_back("open " + folder + " " + pick_caption(mode));
         open_ = shown = true;
-        mode_ = mode;
     }
     bool exists() const override { return open_; }
     void show() override { calls.push_back("show"); shown = true; }
     void hide() override { calls.push_back("hide"); shown = false; }
     void close() override { calls.push_back("close"); open_ = shown = false; }
     void mouse_out() override { calls.push_back("mouse_out"); }
-    std::string mode() const override { return mode_; }
-    std::string chosen() const override { return chosen_; }
 };
 
 void write_picture(const std::string& file, uint32_t colour) {
@@ -56,13 +52,13 @@ protected:
         write_picture(tmp_ / "bkimg/tile.bmp", 0x00208020);
         s_.piece_num = 4;
         s_.stretch_size = 0;
-        s_.view_collect = 0;
+        s_.collect_pictures = 0;
         s_.desk_w = 800;
         s_.desk_h = 600;
         s_.back_type = 243;
-        s_.ddraw = 0;
-        s_.dtsave = 0;
-        s_.image = 0;
+        s_.use_presenter = 0;
+        s_.autosave = 0;
+        s_.guide_window = 0;
         prev_ = set_host(&host_);
     }
     void TearDown() override {
@@ -79,6 +75,12 @@ protected:
         win_.run_posted(*g_);
         return *g_;
     }
+    // A pick of the browser as the board receives it (mode and path come with the message),
+    // and what the board posts in answer.
+    void pick(Game& g, PickMode mode, const std::string& path) {
+        view_end(g, BrowserPick{mode, path});
+        win_.run_posted(g);
+    }
 
     TempDir tmp_;
     InFolder in_{tmp_.path()};
@@ -93,25 +95,23 @@ protected:
 }  // namespace
 
 TEST_F(ViewEndTest, TheBrowserOpensAtAStartWithoutAPictureWhenTheViewSettingSaysSo) {
-    struct Case { bool view_open; std::string picture; bool opened; };
+    struct Case { bool open_browser; std::string picture; bool opened; };
     const Case cases[] = {
         {true, "", true}, {false, "", false}, {true, "data/pic.bmp", false},
         {true, "data/missing.bmp", false},  // a picture was named: no browser, even when it fails
     };
     for (const Case& c : cases) {
         browser_ = RecordingBrowser{};
-        s_.view_open = c.view_open;
+        s_.open_browser = c.open_browser;
         create(c.picture);
         EXPECT_EQ(browser_.calls, c.opened ? std::vector<std::string>{"open data\\ 選択"} : std::vector<std::string>{})
-            << c.view_open << " " << c.picture;
+            << c.open_browser << " " << c.picture;
     }
 }
 
 TEST_F(ViewEndTest, APuzzlePickHidesTheBrowserAndStartsThePicturesPuzzle) {
     Game& g = create("");
-    browser_.chosen_ = "data\\pic.BMP";
-    win_.post(IDM_VIEW_END, 0, 0);
-    win_.run_posted(g);
+    pick(g, PickMode::puzzle, "data\\pic.BMP");
     EXPECT_EQ(browser_.calls.back(), "hide");
     EXPECT_TRUE(browser_.exists());
     ASSERT_TRUE(g.in_play());
@@ -120,30 +120,24 @@ TEST_F(ViewEndTest, APuzzlePickHidesTheBrowserAndStartsThePicturesPuzzle) {
 
     // A picture that cannot be loaded keeps the game in play.
     Jig* before = g.jig.get();
-    browser_.chosen_ = "data\\gone.BMP";
-    win_.post(IDM_VIEW_END, 0, 0);
-    win_.run_posted(g);
+    pick(g, PickMode::puzzle, "data\\gone.BMP");
     EXPECT_EQ(g.jig.get(), before);
     EXPECT_EQ(path_, "data\\pic.BMP");
 
     // Nothing chosen: only hidden.
     browser_.calls.clear();
-    browser_.chosen_.clear();
-    win_.post(IDM_VIEW_END, 0, 0);
-    win_.run_posted(g);
+    pick(g, PickMode::puzzle, "");
     EXPECT_EQ(browser_.calls, std::vector<std::string>{"hide"});
     EXPECT_EQ(g.jig.get(), before);
 }
 
 TEST_F(ViewEndTest, ABackgroundPickClosesTheBrowserAndPaintsTheDesk) {
-    s_.view_open = 0;
+    s_.open_browser = 0;
     Game& g = create("data/pic.bmp");
     const COLORREF before = g.desk.back->get_pixel(5, 5);
-    s_.back_type = BACK_IMG_REN;
-    browser_.open("bkimg\\", kViewPickBackground);
-    browser_.chosen_ = "bkimg\\tile.BMP";
-    win_.post(IDM_VIEW_END, 0, 0);
-    win_.run_posted(g);
+    s_.back_type = BACK_TILED;
+    browser_.open("bkimg\\", PickMode::background);
+    pick(g, PickMode::background, "bkimg\\tile.BMP");
     EXPECT_EQ(browser_.calls.back(), "close");
     EXPECT_EQ(s_.back_img, "bkimg\\tile.BMP");
     EXPECT_NE(g.desk.back->get_pixel(5, 5), before);

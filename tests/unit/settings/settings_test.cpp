@@ -58,26 +58,26 @@ const ReadCase kReadCases[] = {
     {"KeysAreCaseSensitive", "WIN_LEFT 5\nKage FALSE\n", nothing},
     {"UnknownKeysAndEmptyLines", "\n\n  \nfoo 1 2 3\n# x\n", nothing},
     {"IdeographicSpaceSeparates", "piece_num\u300050\u3000# fifty\n", [](Settings& s) { s.piece_num = 50; }},
-    {"CrLfLines", "win_left 3\r\nkage FALSE\r\n", [](Settings& s) { s.win_left = 3, s.kage = 0; }},
+    {"CrLfLines", "win_left 3\r\nkage FALSE\r\n", [](Settings& s) { s.win_left = 3, s.bevel = 0; }},
 
-    {"KaitenTrue", "kaiten TRUE\n", [](Settings& s) { s.kaiten = 234; }},
-    {"KaitenFalse", "kaiten FALSE\n", [](Settings& s) { s.kaiten = 235; }},
-    {"Kaiten90", "kaiten FALSE\nkaiten 90\n", [](Settings& s) { s.kaiten = 236; }},
-    {"KaitenOtherWordKeeps", "kaiten TRUE\nkaiten 45\nkaiten\n", [](Settings& s) { s.kaiten = 234; }},
+    {"KaitenTrue", "kaiten TRUE\n", [](Settings& s) { s.rotation = 234; }},
+    {"KaitenFalse", "kaiten FALSE\n", [](Settings& s) { s.rotation = 235; }},
+    {"Kaiten90", "kaiten FALSE\nkaiten 90\n", [](Settings& s) { s.rotation = 236; }},
+    {"KaitenOtherWordKeeps", "kaiten TRUE\nkaiten 45\nkaiten\n", [](Settings& s) { s.rotation = 234; }},
 
-    {"KageAndDdrawFalse", "kage FALSE\nddraw FALSE\n", [](Settings& s) { s.kage = 0, s.ddraw = 0; }},
+    {"KageAndDdrawFalse", "kage FALSE\nddraw FALSE\n", [](Settings& s) { s.bevel = 0, s.use_presenter = 0; }},
     {"KageAndDdrawBadWordGivesTrue", "kage FALSE\nkage maybe\nddraw FALSE\nddraw\n", nothing},
-    {"SeiretuAndTrayTrue", "seiretu TRUE\ntray TRUE\n", [](Settings& s) { s.seiretu = 1, s.tray = 1; }},
+    {"SeiretuAndTrayTrue", "seiretu TRUE\ntray TRUE\n", [](Settings& s) { s.sort_rows = 1, s.tray = 1; }},
     {"SeiretuAndTrayBadWordGivesFalse", "seiretu TRUE\nseiretu yes\ntray TRUE\ntray\n", nothing},
     {"OtherBooleansKeepValueOnBadWord",
      "hanten FALSE\nhanten no\nimage FALSE\nimage\ndtsave FALSE\nsound TRUE\nskin TRUE\ntrace TRUE\ntrace 1\n",
-     [](Settings& s) { s.hanten = 0, s.image = 0, s.dtsave = 0, s.sound = 1, s.skin = 1, s.trace = 1; }},
+     [](Settings& s) { s.flip = 0, s.guide_window = 0, s.autosave = 0, s.sound = 1, s.skin = 1, s.trace = 1; }},
 
-    {"Mmove", "mmove FALSE 80 0.5\n", [](Settings& s) { s.mmove = 0, s.mmove_dxdy = 80, s.mmove_factor = 0.5; }},
-    {"MmoveBadReachKeepsIt", "mmove FALSE x\n", [](Settings& s) { s.mmove = 0; }},
+    {"Mmove", "mmove FALSE 80 0.5\n", [](Settings& s) { s.sweep = 0, s.sweep_reach = 80, s.sweep_factor = 0.5; }},
+    {"MmoveBadReachKeepsIt", "mmove FALSE x\n", [](Settings& s) { s.sweep = 0; }},
     {"ViewFolderWithBlanks", "view FALSE TRUE  my  pictures \n",
-     [](Settings& s) { s.view_open = 0, s.view_dir = "my  pictures "; }},
-    {"ViewWithoutFolderKeepsIt", "view TRUE FALSE\n", [](Settings& s) { s.view_collect = 0; }},
+     [](Settings& s) { s.open_browser = 0, s.picture_dir = "my  pictures "; }},
+    {"ViewWithoutFolderKeepsIt", "view TRUE FALSE\n", [](Settings& s) { s.collect_pictures = 0; }},
 
     {"GuideInRange", "guide 2\n", [](Settings& s) { s.guide = 2; }},
     {"GuideOutOfRangeKeeps", "guide 2\nguide 3\nguide x\nguide -1\nguide\n", [](Settings& s) { s.guide = 2; }},
@@ -120,11 +120,11 @@ const ReadCase kReadCases[] = {
     {"PieceNumAndSizeUnusableKeep", "piece_num 0\npiece_num -4\nstretch_size 4001\n", nothing},
 
     {"BackGazouLine", "back_gazou LINE 1 2.5 -3 4 5 .5\n",
-     [](Settings& s) { s.back_gazou = 1, s.back_gazou_line = 1, s.back_gazou_v = {1, 2.5, -3, 4, 5, 0.5}; }},
-    {"BackGazouTrue", "back_gazou LINE\nback_gazou TRUE\n", [](Settings& s) { s.back_gazou = 1; }},
-    {"BackGazouFalse", "back_gazou LINE\nback_gazou FALSE 9\n", [](Settings& s) { s.back_gazou_v[0] = 9; }},
+     [](Settings& s) { s.show_picture = 1, s.show_picture_lines = 1, s.picture_fade = {1, 2.5, -3, 4, 5, 0.5}; }},
+    {"BackGazouTrue", "back_gazou LINE\nback_gazou TRUE\n", [](Settings& s) { s.show_picture = 1; }},
+    {"BackGazouFalse", "back_gazou LINE\nback_gazou FALSE 9\n", [](Settings& s) { s.picture_fade[0] = 9; }},
     {"BackGazouOtherWordKeepsFlags", "back_gazou LINE\nback_gazou MAYBE 9 x 3\n",
-     [](Settings& s) { s.back_gazou = 1, s.back_gazou_line = 1, s.back_gazou_v[0] = 9, s.back_gazou_v[2] = 3; }},
+     [](Settings& s) { s.show_picture = 1, s.show_picture_lines = 1, s.picture_fade[0] = 9, s.picture_fade[2] = 3; }},
 
     {"WebEntries", "web 0 readme.txt\nweb 9\thttps://example.org/a b\n",
      [](Settings& s) { s.web[0] = "readme.txt", s.web[9] = "https://example.org/a b"; }},
@@ -133,16 +133,16 @@ const ReadCase kReadCases[] = {
 
     // A folder as long as any path the system opens; a longer text is cut.
     {"LongPathKept", "view TRUE TRUE " + std::string(4000, 'v') + "\n",
-     [](Settings& s) { s.view_dir = std::string(4000, 'v'); }},
+     [](Settings& s) { s.picture_dir = std::string(4000, 'v'); }},
     {"TextCutAtField", "view TRUE TRUE " + std::string(5000, 'v') + "\n",
-     [](Settings& s) { s.view_dir = std::string(4095, 'v'); }},
+     [](Settings& s) { s.picture_dir = std::string(4095, 'v'); }},
     {"FolderCutNeverSplitsCharacter", "view TRUE TRUE " + std::string(4093, 'a') + "あ\n",
-     [](Settings& s) { s.view_dir = std::string(4093, 'a'); }},
+     [](Settings& s) { s.picture_dir = std::string(4093, 'a'); }},
     {"WebCutNeverSplitsCharacter", "web 4 " + std::string(254, 'a') + "あい\n",
      [](Settings& s) { s.web[4] = std::string(254, 'a'); }},
     // A line longer than one read: the rest arrives as a line of its own and names no key.
     {"LongLineReadInPieces", "web 5 " + std::string(600, 'x') + "\nkage FALSE\n",
-     [](Settings& s) { s.web[5] = std::string(255, 'x'), s.kage = 0; }},
+     [](Settings& s) { s.web[5] = std::string(255, 'x'), s.bevel = 0; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadingRules, testing::ValuesIn(kReadCases),
@@ -154,10 +154,10 @@ TEST(Settings, WritesTheDefaultsExactly) {
 
 TEST(Settings, WriterMarksOnlyOneAsTrueAndCutsWhatCannotBeReadBack) {
     Settings s;
-    s.hanten = 2;                        // TRUE exactly when 1
-    s.back_gazou = 1, s.back_gazou_line = 1;
+    s.flip = 2;                        // TRUE exactly when 1
+    s.show_picture = 1, s.show_picture_lines = 1;
     s.line_num = 40;                     // never more points than there is room for
-    s.view_dir = "a\nback_img\tevil";    // a line feed would end the line
+    s.picture_dir = "a\nback_img\tevil";    // a line feed would end the line
     s.web[0] = std::string(300, 'w');
     std::string t = settings_text(s);
     EXPECT_NE(t.find("\nhanten\tFALSE\n"), std::string::npos);
@@ -166,7 +166,7 @@ TEST(Settings, WriterMarksOnlyOneAsTrueAndCutsWhatCannotBeReadBack) {
     EXPECT_NE(t.find("\nweb\t0\t" + std::string(255, 'w') + "\n"), std::string::npos);
     EXPECT_NE(t.find(" {0,0}\nline 1"), std::string::npos);
     Settings back = read_text(t);
-    EXPECT_EQ(back.view_dir, "a");
+    EXPECT_EQ(back.picture_dir, "a");
 }
 
 // Every field away from its default, texts with blanks and multi-byte characters.
@@ -178,15 +178,15 @@ Settings changed_record() {
     for (int n = 0; n < Settings::kLines; ++n)
         for (int j = 0; j < Settings::kPoints; ++j)
             s.line[n][j] = j < 13 ? Settings::Pt{n * 100 + j * 17, -n * 7 + j} : Settings::Pt{};
-    s.piece_num = 500, s.stretch_size = 0, s.kaiten = 234, s.hanten = 0;
-    s.mmove = 0, s.mmove_dxdy = 80, s.mmove_factor = 0.25, s.image = 0;
-    s.view_open = 0, s.view_collect = 0, s.view_dir = "my pictures/写真　集 ";
+    s.piece_num = 500, s.stretch_size = 0, s.rotation = 234, s.flip = 0;
+    s.sweep = 0, s.sweep_reach = 80, s.sweep_factor = 0.25, s.guide_window = 0;
+    s.open_browser = 0, s.collect_pictures = 0, s.picture_dir = "my pictures/写真　集 ";
     s.guide = 2, s.back_type = 245, s.back_color = 0x123456;
     s.back_img = "bkimg\\壁紙 1.BMP";
-    s.back_gazou = 1, s.back_gazou_line = 1, s.back_gazou_v = {0.125, -2.5, 0.75, 12.0, 3.0, -1.5};
-    s.dtsave = 0;
+    s.show_picture = 1, s.show_picture_lines = 1, s.picture_fade = {0.125, -2.5, 0.75, 12.0, 3.0, -1.5};
+    s.autosave = 0;
     for (int n = 0; n < Settings::kWebs; ++n) s.web[n] = "https://example.org/ページ " + std::to_string(n);
-    s.kage = 0, s.seiretu = 1, s.ddraw = 0, s.tray = 1, s.sound = 1, s.skin = 1, s.trace = 1;
+    s.bevel = 0, s.sort_rows = 1, s.use_presenter = 0, s.tray = 1, s.sound = 1, s.skin = 1, s.trace = 1;
     return s;
 }
 
@@ -272,12 +272,12 @@ TEST(Settings, ReadsAShiftJisFileWithCrLf) {
 
     Settings want;
     want.win_left = 10, want.piece_num = 100;
-    want.view_open = 0, want.view_collect = 1, want.view_dir = "写真 フォルダ\u3000";
+    want.open_browser = 0, want.collect_pictures = 1, want.picture_dir = "写真 フォルダ\u3000";
     // 表 and ソ end with the byte of the backslash; decoded whole they stay one character.
     want.back_type = 245, want.back_img = "bkimg\\壁紙\\表.BMP";
     want.web[1] = "https://ja.wikipedia.org/wiki/ジグソーパズル";
     want.web[3] = "説明書.txt";
-    want.kaiten = 234;
+    want.rotation = 234;
     expect_same(s, want, "Shift-JIS file");
 }
 
@@ -290,13 +290,13 @@ TEST(Settings, PathsThatAreNoUtf8ComeBackByteForByte) {
     std::filesystem::create_directories(folder);
     write_bytes(picture, "BM");
     Settings s;
-    s.view_dir = folder;
-    s.back_type = BACK_IMG_CEN;
+    s.picture_dir = folder;
+    s.back_type = BACK_CENTRED;
     s.back_img = picture;
     Settings back = read_text(settings_text(s));
-    EXPECT_EQ(back.view_dir, folder);
+    EXPECT_EQ(back.picture_dir, folder);
     EXPECT_EQ(back.back_img, picture);
-    EXPECT_EQ(back.back_type, BACK_IMG_CEN);
+    EXPECT_EQ(back.back_type, BACK_CENTRED);
 }
 
 // A byte that is no UTF-8 in a file the game wrote, and a line taken from an older Shift-JIS
@@ -315,7 +315,7 @@ TEST(Settings, AStrayByteSpoilsOnlyItsOwnLine) {
     load_settings(s, dir / "PELTORC.TXT");
 
     Settings want;
-    want.view_dir = "data\uFFFD";
+    want.picture_dir = "data\uFFFD";
     want.web[3] = "説明書.txt";
     expect_same(s, want, "UTF-8 file with a stray byte and a Shift-JIS line");
 }

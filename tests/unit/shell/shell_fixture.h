@@ -13,6 +13,7 @@
 #include "graphics/bitmap.h"
 #include "play/board.h"
 #include "play/game.h"
+#include "play/picture_browser.h"
 #include "base/host.h"
 #include "shell/commands.h"
 #include "tests/unit/play/fake_board_window.h"
@@ -69,7 +70,6 @@ struct RecordingFrame : Frame {
     int frame_tag = 0, board_tag = 0;
     MenuMarks shown;
     int mark_updates = 0, closes = 0;
-    std::vector<std::string> browser_calls;
     WindowId frame_id() override { return &frame_tag; }
     WindowId board_id() override { return &board_tag; }
     void show_marks(const MenuMarks& m) override {
@@ -84,10 +84,24 @@ struct RecordingFrame : Frame {
         if (skin_nums.empty() || std::find(skin_nums.begin(), skin_nums.end(), v) != skin_nums.end()) return v;
         return skin_num_shown;
     }
-    void close_browser() override { browser_calls.push_back("close"); }
-    void open_browser(const std::string& folder, const std::string& mode) override {
-        browser_calls.push_back("open " + folder + " " + mode);
+};
+
+// The picture browser: records what the commands ask of it.
+struct RecordingBrowser : PictureBrowser {
+    std::vector<std::string> calls;
+    bool open_ = false;
+    void open(const std::string& folder, PickMode mode) override {
+        calls.push_back("open " + folder + " " + pick_caption(mode));
+        open_ = true;
     }
+    bool exists() const override { return open_; }
+    void show() override { calls.push_back("show"); }
+    void hide() override { calls.push_back("hide"); }
+    void close() override {
+        calls.push_back("close");
+        open_ = false;
+    }
+    void mouse_out() override {}
 };
 
 struct RecordingGuide : GuideWindow {
@@ -116,19 +130,20 @@ protected:
         ASSERT_TRUE(bmpsave("data/pic.bmp", pic, 0, 0, 0, 0));
         s_.piece_num = 12;
         s_.stretch_size = 0;
-        s_.view_collect = 0;
-        s_.view_open = 0;
+        s_.collect_pictures = 0;
+        s_.open_browser = 0;
         s_.desk_w = 1000;
         s_.desk_h = 800;
         s_.back_type = 243;
-        s_.ddraw = 0;
-        s_.dtsave = 0;
-        s_.image = 0;
+        s_.use_presenter = 0;
+        s_.autosave = 0;
+        s_.guide_window = 0;
         prev_ = set_host(&host_);
         g_ = std::make_unique<Game>(s_, path_);
         g_->seed = 3;
         g_->win = &win_;
         g_->guide = &guide_;
+        g_->browser = &browser_;
         commands_ = std::make_unique<Commands>(*g_, frame_);
     }
     void TearDown() override {
@@ -147,6 +162,7 @@ protected:
         host_ = ScriptedHost{};
         win_ = FakeBoardWindow{};
         frame_ = RecordingFrame{};
+        browser_ = RecordingBrowser{};
         guide_ = RecordingGuide{};
         SetUp();
     }
@@ -175,6 +191,7 @@ protected:
     Host* prev_ = nullptr;
     FakeBoardWindow win_;
     RecordingFrame frame_;
+    RecordingBrowser browser_;
     RecordingGuide guide_;
     std::unique_ptr<Game> g_;
     std::unique_ptr<Commands> commands_;

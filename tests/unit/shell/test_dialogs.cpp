@@ -30,7 +30,7 @@ TEST(DialogRules, FolderOfAPath) {
 
 TEST(DialogRules, EachDialogShowsItsFiltersTitleFolderAndChecks) {
     Settings s;
-    s.view_dir = "pics";
+    s.picture_dir = "pics";
     struct Case {
         FileDialogKind kind;
         bool save, must_exist;
@@ -67,13 +67,13 @@ TEST_F(DialogTest, PictureDialogMovesThePictureFolderAndACancelLeavesTheBufferEm
     host_.dialog_answers = {std::string("/Pictures/Trip/sea.jpg"), std::nullopt};
     EXPECT_EQ(file_select(s_, nullptr, buf), 1);
     EXPECT_EQ(buf, "/Pictures/Trip/sea.jpg");
-    EXPECT_EQ(s_.view_dir, "/Pictures/Trip");
+    EXPECT_EQ(s_.picture_dir, "/Pictures/Trip");
 
     // The next dialog starts there; cancelling it empties the buffer and keeps the folder.
     EXPECT_EQ(file_select(s_, nullptr, buf), 0);
     EXPECT_EQ(host_.dialogs.back().folder, "/Pictures/Trip");
     EXPECT_EQ(buf, "");
-    EXPECT_EQ(s_.view_dir, "/Pictures/Trip");
+    EXPECT_EQ(s_.picture_dir, "/Pictures/Trip");
 }
 
 TEST_F(DialogTest, SaveDialogsAppendTheirExtensionAndLoadKeepsTheName) {

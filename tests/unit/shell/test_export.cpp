@@ -14,6 +14,7 @@
 #include "base/messages.h"
 #include "play/session.h"
 #include "presentation/background.h"
+#include "presentation/presenter_renderer.h"
 #include "shell/menu.h"
 #include "shell_fixture.h"
 
@@ -195,9 +196,9 @@ static uint32_t bmp_pixel(const std::string& file, int x, int y) {
 }
 
 TEST_F(ExportTest, PresenterModeRendersTheDeskAndThePiecesForTheFiles) {
-    s_.ddraw = 1;
+    s_.use_presenter = 1;
     start_game();
-    ASSERT_TRUE(g_->jig->dd);
+    ASSERT_TRUE(presenter(*g_));
     host_.dialog_answers = {dir_ + "/desk.bmp"};
     commands_->run(IDM_BMP_DESK);
     // Every piece's centre shows the piece, not the grey single-colour background.
@@ -222,9 +223,9 @@ TEST_F(ExportTest, PresenterModeRendersTheDeskAndThePiecesForTheFiles) {
 // it is brought up to date for an export, and a puzzle drawn into it later starts on the
 // background as it is by then, not as it was when the presenter took over.
 TEST_F(ExportTest, PresenterModeLeavesTheDeskImageAloneUntilSomethingNeedsIt) {
-    s_.ddraw = 1;
+    s_.use_presenter = 1;
     start_game();
-    ASSERT_TRUE(g_->jig->dd);
+    ASSERT_TRUE(presenter(*g_));
     EXPECT_EQ(g_->desk.shown(), g_->desk.back.get());
 
     // A new background colour while the presenter plays.
@@ -251,11 +252,11 @@ TEST_F(ExportTest, PresenterModeLeavesTheDeskImageAloneUntilSomethingNeedsIt) {
     EXPECT_EQ(bmp_pixel(dir_ + "/desk.bmp", b.x, b.y), 0x0A141Eu);
 
     // The next puzzle is drawn into the desk image: it starts on the new colour.
-    s_.ddraw = 0;
+    s_.use_presenter = 0;
     ASSERT_TRUE(start_new_puzzle(*g_, "data/pic.bmp", false));
     run_posted();
     ASSERT_TRUE(g_->in_play());
-    ASSERT_FALSE(g_->jig->dd);
+    ASSERT_FALSE(presenter(*g_));
     EXPECT_EQ(g_->desk.shown(), g_->desk.image.get());
     const Point b2 = bare();
     ASSERT_GE(b2.x, 0);

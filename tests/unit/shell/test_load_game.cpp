@@ -60,7 +60,7 @@ TEST_F(LoadGameCommand, AFileThatCannotBeResumedIsReportedAndTheGameGoesOn) {
         EXPECT_EQ(g_->session.sv_piece_num, sv_piece_num);
         EXPECT_EQ(g_->savegame_file, "PELTODT.TXT");
         EXPECT_TRUE(win_.posted.empty());
-        EXPECT_TRUE(frame_.browser_calls.empty());
+        EXPECT_TRUE(browser_.calls.empty());
     }
 
     // A cancelled dialog says nothing; the saved game itself is resumed.

@@ -134,17 +134,17 @@ TEST(MenuCheck, MarksFollowTheSettings) {
         {"stretch 0", [](Settings& s) { s.stretch_size = 0; }, 224, 233, 224},
         {"stretch 1000", [](Settings& s) { s.stretch_size = 1000; }, 224, 233, 233},
         {"stretch not listed", [](Settings& s) { s.stretch_size = 4000; }, 224, 233, 0},
-        {"kaiten free", [](Settings& s) { s.kaiten = 234; }, 234, 236, 234},
-        {"kaiten 90", [](Settings& s) { s.kaiten = 236; }, 234, 236, 236},
-        {"hanten on", [](Settings& s) { s.hanten = 1; }, 237, 238, 237},
-        {"hanten off", [](Settings& s) { s.hanten = 0; }, 237, 238, 238},
-        {"guide 1", [](Settings& s) { s.image = 1; s.guide = 1; }, 239, 242, 240},
-        {"image off, guide 2", [](Settings& s) { s.image = 0; s.guide = 2; }, 239, 242, 242},
+        {"kaiten free", [](Settings& s) { s.rotation = 234; }, 234, 236, 234},
+        {"kaiten 90", [](Settings& s) { s.rotation = 236; }, 234, 236, 236},
+        {"hanten on", [](Settings& s) { s.flip = 1; }, 237, 238, 237},
+        {"hanten off", [](Settings& s) { s.flip = 0; }, 237, 238, 238},
+        {"guide 1", [](Settings& s) { s.guide_window = 1; s.guide = 1; }, 239, 242, 240},
+        {"image off, guide 2", [](Settings& s) { s.guide_window = 0; s.guide = 2; }, 239, 242, 242},
         {"back colour", [](Settings& s) { s.back_type = 243; }, 243, 245, 243},
         {"back centred", [](Settings& s) { s.back_type = 245; }, 243, 245, 245},
-        {"backdrop shown", [](Settings& s) { s.back_gazou = 1; s.back_gazou_line = 0; }, 246, 248, 246},
-        {"backdrop lines", [](Settings& s) { s.back_gazou = 1; s.back_gazou_line = 1; }, 246, 248, 247},
-        {"backdrop off", [](Settings& s) { s.back_gazou = 0; s.back_gazou_line = 1; }, 246, 248, 248},
+        {"backdrop shown", [](Settings& s) { s.show_picture = 1; s.show_picture_lines = 0; }, 246, 248, 246},
+        {"backdrop lines", [](Settings& s) { s.show_picture = 1; s.show_picture_lines = 1; }, 246, 248, 247},
+        {"backdrop off", [](Settings& s) { s.show_picture = 0; s.show_picture_lines = 1; }, 246, 248, 248},
         {"sound on", [](Settings& s) { s.sound = 1; }, 249, 250, 249},
         {"sound off", [](Settings& s) { s.sound = 0; }, 249, 250, 250},
     };
@@ -159,14 +159,14 @@ TEST(MenuCheck, MarksFollowTheSettings) {
 
 TEST(MenuCheck, ValuesOutsideAGroupKeepOrDropTheOldMark) {
     Settings s;
-    s.kaiten = 234;
+    s.rotation = 234;
     s.back_type = 245;
     s.piece_num = 50;
     MenuMarks m;
     menu_check(s, m);
 
     // Rotation and background values that name no item leave the marks as they were.
-    s.kaiten = 999;
+    s.rotation = 999;
     s.back_type = 1;
     // A piece count outside the list clears the group rather than keep a stale mark.
     s.piece_num = 37;
@@ -176,7 +176,7 @@ TEST(MenuCheck, ValuesOutsideAGroupKeepOrDropTheOldMark) {
     EXPECT_EQ(checked_in(m, 211, 223), 0);
 
     // A change within a group moves the mark.
-    s.kaiten = 235;
+    s.rotation = 235;
     s.piece_num = 100;
     menu_check(s, m);
     EXPECT_EQ(checked_in(m, 234, 236), 235);

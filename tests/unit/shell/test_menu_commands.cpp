@@ -19,13 +19,13 @@ TEST_F(CommandTest, OpenStartsANewPuzzleAndACancelKeepsThePictureAndTheGame) {
     commands_->run(IDM_FOPEN);
     EXPECT_EQ(g_->jig.get(), before);
     EXPECT_EQ(path_, "data/pic.bmp");
-    EXPECT_EQ(frame_.browser_calls, std::vector<std::string>{"close"});
+    EXPECT_EQ(browser_.calls, std::vector<std::string>{"close"});
 
     fs::copy_file("data/pic.bmp", "other.bmp");
     host_.dialog_answers = {dir_ + "/other.bmp"};
     commands_->run(IDM_FOPEN);
     EXPECT_EQ(path_, dir_ + "/other.bmp");
-    EXPECT_EQ(s_.view_dir, dir_);
+    EXPECT_EQ(s_.picture_dir, dir_);
     ASSERT_TRUE(g_->jig);
     EXPECT_TRUE(g_->jig->cutting());
     EXPECT_EQ(win_.posted, std::vector<int>{int(IDM_INIT_DISP)});
@@ -85,9 +85,9 @@ TEST_F(CommandTest, PieceCountAndStretchApplyToTheNextPuzzle) {
 
 TEST_F(CommandTest, SimpleSettingsAndTheirMarks) {
     struct Case { int id; int Settings::*field; int want; } cases[] = {
-        {IDM_KAITEN, &Settings::kaiten, 234},   {IDM_KAITEN_NASI, &Settings::kaiten, 235},
-        {IDM_KAITEN_90, &Settings::kaiten, 236}, {IDM_HANTEN_NASI, &Settings::hanten, 0},
-        {IDM_HANTEN, &Settings::hanten, 1},      {IDM_SOUND_ON, &Settings::sound, 1},
+        {IDM_KAITEN, &Settings::rotation, 234},   {IDM_KAITEN_NASI, &Settings::rotation, 235},
+        {IDM_KAITEN_90, &Settings::rotation, 236}, {IDM_HANTEN_NASI, &Settings::flip, 0},
+        {IDM_HANTEN, &Settings::flip, 1},      {IDM_SOUND_ON, &Settings::sound, 1},
         {IDM_SOUND_OFF, &Settings::sound, 0},
     };
     for (const Case& c : cases) {
@@ -118,13 +118,13 @@ TEST_F(CommandTest, SwitchingSoundOffSilencesWhatPlays) {
 
 TEST_F(CommandTest, GuideCommandsOpenAndCloseTheGuideWindow) {
     path_ = "data/pic.bmp";
-    s_.image = 0;
+    s_.guide_window = 0;
     commands_->run(IDM_IMAGE_OFF);  // already off: nothing
     EXPECT_EQ(frame_.mark_updates, 0);
 
     commands_->run(IDM_IMAGE_GUIDE);
     EXPECT_EQ(s_.guide, 1);
-    EXPECT_EQ(s_.image, 1);
+    EXPECT_EQ(s_.guide_window, 1);
     EXPECT_EQ(guide_.opens, 1);
     EXPECT_TRUE(frame_.shown.count(IDM_IMAGE_GUIDE));
 
@@ -133,14 +133,14 @@ TEST_F(CommandTest, GuideCommandsOpenAndCloseTheGuideWindow) {
     EXPECT_EQ(guide_.opens, 1);
 
     commands_->run(IDM_IMAGE_OFF);
-    EXPECT_EQ(s_.image, 0);
+    EXPECT_EQ(s_.guide_window, 0);
     EXPECT_EQ(s_.guide, 0);
     EXPECT_FALSE(guide_.is_open());
     EXPECT_TRUE(frame_.shown.count(IDM_IMAGE_OFF));
 
     path_.clear();  // no picture: the mode is set, no window opens
     commands_->run(IDM_IMAGE_ON);
-    EXPECT_EQ(s_.image, 1);
+    EXPECT_EQ(s_.guide_window, 1);
     EXPECT_EQ(guide_.opens, 1);
 }
 
@@ -182,8 +182,8 @@ TEST_F(CommandTest, ClipboardPictureThatCannotBeSavedKeepsTheGame) {
         std::function<void()> prepare;  // makes the folder "data" unusable
     } cases[] = {
         {"every name taken", [] { for (int n = 0; n < 1000; ++n) std::ofstream("data/paste_" + std::to_string(n) + ".bmp") << "x"; }},
-        {"no such folder", [this] { s_.view_dir = "no-such-folder"; }},
-        {"a file in place of the folder", [this] { std::ofstream("plain") << "x"; s_.view_dir = "plain"; }},
+        {"no such folder", [this] { s_.picture_dir = "no-such-folder"; }},
+        {"a file in place of the folder", [this] { std::ofstream("plain") << "x"; s_.picture_dir = "plain"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,14 +265,14 @@ TEST_F(CommandTest, ColourBackgroundOnlyWhenTheChooserWasConfirmed) {
 TEST_F(CommandTest, PictureBackgroundsOpenTheBrowserAndBackdropSettings) {
     commands_->run(IDM_BACK_IMG_CEN);
     EXPECT_EQ(s_.back_type, IDM_BACK_IMG_CEN);
-    EXPECT_EQ(frame_.browser_calls, (std::vector<std::string>{"close", "open bkimg\\ 背景選択"}));
+    EXPECT_EQ(browser_.calls, (std::vector<std::string>{"close", "open bkimg\\ 背景選択"}));
 
     struct Case { int id, shown, line; } cases[] = {
         {IDM_BACK_IMG_LINE, 1, 1}, {IDM_BACK_IMG_ON, 1, 0}, {IDM_BACK_IMG_OFF, 0, 0}};
     for (const Case& c : cases) {
         commands_->run(c.id);
-        EXPECT_EQ(s_.back_gazou, c.shown);
-        EXPECT_EQ(s_.back_gazou_line, c.line);
+        EXPECT_EQ(s_.show_picture, c.shown);
+        EXPECT_EQ(s_.show_picture_lines, c.line);
         EXPECT_TRUE(frame_.shown.count(c.id));
     }
 }
@@ -302,7 +302,7 @@ TEST(WebTarget, AddressesStayFilesAreResolved) {
 
 TEST_F(CommandTest, TrayCommandChecksTheDrawingModeFirst) {
     commands_->run(IDM_TRAY_ADD);
-    s_.ddraw = 1;
+    s_.use_presenter = 1;
     commands_->run(IDM_TRAY_ADD);
     EXPECT_EQ(texts(), (std::vector<std::string>{"peltorc.txtのddraw行をTRUEにしてください。",
                                                  "ゲーム開始前はトレイを追加できません。"}));

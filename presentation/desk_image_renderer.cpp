@@ -1,0 +1,119 @@
+#include "presentation/desk_image_renderer.h"
+
+#include "construction/piece.h"
+#include "presentation/desk.h"
+#include "presentation/scene.h"
+
+namespace {
+// Draws every piece on the desk (not in a tray) into the desk image, clipped to r, from the
+// bottom of the stack up to (not including) entry `end`.
+void compose_pieces(Scene& g, const Rect& r, int end) {
+    Jig& j = *g.jig;
+    for (int i = 0; i < end; ++i) {
+        const PieceEntry& e = j.pg[size_t(i)];
+        if (e.p && !e.in_tray) compose_piece(g, *e.p, &r);
+    }
+}
+
+Piece& held_piece(Scene& g) { return *g.jig->pg[size_t(g.jig->pmax - 1)].p; }
+
+void show_desk_rect(Scene& g, const Rect& r) {
+    if (r.empty() || !g.win) return;
+    g.win->show_now(g.desk.to_client(r));
+}
+}  // namespace
+
+void DeskImageRenderer::start(Scene& g) { copy_background(g.desk); }
+
+// Without a puzzle the copy waits until one starts; the board shows the background itself
+// meanwhile.
+void DeskImageRenderer::take_background(Scene& g) {
+    if (g.jig)
+        copy_background(g.desk);
+    else
+        g.desk.image_stale = true;
+    note_background_rendered(g);
+}
+
+void DeskImageRenderer::invalidate_board(Scene& g) {
+    if (g.win) g.win->invalidate();
+}
+
+void DeskImageRenderer::show_board(Scene& g, ShowWhen when) {
+    if (g.win && when == ShowWhen::now)
+        g.win->repaint_now();
+    else if (g.win)
+        g.win->invalidate();
+}
+
+void DeskImageRenderer::redraw(Scene& g, const Rect* r) { compose_desk(g, r); }
+
+void DeskImageRenderer::show_area(Scene& g, const Rect& r) {
+    compose_desk(g, &r);
+    show_desk_rect(g, r);
+}
+
+Rect DeskImageRenderer::draw_piece(Scene& g, const Piece& p, const Rect* k) { return compose_piece(g, p, k); }
+
+void DeskImageRenderer::show_picked_up(Scene& g, const Rect& r) {
+    erase_under(g, r);
+    compose_pieces(g, r, g.jig->pmax - 1);
+    save_under(g);
+    compose_piece(g, held_piece(g), nullptr);
+}
+
+void DeskImageRenderer::move_held(Scene& g, const Rect& old) {
+    restore_under(g, old);
+    save_under(g);
+    compose_piece(g, held_piece(g), nullptr);
+}
+
+void DeskImageRenderer::show_held_moved(Scene& g, const Rect& old, const Rect& result) {
+    move_held(g, old);
+    show_desk_rect(g, result);
+}
+
+void DeskImageRenderer::show_held_scrolled(Scene& g, const Rect& old, const Rect&) {
+    move_held(g, old);
+    show_board(g, ShowWhen::now);
+}
+
+void DeskImageRenderer::show_swept(Scene& g, const Rect& result) {
+    // Redraw the swept area without the held piece, take the desk under it anew, then draw it.
+    Jig& j = *g.jig;
+    const int32_t saved_pmax = j.pmax;
+    j.pmax = saved_pmax - 1;
+    compose_desk(g, &result);
+    j.pmax = saved_pmax;
+    save_under(g);
+    compose_piece(g, held_piece(g), &result);
+    show_desk_rect(g, result);
+}
+
+void DeskImageRenderer::show_marked_moved(Scene& g) {
+    copy_background(g.desk);
+    compose_desk(g, nullptr);
+}
+
+void DeskImageRenderer::show_held_turned(Scene& g, PieceEntry& e, const Rect& old, const Rect&) {
+    // The desk saved beneath the piece goes back at its old rectangle, then the piece is drawn
+    // in its new shape on top.
+    if (g.jig->under) restore_under(g, old);
+    compose_piece(g, *e.p, nullptr);
+}
+
+void DeskImageRenderer::show_joined(Scene& g, PieceEntry&, int, const Rect& held_r, const Rect& target_r,
+                                    const Rect& result) {
+    // The held piece and the old target leave the desk (background back at their rectangles)
+    // and every piece is drawn again inside the result rectangle.
+    erase_under(g, held_r);
+    erase_under(g, target_r);
+    compose_pieces(g, result, g.jig->pmax);
+}
+
+bool DeskImageRenderer::piece_hit(const Scene&, const PieceEntry& e, Point d) const { return e.p->hit(d) != 0; }
+
+BoardPicture DeskImageRenderer::picture(const Scene& g) const {
+    const Desk& d = g.desk;
+    return BoardPicture{d.shown(), Point{d.view.x + d.drag.x, d.view.y + d.drag.y}};
+}

@@ -1,0 +1,40 @@
+// The desk-image renderer: the pieces are composed into the desk image (presentation/desk.h),
+// which the board window paints through the view. Moving the held piece keeps the desk beneath
+// it aside, so each step puts that back, takes the desk at the new place and draws the piece:
+// restore under, save under, draw, always in this order.
+#pragma once
+#include "presentation/renderer.h"
+
+class DeskImageRenderer final : public Renderer {
+public:
+    using Renderer::Renderer;
+
+    void start(Scene& g) override;
+    void show_new_desk(Scene&) override {}  // the board's next paint shows the background
+    void finish(Scene&) override {}
+    void take_background(Scene& g) override;
+    void invalidate_board(Scene& g) override;
+
+    void show_board(Scene& g, ShowWhen when) override;
+    void redraw(Scene& g, const Rect* r) override;
+    void show_area(Scene& g, const Rect& r) override;
+    Rect draw_piece(Scene& g, const Piece& p, const Rect* k) override;
+    void show_picked_up(Scene& g, const Rect& r) override;
+    void show_held_moved(Scene& g, const Rect& old, const Rect& result) override;
+    void show_held_scrolled(Scene& g, const Rect& old, const Rect& result) override;
+    void show_swept(Scene& g, const Rect& result) override;
+    void show_marked_moved(Scene& g) override;
+    void show_held_turned(Scene& g, PieceEntry& e, const Rect& old, const Rect& result) override;
+    void show_joined(Scene& g, PieceEntry& merged, int held_pno, const Rect& held_r, const Rect& target_r,
+                     const Rect& result) override;
+
+    bool piece_hit(const Scene& g, const PieceEntry& e, Point d) const override;
+    BoardPicture picture(const Scene& g) const override;
+    const DDBase* piece_slots() const override { return nullptr; }
+    void update_desk_image(Scene&) override {}  // it is always up to date
+
+private:
+    // The held piece moved: the desk saved beneath it goes back at old, the desk at its new
+    // place is saved, and the piece is drawn there.
+    void move_held(Scene& g, const Rect& old);
+};

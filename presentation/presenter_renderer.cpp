@@ -1,0 +1,232 @@
+#include "presentation/presenter_renderer.h"
+
+#include <algorithm>
+
+#include "construction/piece.h"
+#include "graphics/ddbase.h"
+#include "presentation/background.h"
+#include "presentation/desk.h"
+#include "presentation/scene.h"
+
+namespace {
+
+// The board window as the presenter's window: showing a rectangle paints it from the back buffer.
+struct BoardView : DDWindow {
+    BoardWindow& w;
+    explicit BoardView(BoardWindow& win) : w(win) {}
+    Rect dd_client_rect() const override { return w.client_rect(); }
+    void dd_show(const Rect& r) override { w.show_now(r); }
+};
+
+Rect board_client(const Scene& g) { return g.win ? g.win->client_rect() : g.desk.client; }
+
+// The whole board of the back buffer from the background image.
+void restore_board(Scene& g) {
+    DDBase* dd = presenter(g);
+    if (!dd || !g.desk.back) return;
+    const Rect c = board_client(g);
+    dd->set_fill(g.settings.back_color);
+    dd->back_clear(&c, g.desk.back.get(), 0, 0);
+}
+
+}  // namespace
+
+// ---- the renderer ----
+
+PresenterRenderer::PresenterRenderer(const Scene& g) : Renderer(g.jig->serial) {
+    // A slot for every cell: a group keeps the number of one of its cells, whatever number of
+    // pieces is left by the time the renderer is chosen.
+    const int32_t n = g.jig->w_num * g.jig->h_num;
+    const Desk& d = g.desk;
+    dd_ = std::make_unique<DDBase>(n);
+    const bool screen = d.screen.w > 0 && d.screen.h > 0;
+    dd_->init(screen ? d.screen.w : d.desk_w, screen ? d.screen.h : d.desk_h);
+    dd_->set_shared(n);
+}
+
+PresenterRenderer::~PresenterRenderer() {
+    for (int i = 0; i < dd_->capacity(); ++i) dd_->free_img(i);
+    dd_->release();
+}
+
+// The desk image does not follow a presenter's puzzle: the board shows the background alone
+// until the presenter has drawn (see Desk::image_stale).
+void PresenterRenderer::start(Scene& g) { g.desk.image_stale = true; }
+void PresenterRenderer::show_new_desk(Scene& g) { jig_dd_disp(g, nullptr); }
+void PresenterRenderer::finish(Scene& g) { g.desk.image_stale = true; }
+
+// Like the desk image, the back buffer holds the background alone after a rendering; the next
+// redraw puts the pieces back.
+void PresenterRenderer::take_background(Scene& g) {
+    g.desk.image_stale = true;
+    note_background_rendered(g);
+    restore_board(g);
+}
+
+void PresenterRenderer::show_board(Scene& g, ShowWhen) { jig_dd_disp(g, nullptr); }
+void PresenterRenderer::redraw(Scene& g, const Rect* r) { jig_dd_disp(g, r); }
+void PresenterRenderer::show_area(Scene& g, const Rect& r) { jig_dd_disp(g, &r); }
+
+// The piece's picture goes to its image slot and is drawn into the back buffer; the caller
+// shows its rectangle as it would in desk-image mode.
+Rect PresenterRenderer::draw_piece(Scene& g, const Piece& p, const Rect* k) {
+    Jig& j = *g.jig;
+    for (int i = 0; i < std::clamp(j.pmax, 0, kMaxPieces); ++i) {
+        PieceEntry& e = j.pg[size_t(i)];
+        if (e.p.get() != &p) continue;
+        dd_upload(g, e);
+        dd_piece_disp(g, k, i, false);
+        break;
+    }
+    return k ? rect_and(p.R, *k) : Rect{};
+}
+
+void PresenterRenderer::show_picked_up(Scene& g, const Rect& r) { jig_dd_disp(g, &r); }
+
+void PresenterRenderer::show_held_moved(Scene& g, const Rect&, const Rect& result) {
+    // A drag turn rendered the piece anew: its slot takes the new picture.
+    dd_upload(g, g.jig->pg[size_t(g.jig->pmax - 1)]);
+    jig_dd_disp(g, &result);
+}
+
+// The whole board is composed again; a piece rendered anew goes to its slot on the way.
+void PresenterRenderer::show_held_scrolled(Scene& g, const Rect&, const Rect&) { jig_dd_disp(g, nullptr); }
+
+void PresenterRenderer::show_swept(Scene& g, const Rect& result) { jig_disp(g, &result); }
+void PresenterRenderer::show_marked_moved(Scene& g) { jig_dd_disp(g, nullptr); }
+
+void PresenterRenderer::show_held_turned(Scene& g, PieceEntry& e, const Rect&, const Rect& result) {
+    dd_upload(g, e);
+    jig_dd_disp(g, &result);
+}
+
+void PresenterRenderer::show_joined(Scene& g, PieceEntry& merged, int held_pno, const Rect&, const Rect&,
+                                    const Rect& result) {
+    // The held piece's image slot is no longer needed: its cells now belong to the merged
+    // piece's group.
+    dd_->free_img(held_pno);
+    dd_upload(g, merged);
+    jig_dd_disp(g, &result);
+}
+
+bool PresenterRenderer::piece_hit(const Scene& g, const PieceEntry& e, Point d) const {
+    return !e.p->rot ? dd_hit(g, e, d) != 0 : e.p->hit(d) != 0;
+}
+
+// The back buffer is in window coordinates and is shown as it is; before the presenter has
+// drawn, the board shows the desk as the desk image would.
+BoardPicture PresenterRenderer::picture(const Scene& g) const {
+    if (dd_->back() && dd_->back()->has_picture()) return BoardPicture{dd_->back(), Point{0, 0}};
+    const Desk& d = g.desk;
+    return BoardPicture{d.shown(), Point{d.view.x + d.drag.x, d.view.y + d.drag.y}};
+}
+
+void PresenterRenderer::update_desk_image(Scene& g) { jig_disp_all(g); }
+
+// ---- the building blocks ----
+
+DDBase* presenter(const Scene& g) {
+    // Only the presenter renderer has image slots.
+    if (!g.renderer || !g.jig || g.renderer->puzzle() != g.jig->serial || !g.renderer->piece_slots())
+        return nullptr;
+    return &static_cast<const PresenterRenderer&>(*g.renderer).dd();
+}
+
+void dd_upload(Scene& g, PieceEntry& e) {
+    DDBase* dd = presenter(g);
+    if (!dd || !e.p || !e.p->rot) return;
+    dd->take_img(e.pno, std::move(e.p->rot), e.p->rot_at, e.p->width, e.p->height);
+    e.p->drop_rot();
+}
+
+int dd_hit(const Scene& g, const PieceEntry& e, Point d) {
+    const DDBase* dd = presenter(g);
+    if (!dd || !e.p) return 0;
+    const Rect& r = e.p->R;
+    if (!(r.left < d.x && d.x < r.right && r.top < d.y && d.y < r.bottom)) return 0;
+    const COLORREF c = dd->get_pixel(e.pno, d.x - r.left, d.y - r.top);
+    return c != CLR_INVALID && c != rgb(255, 255, 255) ? 1 : 0;
+}
+
+void dd_present(Scene& g, const Rect* c) {
+    DDBase* dd = presenter(g);
+    if (!dd || !g.win) return;
+    BoardView view(*g.win);
+    dd->flip(view, c);
+}
+
+void dd_back(Scene& g, const Rect* c, int sx, int sy) {
+    DDBase* dd = presenter(g);
+    Desk& d = g.desk;
+    if (!dd || !d.back) return;
+    if (c) {
+        dd->set_fill(g.settings.back_color);
+        dd->back_clear(c, d.back.get(), sx, sy);
+        return;
+    }
+    // The background follows the view in presenter mode, so a full redraw renders it for the
+    // present view. The rendering is skipped when nothing it depends on changed since the last
+    // one, which would give the same picture; a rendering restores the whole board itself.
+    const bool fresh = background_current(g);
+    if (!fresh) render_background(g, false);
+    // A rendering that reported itself has restored the board already.
+    if (fresh || !background_current(g)) restore_board(g);
+}
+
+void dd_piece_disp(Scene& g, const Rect* r, int i, bool show) {
+    DDBase* dd = presenter(g);
+    if (!dd || i < 0 || i >= std::min(g.jig->pmax, kMaxPieces)) return;
+    PieceEntry& e = g.jig->pg[size_t(i)];
+    if (!e.p) return;
+    const Rect d = g.desk.to_client(e.p->R);
+    const Rect k = r ? g.desk.to_client(*r) : board_client(g);
+    const Rect x = rect_and(k, d);
+    if (x.empty() || e.in_tray) return;
+    const int sx = k.left > d.left ? k.left - d.left : 0;
+    const int sy = k.top > d.top ? k.top - d.top : 0;
+    // A piece whose picture was rendered but not yet handed over goes to its slot first.
+    dd_upload(g, e);
+    dd->draw(&x, e.pno, sx, sy);
+    if (show) dd_present(g, nullptr);
+}
+
+void jig_dd_disp(Scene& g, const Rect* r) {
+    if (!presenter(g)) return;
+    Rect c;
+    if (r) {
+        c = g.desk.to_client(*r);
+        dd_back(g, &c, c.left, c.top);
+    } else {
+        dd_back(g, nullptr, 0, 0);
+    }
+    Jig& j = *g.jig;
+    const int n = std::clamp(j.pmax, 0, kMaxPieces);
+    for (int i = 0; i < n; ++i)
+        if (j.pg[size_t(i)].p) dd_piece_disp(g, r, i, false);
+    // Only the redrawn part of the back buffer changed, so only that part is shown again.
+    dd_present(g, r ? &c : nullptr);
+}
+
+void jig_disp_all(Scene& g) {
+    Desk& d = g.desk;
+    if (!d.image || !d.back) return;
+    copy_background(d);
+    if (!g.jig) return;
+    const bool dd = presenter(g) != nullptr;
+    Jig& j = *g.jig;
+    const int n = std::clamp(j.pmax, 0, kMaxPieces);
+    for (int i = 0; i < n; ++i) {
+        const PieceEntry& e = j.pg[size_t(i)];
+        if (!e.p || e.in_tray) continue;
+        Piece& p = *e.p;
+        if (!dd) {
+            if (p.rot) mask_blt(d, p.R.left, p.R.top, p.width, p.height, *p.rot, -p.rot_at.x, -p.rot_at.y);
+            continue;
+        }
+        // The picture lives in the presenter: rendered again for the desk image, then dropped.
+        p.render(p.ang, g.settings.bevel != 0);
+        mask_blt(d, p.R.left, p.R.top, p.width, p.height, *p.rot, -p.rot_at.x, -p.rot_at.y);
+        p.drop_rot();
+    }
+}
+
