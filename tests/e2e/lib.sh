@@ -171,6 +171,19 @@ find_strip() {
     fail "$what: no strip"
 }
 
+# Starts the game with the browser open at start (four pieces, in rows, the picture shown) in a
+# 1000 x 800 frame at the screen's corner, and finds its strip: sets win, SX and SY; $1 names the
+# step in the failure message.
+start_with_strip() {
+    row_settings FALSE 4
+    sed -i 's/^image\tFALSE$/image\tTRUE/' "$GAME/PELTORC.TXT"
+    printf 'win_left\t0\nwin_top\t0\nwin_width\t1000\nwin_height\t800\n' >> "$GAME/PELTORC.TXT"
+    start_game
+    win=$(wait_window "ｐｅｌｔｏ")
+    xdotool windowfocus --sync "$win"
+    find_strip "$1"
+}
+
 # After a close request to tray <1> that holds a piece: the refusal is shown (screenshot
 # $1-refusal.png), answered with Return, and the tray stays.
 tray_refuses_to_close() {

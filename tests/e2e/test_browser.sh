@@ -28,15 +28,9 @@ pixel_at() {
 
 for wm in none openbox; do
     [ "$wm" = none ] || start_wm "$wm"
-    row_settings FALSE 4
-    sed -i 's/^image\tFALSE$/image\tTRUE/' "$GAME/PELTORC.TXT"
-    printf 'win_left\t0\nwin_top\t0\nwin_width\t1000\nwin_height\t800\n' >> "$GAME/PELTORC.TXT"
-    start_game
-    win=$(wait_window "ｐｅｌｔｏ")
-    xdotool windowfocus --sync "$win"
 
     # The strip with four thumbnails (the fifth slot empty).
-    find_strip "start under $wm"
+    start_with_strip "start under $wm"
     for _ in $(seq 1 50); do
         [ "$(pixel_at $((SX + 280)) $((SY + 40)))" != "$GROUND" ] && break
         sleep 0.2

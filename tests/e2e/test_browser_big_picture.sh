@@ -51,14 +51,8 @@ for wm in none openbox; do
     mkdir "$GAME/data"
     big_bmp "$GAME/data/a-big.bmp"
     convert -size 320x240 xc:red BMP3:"$GAME/data/b-red.bmp"
-    row_settings FALSE 4
-    sed -i 's/^image\tFALSE$/image\tTRUE/' "$GAME/PELTORC.TXT"
-    printf 'win_left\t0\nwin_top\t0\nwin_width\t1000\nwin_height\t800\n' >> "$GAME/PELTORC.TXT"
-    start_game
-    win=$(wait_window "ｐｅｌｔｏ")
-    xdotool windowfocus --sync "$win"
 
-    find_strip "start under $wm"
+    start_with_strip "start under $wm"
     import -window root "$E2E_ART/$E2E_NAME-$wm-strip.png"
     ms=$(close_strip_ms)
     import -window root "$E2E_ART/$E2E_NAME-$wm-closed.png"

@@ -58,14 +58,8 @@ for wm in none openbox; do
     mkdir "$GAME/data"
     convert -size 320x240 xc:red BMP3:"$GAME/data/tw.bmp"
     convert -size 320x240 xc:blue BMP3:"$GAME/data/tw.BMP"
-    row_settings FALSE 4
-    sed -i 's/^image\tFALSE$/image\tTRUE/' "$GAME/PELTORC.TXT"
-    printf 'win_left\t0\nwin_top\t0\nwin_width\t1000\nwin_height\t800\n' >> "$GAME/PELTORC.TXT"
-    start_game
-    win=$(wait_window "ｐｅｌｔｏ")
-    xdotool windowfocus --sync "$win"
 
-    find_strip "start under $wm"
+    start_with_strip "start under $wm"
     slot_shows 1 "$BLUE" "start under $wm"
     slot_shows 2 "$RED" "start under $wm"
     slot_shows 3 "$GROUND" "start under $wm"
