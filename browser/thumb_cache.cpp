@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "base/paths.h"
@@ -151,6 +152,26 @@ bool encode_png(const BitMap& pic, const std::string& uri, int64_t mtime, std::s
     return ok;
 }
 
+// A thumbnail folder that another user owns or may write is left alone: what lies there may be
+// anyone's picture under this picture's name, and what the game writes there anyone's to
+// replace. A folder that is not there yet is the player's to make.
+bool folder_is_players(const std::filesystem::path& p) {
+    struct stat st{};
+    if (::stat(p.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A game killed while writing a thumbnail leaves its temporary file; the first write of each run
+// into a folder removes those that are old enough to be nobody's work in progress.
+void remove_temporaries_once(const std::string& folder) {
+    static std::mutex m;
+    static std::string done;
+    const std::lock_guard<std::mutex> lock(m);
+    if (done == folder) return;
+    done = folder;
+    remove_stale_temporaries(folder);
+}
+
 // Makes each missing folder of the cache's path, the thumbnail folders the player's alone.
 bool make_cache_folder(const std::string& folder) {
     std::error_code ec;
@@ -220,6 +241,7 @@ bool write_cached_thumbnail(const std::string& file, const std::string& uri, int
     if (!make_cache_folder(std::filesystem::path(file).parent_path())) return false;
     std::string png;
     if (!encode_png(pic, uri, mtime, png)) return false;
+    remove_temporaries_once(std::filesystem::path(file).parent_path());
     if (!write_file_atomic(file, png)) return false;
     ::chmod(file.c_str(), 0600);
     return true;
@@ -260,10 +282,11 @@ bool load_through_thumb_cache(const std::string& path, BitMap& out, const ThumbP
     const std::string& folder = g_cache_folder;
     if (ec || folder.empty()) return load(path, out);
     const std::filesystem::path absolute = (cwd / path).lexically_normal();
+    const std::filesystem::path sizes = std::filesystem::path(folder).parent_path();
     struct stat st{};
     // The game's own pictures look as they always have; a thumbnail is never made of a thumbnail.
-    if (in_current_folder(absolute, cwd) || in_current_folder(absolute, std::filesystem::path(folder).parent_path()) ||
-        ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (in_current_folder(absolute, cwd) || in_current_folder(absolute, sizes) || ::stat(path.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode) || !folder_is_players(sizes) || !folder_is_players(folder))
         return load(path, out);
     const std::string uri = file_uri(absolute.string());
     const std::string file = folder + "/" + md5_hex(uri) + ".png";
@@ -272,9 +295,9 @@ bool load_through_thumb_cache(const std::string& path, BitMap& out, const ThumbP
     BitMap loaded(0, 1, 1, "thumb", __LINE__);
     // A file manager that shows larger thumbnails keeps them beside ours ("large" 256, "x-large"
     // 512 pixels): one of those, reduced, is as good, and is copied into ours.
-    const std::filesystem::path sizes = std::filesystem::path(folder).parent_path();
     for (const char* other : {"large", "x-large"}) {
-        if (!read_cached_thumbnail((sizes / other / (md5_hex(uri) + ".png")).string(), uri, mtime, loaded)) continue;
+        if (!folder_is_players(sizes / other) ||
+            !read_cached_thumbnail((sizes / other / (md5_hex(uri) + ".png")).string(), uri, mtime, loaded)) continue;
         fit_cache_thumbnail(loaded, out);
         write_cached_thumbnail(file, uri, mtime, out);
         return true;

@@ -44,7 +44,8 @@ void fit_cache_thumbnail(const BitMap& pic, BitMap& out);
 // and copied into ours); otherwise load(path, out), reduced with fit_cache_thumbnail and written to
 // the cache, so the first and every later opening show the same picture. Pictures in the game's
 // own folder (the current folder and below) never go through the cache: load(path, out) alone,
-// and neither does any picture while no cache folder is set.
+// and neither does any picture while no cache folder is set, nor while the thumbnail folders
+// belong to another user or others may write them.
 // False when the picture cannot be loaded.
 using ThumbPictureLoader = std::function<bool(const std::string& path, BitMap& out)>;
 bool load_through_thumb_cache(const std::string& path, BitMap& out, const ThumbPictureLoader& load);

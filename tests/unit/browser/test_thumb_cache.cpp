@@ -3,6 +3,7 @@
 // own folder; and the browser's thumbnails of the module's formats and of photos stored sideways.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <atomic>
@@ -173,6 +174,56 @@ TEST_F(ThumbCache, TheGameFolderAndNoCacheFolderLeaveTheCacheAlone) {
     ASSERT_TRUE(load_through_thumb_cache(folder() + "a.bmp", thumb, picture_itself));
     EXPECT_EQ(thumb.width(), 400);
     EXPECT_FALSE(std::filesystem::exists(cache_.path() + "/thumbnails"));
+}
+
+// The first write of a run removes what a killed writer left behind, and only what is old
+// enough. Thumbnail folders that others may write, or that another user owns, are neither read
+// nor written: a planted thumbnail under the picture's name is not shown.
+TEST_F(ThumbCache, FoldersOfOthersAreLeftAloneAndKilledWritesCleanedUp) {
+    write_bmp("a.bmp", 400, 300, 1);
+    struct stat st{};
+    ASSERT_EQ(::stat((folder() + "a.bmp").c_str(), &st), 0);
+    const std::string normal = cache_.path() + "/thumbnails/normal";
+    ASSERT_TRUE(std::filesystem::create_directories(normal));
+    // What a writer killed in an earlier run left: an old file goes at the first write, a fresh
+    // one (another program's write in progress) stays.
+    write_bytes(normal + "/.pelto-tmp-old", "half a thumbnail");
+    write_bytes(normal + "/.pelto-tmp-new", "half a thumbnail");
+    const utimbuf old_times{st.st_atime, ::time(nullptr) - 3600};
+    ASSERT_EQ(::utime((normal + "/.pelto-tmp-old").c_str(), &old_times), 0);
+    BitMap planted(0, 128, 96, "test", __LINE__);
+    planted.pat_blt(0, 0, 128, 96, rgb(200, 0, 0), "test", __LINE__);
+    ASSERT_TRUE(write_cached_thumbnail(cache_file("a.bmp"), file_uri(folder() + "a.bmp"), int64_t(st.st_mtime), planted));
+    EXPECT_FALSE(std::filesystem::exists(normal + "/.pelto-tmp-old"));
+    EXPECT_TRUE(std::filesystem::exists(normal + "/.pelto-tmp-new"));
+    const struct {
+        const char* folder;
+        mode_t mode;
+        uid_t owner;  // 0: the player's
+    } cases[] = {
+        {"/thumbnails/normal", 0777, 0},
+        {"/thumbnails/normal", 0720, 0},
+        {"/thumbnails", 0757, 0},
+        {"/thumbnails/normal", 0700, 65534},
+    };
+    for (const auto& c : cases) {
+        const std::string f = cache_.path() + c.folder;
+        if (c.owner != 0 && ::geteuid() != 0) continue;  // only root can give a folder away
+        ASSERT_EQ(::chmod(f.c_str(), c.mode), 0);
+        if (c.owner != 0) ASSERT_EQ(::chown(f.c_str(), c.owner, c.owner), 0);
+        g_loads = 0;
+        BitMap thumb(0, 1, 1, "test", __LINE__);
+        ASSERT_TRUE(load_through_thumb_cache(folder() + "a.bmp", thumb, picture_itself)) << c.folder << " " << c.mode;
+        EXPECT_EQ(g_loads, 1) << c.folder << " " << c.mode;
+        EXPECT_NE(thumb.row(5)[5], 0xC80000u) << c.folder << " " << c.mode;
+        ASSERT_EQ(::chmod(f.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(f.c_str(), ::geteuid(), ::getegid()), 0);
+    }
+    // The player's folders again: the planted thumbnail is the cache's, and is read.
+    g_loads = 0;
+    BitMap thumb(0, 1, 1, "test", __LINE__);
+    ASSERT_TRUE(load_through_thumb_cache(folder() + "a.bmp", thumb, picture_itself));
+    EXPECT_EQ(g_loads, 0);
 }
 
 // The browser's own loading: the module's formats reduced to twice the thumbnail, and a photo
