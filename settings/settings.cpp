@@ -322,6 +322,13 @@ void read_settings(Settings& s, TextFile& file) {
     }
 }
 
+int32_t first_start_stretch_size(int screen_height) {
+    if (screen_height >= 1440) return 1000;
+    if (screen_height >= 1080) return 700;
+    if (screen_height >= 768) return 500;
+    return 300;
+}
+
 void load_settings(Settings& s, const std::string& file) {
     TextFile f;
     if (!f.open(file)) return;

@@ -80,6 +80,11 @@ inline constexpr std::array<int32_t, 13> kPieceNums = {4, 10, 20, 50, 75, 100, 1
 // The largest scaling size the settings accept.
 inline constexpr int32_t kMaxStretchSize = 4000;
 inline constexpr std::array<int32_t, 10> kStretchSizes = {0, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
+// The scaling size of a first start (a settings file without stretch_size): the largest of the
+// menu's sizes whose picture fits comfortably on a screen of screen_height lines: 300 below 768
+// lines (the classic default, made for 800 x 600 screens), 500 from 768, 700 from 1080 and 1000
+// from 1440.
+int32_t first_start_stretch_size(int screen_height);
 
 class TextFile;
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <climits>
 #include <string>
 #include <vector>
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
     if (!folder.writable) refuse_writes_in(folder.folder);
 
     static App app;
+    // A first start (no stretch_size in the settings file) cuts a picture that fits the screen
+    // the game opens on; a stored size stays whatever the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        app.settings.stretch_size = first_start_stretch_size(screen->geometry().height());
     prepare_startup(app, folder.folder, args, start_dir);
     // The browser shares the desktop's thumbnails of pictures outside the game folder.
     set_thumb_cache_folder(desktop_thumb_cache_folder());

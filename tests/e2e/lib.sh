@@ -44,7 +44,7 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# Starts a private Xvfb. The server picks a display number that nothing else holds (-displayfd
+# Starts a private Xvfb (1280 x 1024 unless E2E_SCREEN says otherwise). The server picks a display number that nothing else holds (-displayfd
 # writes it once the server listens), so no other server, not even one still going away, can
 # answer for it. -noreset keeps it from starting over each time its last client leaves (the
 # check below, a game that quits): a client connecting during such a reset is refused. A server
@@ -53,7 +53,7 @@ start_x() {
     local n attempt
     for attempt in 1 2 3; do
         rm -f "$E2E_TMP/display"
-        Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" >/dev/null 2>&1 &
+        Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$E2E_TMP/display" >/dev/null 2>&1 &
         XVFB_PID=$!
         for _ in $(seq 1 100); do
             n=$(tr -dc '0-9' < "$E2E_TMP/display" 2>/dev/null || true)

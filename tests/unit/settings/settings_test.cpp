@@ -228,6 +228,29 @@ TEST(Settings, FirstStartWritesTheDefaultsAndReadsThemBack) {
     expect_same(with_picture, Settings{}, "with background picture");
 }
 
+// A first start scales the picture for the screen; a file that names a scaling keeps it, on any
+// screen, and a file without one takes the screen's.
+TEST(Settings, AFirstStartScalesForTheScreenAndAStoredSizeStays) {
+    const struct {
+        int lines;
+        int32_t size;
+    } screens[] = {{480, 300}, {600, 300}, {767, 300}, {768, 500}, {900, 500},
+                   {1080, 700}, {1200, 700}, {1440, 1000}, {2160, 1000}};
+    for (const auto& c : screens) EXPECT_EQ(first_start_stretch_size(c.lines), c.size) << c.lines;
+    TempDir dir;
+    const struct {
+        const char* file;
+        int32_t size;
+    } files[] = {{"stretch_size\t300\n", 300}, {"stretch_size\t0\n", 0}, {"piece_num\t20\n", 700}};
+    for (const auto& f : files) {
+        write_bytes(dir / "PELTORC.TXT", f.file);
+        Settings s;
+        s.stretch_size = first_start_stretch_size(1080);
+        load_settings(s, dir / "PELTORC.TXT");
+        EXPECT_EQ(s.stretch_size, f.size) << f.file;
+    }
+}
+
 TEST(Settings, BackgroundPictureIsCheckedThroughThePathResolver) {
     TempDir dir;
     InFolder in(dir.path());
