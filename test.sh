@@ -17,4 +17,6 @@ cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
-ctest --output-on-failure -j2 "$@"
+# Two end-to-end games at a time (tests/e2e/displays.json) and one more test beside them: the
+# games mostly wait for the X server and for their own timers.
+ctest --output-on-failure -j3 --resource-spec-file "$here/tests/e2e/displays.json" "$@"
