@@ -3,12 +3,15 @@
 //   bit_blt 1920 x 1080 (SRCCOPY, SRCAND)         vs memcpy of 1920 x 1080 x 4 bytes
 //   stretch_blt 4000 x 3000 -> 1000 x 750          vs memcpy of the destination's bytes
 //   flood_fill of a 1000 x 1000 region            vs memcpy of the region's bytes
+//   scale_picture of a 1920 x 1080 screenful of desk at each reducing zoom (1/4 reads 4 x 4
+//   screens)                                      vs memcpy of the source's bytes
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "graphics/bitmap.h"
+#include "graphics/scale.h"
 
 namespace {
 
@@ -99,6 +102,21 @@ void BM_FloodFillBorder_1000x1000(benchmark::State& state) {
 
 }  // namespace
 
+// The desk that fills a 1920 x 1080 board at zoom num/den, reduced to it.
+void BM_ScaleToScreen(benchmark::State& state) {
+    const int num = int(state.range(0)), den = int(state.range(1));
+    BitMap src(0, 1920 * den / num, 1080 * den / num, "BENCH", __LINE__), dst(0, 1, 1, "BENCH", __LINE__);
+    fill_pattern(src);
+    for (auto _ : state) {
+        scale_picture(src, num, den, true, dst);
+        benchmark::DoNotOptimize(dst.row(0));
+    }
+}
+void BM_Memcpy_ScaleSource(benchmark::State& state) {
+    const int num = int(state.range(0)), den = int(state.range(1));
+    memcpy_bytes(state, size_t(1920 * den / num) * size_t(1080 * den / num) * 4);
+}
+
 BENCHMARK(BM_Memcpy_1920x1080);
 BENCHMARK(BM_BitBlt_SrcCopy_1920x1080);
 BENCHMARK(BM_BitBlt_SrcAnd_1920x1080);
@@ -108,3 +126,5 @@ BENCHMARK(BM_Memcpy_750x4000);
 BENCHMARK(BM_Memcpy_1000x1000);
 BENCHMARK(BM_FloodFill_1000x1000);
 BENCHMARK(BM_FloodFillBorder_1000x1000);
+BENCHMARK(BM_ScaleToScreen)->Args({1, 4})->Args({1, 3})->Args({1, 2})->Args({2, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy_ScaleSource)->Args({1, 4})->Args({1, 2})->Unit(benchmark::kMillisecond);
