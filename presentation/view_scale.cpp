@@ -15,36 +15,57 @@ int32_t scale_down(int32_t a, int32_t num, int32_t den) {
 // a * num / den rounded up.
 int32_t scale_up(int32_t a, int32_t num, int32_t den) { return -scale_down(-a, num, den); }
 
-}  // namespace
+struct Ratio {
+    int32_t percent, num, den;
+};
+constexpr Ratio kRatios[] = {{25, 1, 4}, {33, 1, 3}, {50, 1, 2}, {67, 2, 3}, {100, 1, 1}, {150, 3, 2}, {200, 2, 1}};
 
-Point ViewScale::to_desk(Point c, Point view) const {
-    return {view.x + scale_down(c.x, 100, percent), view.y + scale_down(c.y, 100, percent)};
+const Ratio& ratio(int32_t percent) {
+    for (const Ratio& r : kRatios)
+        if (r.percent == percent) return r;
+    return kRatios[4];
 }
 
-Point ViewScale::to_window(Point d, Point view) const {
-    return {scale_up(d.x - view.x, percent, 100), scale_up(d.y - view.y, percent, 100)};
+}  // namespace
+
+int32_t ViewScale::num() const { return ratio(percent).num; }
+int32_t ViewScale::den() const { return ratio(percent).den; }
+
+Point ViewScale::to_desk(Point c, Point view) const {
+    const int32_t n = num(), d = den();
+    return {view.x + scale_down(c.x, d, n), view.y + scale_down(c.y, d, n)};
+}
+
+Point ViewScale::to_window(Point p, Point view) const {
+    const int32_t n = num(), d = den();
+    return {scale_up(p.x - view.x, n, d), scale_up(p.y - view.y, n, d)};
 }
 
 Rect ViewScale::window_rect(const Rect& r, Point view) const {
-    return {scale_down(r.left - view.x, percent, 100), scale_down(r.top - view.y, percent, 100),
-            scale_up(r.right - view.x, percent, 100), scale_up(r.bottom - view.y, percent, 100)};
+    const int32_t n = num(), d = den();
+    return {scale_down(r.left - view.x, n, d), scale_down(r.top - view.y, n, d), scale_up(r.right - view.x, n, d),
+            scale_up(r.bottom - view.y, n, d)};
 }
 
 Rect ViewScale::desk_rect(const Rect& w, Point view) const {
-    return {view.x + scale_down(w.left, 100, percent), view.y + scale_down(w.top, 100, percent),
-            view.x + scale_up(w.right, 100, percent), view.y + scale_up(w.bottom, 100, percent)};
+    const int32_t n = num(), d = den();
+    return {view.x + scale_down(w.left, d, n), view.y + scale_down(w.top, d, n), view.x + scale_up(w.right, d, n),
+            view.y + scale_up(w.bottom, d, n)};
 }
 
-int32_t ViewScale::window_length(int32_t desk_length) const { return scale_up(desk_length, percent, 100); }
+int32_t ViewScale::window_length(int32_t desk_length) const { return scale_up(desk_length, num(), den()); }
 
-int32_t ViewScale::desk_length(int32_t window_length) const { return scale_up(window_length, 100, percent); }
+int32_t ViewScale::desk_length(int32_t window_length) const { return scale_up(window_length, den(), num()); }
 
 Point view_after_zoom(Point view, Point anchor, int32_t from, int32_t to) {
-    // The anchor shows desk point view + a * 100 / from before and view' + a * 100 / to after, so
-    // the view moves by a * 100 * (to - from) / (from * to) desk pixels, rounded to the nearest
-    // (a half away from zero: a notch in and one out give back the very view).
+    // The anchor shows desk point view + a * f before and view' + a * t after (f and t the
+    // desk pixels per window pixel, den / num of each step), so the view moves by a * (f - t)
+    // desk pixels, rounded to the nearest (a half away from zero: a notch in and one out give
+    // back the very view).
+    const ViewScale f{from}, t{to};
     auto shift = [&](int32_t a) {
-        const int64_t num = int64_t(a) * 100 * (to - from), den = int64_t(from) * to;
+        const int64_t num = int64_t(a) * (int64_t(f.den()) * t.num() - int64_t(t.den()) * f.num()),
+                      den = int64_t(f.num()) * t.num();
         const int64_t m = (2 * (num < 0 ? -num : num) + den) / (2 * den);
         return int32_t(num < 0 ? -m : m);
     };

@@ -1,7 +1,8 @@
 // The board's zoom: how many window pixels show a desk pixel, and where a desk point appears in
 // the board window. The board shows the desk from the view offset `view` (the desk point at the
-// window's top-left corner) at `percent` per cent: window point c shows desk point
-// view + c * 100 / percent, and desk point d appears at (d - view) * percent / 100.
+// window's top-left corner) at the ratio num/den of the zoom step (25 % is 1/4, 33 % 1/3, 67 %
+// 2/3 ...: small numbers, so that a window pixel covers whole or half desk pixels): window point
+// c shows desk point view + c * den / num, and desk point d appears at (d - view) * num / den.
 // Positions stay whole desk pixels; a window point that falls between two desk pixels (zooming
 // in) shows the one it lies on, and the mapping rounds towards the desk's top-left, as the
 // pixels are drawn.
@@ -15,7 +16,11 @@
 inline constexpr std::array<int32_t, 7> kZoomSteps = {25, 33, 50, 67, 100, 150, 200};
 
 struct ViewScale {
-    int32_t percent = 100;
+    int32_t percent = 100;  // one of kZoomSteps
+
+    // The ratio of window pixels to desk pixels.
+    int32_t num() const;
+    int32_t den() const;
 
     // The desk point under window point c.
     Point to_desk(Point c, Point view) const;

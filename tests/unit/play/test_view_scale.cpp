@@ -18,16 +18,16 @@ TEST(ViewScale, WindowAndDeskPointsAtEveryStep) {
         EXPECT_EQ(s.to_window(view, view), (Point{0, 0})) << z;
         // The far corner and the centre show what the zoom makes of the window's size.
         const Point far = s.to_desk(window, view);
-        EXPECT_EQ(far.x, view.x + window.x * 100 / z) << z;
-        EXPECT_EQ(far.y, view.y + window.y * 100 / z) << z;
+        EXPECT_EQ(far.x, view.x + window.x * s.den() / s.num()) << z;
+        EXPECT_EQ(far.y, view.y + window.y * s.den() / s.num()) << z;
         const Point centre = s.to_desk({window.x / 2, window.y / 2}, view);
-        EXPECT_EQ(centre.x, view.x + window.x / 2 * 100 / z) << z;
+        EXPECT_EQ(centre.x, view.x + window.x / 2 * s.den() / s.num()) << z;
         // Every window point maps to a desk point that maps back to within one desk pixel's
         // width of it; left of and above the view works the same way (no rounding towards zero).
         for (const Point c : {Point{1, 1}, Point{37, 519}, Point{999, 699}, Point{-1, -1}, Point{-150, 3}}) {
             const Point d = s.to_desk(c, view);
             const Point back = s.to_window(d, view);
-            const int pixel = z >= 100 ? z / 100 + 1 : 1;
+            const int pixel = (s.num() + s.den() - 1) / s.den();  // window pixels of a desk pixel
             EXPECT_LE(back.x, c.x) << z << " " << c.x;
             EXPECT_LT(c.x - back.x, pixel) << z << " " << c.x;
             EXPECT_LE(back.y, c.y) << z << " " << c.y;
@@ -58,7 +58,7 @@ TEST(ViewScale, RectanglesCoverWhatTheyShow) {
         EXPECT_GE(d.bottom, c.desk.bottom) << c.zoom;
     }
     EXPECT_EQ(ViewScale{25}.desk_length(1000), 4000);
-    EXPECT_EQ(ViewScale{33}.window_length(1000), 330);
+    EXPECT_EQ(ViewScale{33}.window_length(1000), 334);
     EXPECT_EQ(ViewScale{67}.desk_length(1), 2);
 }
 
@@ -75,8 +75,9 @@ TEST(ViewScale, TheDeskPointUnderThePointerStaysUnderIt) {
             view = view_after_zoom(view, a, z, to);
             z = to;
             const Point now = ViewScale{z}.to_desk(a, view);
-            EXPECT_LE(std::abs(now.x - held.x), 1 + 100 / z) << a.x << "," << a.y << " at " << z;
-            EXPECT_LE(std::abs(now.y - held.y), 1 + 100 / z) << a.x << "," << a.y << " at " << z;
+            const int pixel = 1 + ViewScale{z}.den() / ViewScale{z}.num();
+            EXPECT_LE(std::abs(now.x - held.x), pixel) << a.x << "," << a.y << " at " << z;
+            EXPECT_LE(std::abs(now.y - held.y), pixel) << a.x << "," << a.y << " at " << z;
         }
         // Back at 100 %, after many notches, the view is off by a desk pixel at most.
         EXPECT_EQ(z, 100);
@@ -94,6 +95,8 @@ TEST(ViewScale, TheDeskPointUnderThePointerStaysUnderIt) {
 }
 
 TEST(ViewScale, StepsOfTheKeysAndTheWheel) {
+    // Each step's ratio is what its percent says, in small numbers.
+    for (int32_t z : kZoomSteps) EXPECT_NEAR(100.0 * ViewScale{z}.num() / ViewScale{z}.den(), z, 0.7) << z;
     const struct {
         int32_t from;
         int steps;
