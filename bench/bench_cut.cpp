@@ -119,8 +119,7 @@ void BM_JigBuildAndCutAll(benchmark::State& state) {
     LineTable lt;
     line_const_init(lt, s);
     CutDesk desk{Rect{0, 0, 1024, 768}, Point{0, 0}, 2048, 1536};
-    SessionState session;
-    JigContext ctx{s, lt, desk, session};
+    JigContext ctx{s, lt, desk};
     int pieces = 0;
     for (auto _ : state) {
         std::string path = file;

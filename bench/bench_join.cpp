@@ -150,7 +150,7 @@ public:
         e.p->render(0, true);
         e.p->set_cen(int32_t(q_.x - e.diff_x1), int32_t(q_.y - e.diff_y1));
         j.pmax += 1;
-        j.holding = 1;
+        g_.board.holding = 1;
     }
 
     Game& game() { return g_; }

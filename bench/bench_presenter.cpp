@@ -89,7 +89,7 @@ void BM_PresenterDragStep(benchmark::State& state) {
     const Point p0 = grab_point(g);
     uint32_t t = 1000;
     board_button_down(g, Button::left, PointerEvent{p0, t, MK_LBUTTON});
-    if (!g.jig->holding) state.SkipWithError("no piece picked up");
+    if (!g.board.holding) state.SkipWithError("no piece picked up");
     std::vector<double> us;
     us.reserve(1 << 20);
     int step = 0;
@@ -111,7 +111,7 @@ void BM_PresenterDragStep(benchmark::State& state) {
     g.autosave.writer.flush();
     std::remove(file.c_str());
     state.SetLabel(autosaving ? "autosave writing beside" : "no autosave");
-    state.counters["held"] = g.jig->holding;
+    state.counters["held"] = g.board.holding;
     board_button_up(g, Button::left, PointerEvent{p, t + 1000, 0});
     if (!us.empty()) {
         std::sort(us.begin(), us.end());

@@ -57,6 +57,9 @@ struct BigGame {
         init_window(*g, 2400, 1800);
         std::string p = picture;
         g->jig = std::make_unique<Jig>(g->jig_context(), p, g->seed);
+        // The session records the grid of the puzzle in play, as a new puzzle's start does.
+        g->session.sv_piece_num = g->jig->built_piece_num;
+        g->session.sv_stretch_sz = g->jig->built_stretch_sz;
         while (g->jig->cutting()) g->jig->cut_next();
         Jig& j = *g->jig;
         for (int k = 1; k < 37 * 8; k += 4) {

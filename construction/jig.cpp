@@ -76,7 +76,6 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
     // A new puzzle starts with the view at the desk's top-left corner.
     ctx_.desk.view = Point{0, 0};
     clean_colours();
-    loaded_ok_ = true;
 
     if (s.piece_num > kMaxGrid) s.piece_num = kMaxGrid;
     const JigGrid g = jig_grid(width, height, s.piece_num);
@@ -95,9 +94,8 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
         trace_line(kTrace, "Jig end (read error)\n");
         return;
     }
-    built_piece_num = ctx_.session.sv_piece_num = s.piece_num;
-    built_stretch_sz = ctx_.session.sv_stretch_sz = s.stretch_size;
-    reset_piece_tour();
+    built_piece_num = s.piece_num;
+    built_stretch_sz = s.stretch_size;
     trace_line(kTrace, "Jig end\n");
 }
 
@@ -105,10 +103,6 @@ Jig::~Jig() {
     trace_line(kTrace, "~Jig start\n");
     for (int i = 0; i < kMaxPieces; ++i) pg[size_t(i)].p.reset();
     picture.reset();
-    under.reset();
-    // A puzzle whose picture never loaded had no pieces and leaves the session's selection,
-    // which belongs to the game in play, alone.
-    if (loaded_ok_) ctx_.session.selected = -1;
     trace_line(kTrace, "~Jig end\n");
 }
 
@@ -141,11 +135,6 @@ CutStep Jig::cut_next() {
     return step;
 }
 
-void Jig::set_holding(int32_t v) {
-    holding = v;
-    if (v == 0) under.reset();
-}
-
 bool Jig::in_view(int i) const {
     const Piece* p = pg[size_t(i)].p.get();
     if (!p) return false;
@@ -160,9 +149,8 @@ void Jig::mark_in_view() {
         if (in_view(i)) pg[size_t(i)].seen = 1;
 }
 
-void Jig::show_next_piece() {
-    if (tour_reset == 1) {
-        tour_reset = 0;
+bool Jig::show_next_piece(bool new_round) {
+    if (new_round) {
         for (int i = 0; i < pmax; ++i) pg[size_t(i)].seen = 0;
         mark_in_view();
     }
@@ -172,7 +160,7 @@ void Jig::show_next_piece() {
         // The piece appears at the window's top-left corner.
         ctx_.desk.view = Point{p->R.left, p->R.top};
         mark_in_view();
-        return;
+        return false;
     }
-    tour_reset = 1;
+    return true;
 }

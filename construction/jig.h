@@ -6,9 +6,10 @@
 // cell its cut lines. The pieces are then cut one at a time (cut_next), one step per message of
 // the board window, so the window stays responsive and pieces appear one by one.
 //
-// A puzzle reads nothing program-wide on its own: the settings, the cut-line variants, the
-// board's and desk's geometry and the session's program-wide values come in a JigContext, and
-// the random generator belongs to the puzzle.
+// A puzzle reads nothing program-wide on its own: the settings, the cut-line variants and the
+// board's and desk's geometry come in a JigContext, and the random generator belongs to the
+// puzzle. It is the puzzle only: what the pointer holds, the game's session and what the desk
+// keeps for drawing belong to the play and the presentation around it.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -22,23 +23,11 @@
 #include "settings/settings.h"
 #include "base/rect.h"
 
-// The program-wide values that belong to the puzzle session (one instance, owned by the
-// program, outliving each puzzle).
-struct SessionState {
-    // The piece_num and stretch_size settings the current puzzle was built with (saved games
-    // record them).
-    int32_t sv_piece_num = 0;
-    int32_t sv_stretch_sz = 0;
-    int32_t selected = -1;  // piece-table index of the piece picked up last, -1 for none
-    int32_t saved = 0;      // 1 after a save from the menu, until the next change
-};
-
 // What a puzzle needs from the program around it. The referenced objects outlive the puzzle.
 struct JigContext {
     Settings& settings;      // piece_num may be lowered to 1000 by construction
     const LineTable& lines;  // the edge-shape variants built when the board was created
     CutDesk& desk;           // board client rectangle, view offset and desk size
-    SessionState& session;
     // The darkest and brightest greys the display keeps apart from pure black and white; the
     // picture's pure black and pure white pixels become these.
     COLORREF near_black = rgb(1, 1, 1);
@@ -82,28 +71,18 @@ public:
     CutStep cut_next();
     bool cutting() const { return cut_count < pmax; }
 
-    // The space key's tour: moves the view to the first piece not yet seen in this round and
-    // marks every piece then in view; when every piece has been seen, the next call starts a new
-    // round instead.
-    void show_next_piece();
-    // Makes the next step of the tour start a new round.
-    void reset_piece_tour() { tour_reset = 1; }
-
-    // Setting 0 also drops the saved copy of the desk beneath the held piece.
-    void set_holding(int32_t v);
-    void set_both_buttons(int32_t v) { both_buttons = v; }
-
-    std::unique_ptr<BitMap> under;  // the desk beneath the held piece (desk-image drawing only)
-    int32_t holding = 0;            // a piece is held by the pointer (the top entry)
-    int32_t both_buttons = 0;       // both buttons went down in this press: drags only translate
-    int32_t tour_reset = 0;         // the next tour step starts a new round
+    // One step of the space key's tour: moves the view to the first piece not yet seen in this
+    // round and marks every piece then in view. With new_round every piece out of view counts as
+    // not seen again first. Returns true when every piece had been seen (the view stays): the
+    // next step starts a new round.
+    bool show_next_piece(bool new_round);
 
     // The picture as it was loaded, unscaled, when the image setting was TRUE at construction:
     // the guide window takes it over instead of reading the file a second time.
     std::unique_ptr<BitMap> loaded_picture;
     const uint64_t serial;  // tells puzzles apart (a new puzzle may reuse an old one's address)
-    // The piece_num and stretch_size settings the puzzle was built with (also recorded in the
-    // session by construction).
+    // The piece_num and stretch_size settings the puzzle was built with (the game's session
+    // takes them when the puzzle comes into play; saved games record them).
     int32_t built_piece_num = 0, built_stretch_sz = 0;
 
     Rng rng;      // every random choice of this puzzle
@@ -118,5 +97,4 @@ private:
     void mark_in_view();
 
     JigContext ctx_;
-    bool loaded_ok_ = false;  // the picture loaded (the puzzle has touched the session)
 };

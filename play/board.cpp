@@ -185,7 +185,7 @@ Rect select(Game& g, Point d) {
         trace_line(kMod, "select end (non select)\n");
         return Rect{};
     }
-    j.holding = 1;
+    g.board.holding = 1;
     // The piece goes to the top of the stack.
     std::rotate(j.pg.begin() + hit, j.pg.begin() + hit + 1, j.pg.begin() + j.pmax);
     PieceEntry& top = j.pg[size_t(j.pmax - 1)];
@@ -203,7 +203,7 @@ Rect moveto(Game& g, Point d, Rect* old_r) {
     Piece& p = *j.pg[size_t(j.pmax - 1)].p;
     const Rect old = p.R;
     if (old_r) *old_r = old;
-    if (j.both_buttons == 1 || g.settings.rotation != ROTATION_FREE)
+    if (g.board.both_buttons == 1 || g.settings.rotation != ROTATION_FREE)
         p.move(d);
     else
         p.drag_turn(d, g.settings.bevel != 0);
@@ -213,7 +213,7 @@ Rect moveto(Game& g, Point d, Rect* old_r) {
     return result;
 }
 
-Rect mmoveto(Game& g, Point d) {
+Rect mmoveto(Scene& g, Point d) {
     trace_line(kMod, "mmoveto start\n");
     Jig& j = *g.jig;
     Piece& held = *j.pg[size_t(j.pmax - 1)].p;
@@ -244,7 +244,7 @@ Rect mmoveto(Game& g, Point d) {
     return result;
 }
 
-void band_select(Game& g, const Rect* band, int dx, int dy) {
+void band_select(Scene& g, const Rect* band, int dx, int dy) {
     Jig& j = *g.jig;
     if (band) {
         Rect b = *band;
@@ -276,11 +276,11 @@ static void on_select(Game& g, unsigned keys, Point p) {
         if (n.top > n.bottom) std::swap(n.top, n.bottom);
         if (p.x < n.left || p.x > n.right || p.y < n.top || p.y > n.bottom) b.pointer_state = PointerMode::idle;
     }
-    g.jig->set_holding(0);
+    end_hold(g);
     const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
     Rect r;
     if (b.pointer_state != PointerMode::band_done) r = select(g, d);
-    if (g.jig->holding) {
+    if (b.holding) {
         g.play_sound(SND_SEL);
         show_desk_rect(g, r);
         g.repaint_guide();
@@ -297,7 +297,7 @@ static void on_select(Game& g, unsigned keys, Point p) {
         b.pointer_state = PointerMode::band;
         b.band = Rect{p.x, p.y, p.x, p.y};
     }
-    g.jig->reset_piece_tour();
+    b.tour_reset = true;
 }
 
 // IDM_DRAW: the held piece follows the pointer.
@@ -344,7 +344,7 @@ static void on_move_screen(Game& g, Point p) {
     g.desk.view = view;
     renderer(g).show_board(g, ShowWhen::now);
     if (g.keys.f1) g.repaint_guide();
-    g.jig->reset_piece_tour();
+    b.tour_reset = true;
 }
 
 // One step of moving the marked pieces with the pointer.
@@ -381,7 +381,7 @@ void board_button_down(Game& g, Button btn, const PointerEvent& e) {
         on_select(g, e.keys, e.p);
     } else {
         b.button_state = 2;
-        g.jig->set_both_buttons(1);
+        b.both_buttons = 1;
     }
 }
 
@@ -399,8 +399,7 @@ void board_button_up(Game& g, Button btn, const PointerEvent& e) {
         g.win->release_mouse();
         b.captured = 0;
     }
-    Jig& j = *g.jig;
-    if (e.time - b.press_time < uint32_t(g.settings.click_time) && j.holding && b.moved == 0) {
+    if (e.time - b.press_time < uint32_t(g.settings.click_time) && b.holding && b.moved == 0) {
         Rect r;
         if (b.button_state == 1) {
             trace_line(kMod, btn == Button::left ? "IDM_P90_KAITEN\n" : "IDM_M90_KAITEN\n");
@@ -411,7 +410,7 @@ void board_button_up(Game& g, Button btn, const PointerEvent& e) {
         }
         show_desk_rect(g, r);
     }
-    if (j.holding) {
+    if (b.holding) {
         trace_line(kMod, "IDM_SELECT_END\n");
         b.moved = 0;
         show_desk_rect(g, selectend(g, b.last));
@@ -424,7 +423,7 @@ void board_button_up(Game& g, Button btn, const PointerEvent& e) {
     g.desk.view.x += g.desk.drag.x;
     g.desk.view.y += g.desk.drag.y;
     g.desk.drag = Point{0, 0};
-    if (g.jig) g.jig->set_both_buttons(0);
+    b.both_buttons = 0;
 }
 
 void board_mouse_move(Game& g, const PointerEvent& e) {
@@ -433,7 +432,7 @@ void board_mouse_move(Game& g, const PointerEvent& e) {
     trace_line(kMod, "IDM_MOUSEMOVE\n");
     BoardState& b = g.board;
     b.last = e.p;
-    if (g.jig->holding) {
+    if (b.holding) {
         on_draw(g, e.p);
     } else if (e.keys & MK_RBUTTON) {
         on_move_screen(g, e.p);

@@ -48,5 +48,5 @@ void keep_on_desk(const Desk& d, Piece& p);
 // old_r), which the caller shows through the renderer (mmoveto shows it itself).
 Rect select(Game& g, Point d);
 Rect moveto(Game& g, Point d, Rect* old_r);
-Rect mmoveto(Game& g, Point d);
-void band_select(Game& g, const Rect* band, int dx, int dy);
+Rect mmoveto(Scene& g, Point d);
+void band_select(Scene& g, const Rect* band, int dx, int dy);

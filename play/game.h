@@ -10,6 +10,7 @@
 #include "construction/jig.h"
 #include "play/autosave.h"
 #include "play/savegame.h"
+#include "play/session_state.h"
 #include "play/tray.h"
 #include "presentation/scene.h"
 #include "play/sound.h"
@@ -45,6 +46,9 @@ struct BoardState {
     PointerMode pointer_state = PointerMode::idle;
     Rect band;                // corners as given, client coordinates
     int looping_sound = 0;
+    int holding = 0;          // a piece is held by the pointer (the top entry of the puzzle)
+    int both_buttons = 0;     // both buttons went down in this press: drags only translate
+    bool tour_reset = true;   // the next step of the space key's tour starts a new round
 };
 
 // The game: a Scene (what is drawn) with the play around it: the pointer state, the sound
@@ -81,15 +85,25 @@ struct Game : Scene {
     // A puzzle is in play once all its pieces are cut.
     bool in_play() const { return jig && jig->pmax > 0 && jig->cut_count >= jig->pmax; }
 
+    // Whether the pointer holds the top piece of the puzzle (the guide outlines it).
+    bool piece_held() const override { return board.holding != 0; }
+
     JigContext jig_context() {
-        JigContext c{settings, lines, desk, session};
+        JigContext c{settings, lines, desk};
         c.near_black = desk.near_black;
         c.near_white = desk.near_white;
         return c;
     }
 };
 
+// The pointer lets go of the held piece (a press also begins by letting go of any): the
+// renderer drops what it kept for the hold.
+inline void end_hold(Game& g) {
+    g.board.holding = 0;
+    renderer(g).hold_ended(g);
+}
+
 // Keeps the view inside the desk for the board window as it is now.
-inline void clamp_view(Game& g) {
+inline void clamp_view(Scene& g) {
     if (g.win) g.desk.clamp_view(g.win->client_rect());
 }

@@ -226,8 +226,8 @@ Rect selectend(Game& g, Point client_p) {
     trace_line(kTrace, "selectend start\n");
     Rect shown;
     Jig* j = g.jig.get();
-    if (j && j->holding) {
-        j->set_holding(0);
+    if (j && g.board.holding) {
+        end_hold(g);
         // A single-cell piece released over a tray goes into it.
         if (tray_take_held(g, client_p)) {
             trace_line(kTrace, "selectend end\n");

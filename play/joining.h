@@ -31,7 +31,7 @@ RefPoint reference_point(const PieceEntry& e);
 double angle_degrees(double ang);
 
 // Put-down of the held piece (the board's release, IDM_SELECT_END). When a piece is held it is
-// let go (`under` dropped) and, when it fits to a piece it lies next to, the two are joined,
+// let go (end_hold) and, when it fits to a piece it lies next to, the two are joined,
 // with the wait cursor shown meanwhile. The join that leaves one piece completes the puzzle: the
 // title shows it at once and the play clock stops. client_p is the release point in board
 // client coordinates. Returns the desk rectangle to show (the empty rectangle when nothing

@@ -13,7 +13,7 @@ bool is_game_key(int vk) {
 
 void show_next_piece(Game& g) {
     if (!g.jig || !g.win) return;
-    g.jig->show_next_piece();
+    g.board.tour_reset = g.jig->show_next_piece(g.board.tour_reset);
     clamp_view(g);
     jig_disp(g, nullptr);
     g.win->repaint_now();

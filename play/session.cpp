@@ -81,7 +81,7 @@ bool copy_new_file(const std::string& src, const std::string& dst) {
 
 // ---- a new puzzle -----------------------------------------------------------------------------
 
-bool collect_picture(Game& g, std::string& path) {
+bool collect_picture(const Settings& s, std::string& path) {
     std::string p = path;
     for (char& ch : p)
         if (ch == '\\') ch = '/';
@@ -90,7 +90,7 @@ bool collect_picture(Game& g, std::string& path) {
     size_t dot = file.rfind('.');
     std::string name = dot == std::string::npos ? file : file.substr(0, dot);
     std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    std::string folder = g.settings.picture_dir;
+    std::string folder = s.picture_dir;
     for (int i = 0; i <= 100; ++i) {
         std::string target = folder + "/" + name + (i ? std::to_string(i) : std::string()) + ext;
         // The same picture collected before (or already in the folder) is used as it is, rather
@@ -124,9 +124,7 @@ std::unique_ptr<Jig> build_puzzle(Game& g, const std::string& picture) {
     const Rect client = g.desk.client;
     if (g.win) g.desk.client = g.win->client_rect();
     // The session keeps the grid of the game in play until the new puzzle replaces it.
-    const SessionState session = g.session;
     auto jig = std::make_unique<Jig>(g.jig_context(), path, g.seed);
-    g.session = session;
     if (jig->pmax > 0) return jig;
     g.desk.client = client;
     return nullptr;
@@ -137,6 +135,11 @@ void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& pictur
     g.picture_path = picture;
     g.session.sv_piece_num = jig->built_piece_num;
     g.session.sv_stretch_sz = jig->built_stretch_sz;
+    g.session.selected = -1;
+    // Nothing of the pointer's hold carries over, and the space key's tour starts afresh.
+    g.board.holding = 0;
+    g.board.both_buttons = 0;
+    g.board.tour_reset = true;
     // The desk shows no pieces until they are drawn; how they are drawn is chosen here, once
     // for the puzzle.
     g.desk.view = Point{0, 0};
@@ -162,7 +165,7 @@ bool start_new_puzzle(Game& g, const std::string& picture, bool collect) {
         return false;
     }
     std::string path = picture;
-    if (collect) collect_picture(g, path);
+    if (collect) collect_picture(g.settings, path);
     begin_puzzle(g, std::move(jig), path);
     return true;
 }
@@ -217,7 +220,7 @@ bool read_saved_head(const std::string& file, std::string& text, SavedGame& head
 }
 }  // namespace
 
-bool load_check(Game&, const std::string& file, std::string& path) {
+bool load_check(const std::string& file, std::string& path) {
     std::string text;
     SavedGame head;
     if (!read_saved_head(file, text, head)) return false;
@@ -320,7 +323,7 @@ bool load_dt(Game& g, const SavedGame& sg) {
         keep_on_desk(g.desk, p);
     }
     j.cut_count = j.pmax;
-    j.set_holding(0);
+    end_hold(g);
     g.clock.base = sg.elap;
     g.clock.elapsed = sg.elap;
     g.desk.view = sg.view;

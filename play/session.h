@@ -22,7 +22,9 @@
 // picture could not be loaded (the player has been told why).
 std::unique_ptr<Jig> build_puzzle(Game& g, const std::string& picture);
 // Makes a built puzzle the current one: the old puzzle goes, picture becomes the current picture
-// path, the session takes the new puzzle's grid and the desk shows no pieces.
+// path, the session takes the new puzzle's grid (until then it keeps the grid of the game in
+// play), the selection and the pointer's hold are forgotten, the space key's tour starts afresh
+// and the desk shows no pieces.
 void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture);
 // Makes a built puzzle the game in play and starts its cutting: the old puzzle goes, picture becomes the current
 // picture path, the desk shows no pieces and the first cutting step is posted.
@@ -36,7 +38,7 @@ void destroy_puzzle(Game& g);
 
 // Copies the picture into the picture folder (the `view` setting) so the browser lists it;
 // path becomes the copy's name. A picture that could not be copied keeps its path (false).
-bool collect_picture(Game& g, std::string& path);
+bool collect_picture(const Settings& s, std::string& path);
 
 // ---- the saved game --------------------------------------------------------------------------
 
@@ -55,7 +57,7 @@ bool save_dt(Game& g, const std::string& file);
 // not touched (its piece count and stretch size stay those it was built with).
 // Trace (module save): "load_check start\n", "load_check end (file not found)\n",
 // "load_check end\n".
-bool load_check(Game& g, const std::string& file, std::string& path);
+bool load_check(const std::string& file, std::string& path);
 
 // Reads the whole file once and checks it as a saved game with the line_num setting in force;
 // when it reads, it is kept for the next resume (g.resume_from), so the resume does not read or

@@ -18,7 +18,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // The held entry, or null when no piece is held.
 PieceEntry* held_entry(Game& g) {
     Jig* j = g.jig.get();
-    if (!j || !j->holding || j->pmax <= 0 || j->pmax > kMaxPieces) return nullptr;
+    if (!j || !g.board.holding || j->pmax <= 0 || j->pmax > kMaxPieces) return nullptr;
     PieceEntry& e = j->pg[size_t(j->pmax - 1)];
     return e.p ? &e : nullptr;
 }
@@ -89,6 +89,6 @@ Rect hanten(Game& g, [[maybe_unused]] Point client_p) {
     return n;
 }
 
-bool drag_turns(const Game& g) {
-    return g.settings.rotation == ROTATION_FREE && !(g.jig && g.jig->both_buttons);
+bool drag_turns(const Settings& s, const BoardState& pointer) {
+    return s.rotation == ROTATION_FREE && !pointer.both_buttons;
 }

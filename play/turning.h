@@ -9,6 +9,8 @@
 #include "base/rect.h"
 
 struct Game;
+struct Settings;
+struct BoardState;
 
 // The angle, in whole degrees 0, 90, 180 or 270, that a quarter turn in direction dir (+1
 // counter-clockwise, -1 clockwise) gives a piece at angle ang (radians): ang in degrees is
@@ -42,4 +44,4 @@ Rect hanten(Game& g, Point client_p);
 // Whether dragging the held piece turns it (Piece::drag_turn) rather than only moving it
 // (Piece::move): only with the `kaiten` setting ROTATION_FREE and only while the second button has not
 // gone down during this press.
-bool drag_turns(const Game& g);
+bool drag_turns(const Settings& s, const BoardState& pointer);

@@ -1,6 +1,5 @@
 // The desk: its two bitmaps, the near-black and near-white probe, composing pieces into the desk
-// image (with pure white left out), the copy of the desk beneath the held piece, and what the
-// board paints where.
+// image (with pure white left out), and what the board paints where.
 #include "presentation/desk.h"
 
 #include <algorithm>
@@ -63,14 +62,6 @@ Span clip_axis(int64_t pos, int64_t spos, int64_t len, int64_t dst_limit, int64_
 // Copies rectangle r of src into the desk image at the same place.
 void copy_rect(BitMap& dst, const BitMap& src, const Rect& r, int line) {
     dst.bit_blt(r.left, r.top, r.width(), r.height(), src, r.left, r.top, SRCCOPY, kMod, line);
-}
-
-// The held piece: the top entry of the piece table while a puzzle holds one.
-Piece* top_piece(Scene& g) {
-    if (!g.jig) return nullptr;
-    const int32_t pmax = g.jig->pmax;
-    if (pmax < 1 || pmax > kMaxPieces) return nullptr;
-    return g.jig->pg[size_t(pmax - 1)].p.get();
 }
 
 }  // namespace
@@ -166,17 +157,17 @@ void mask_blt(Desk& d, int x, int y, int w, int h, const BitMap& s, int sx, int 
 
 Rect piece_disp(Scene& g, const Piece& p, const Rect* k) { return renderer(g).draw_piece(g, p, k); }
 
-Rect compose_piece(Scene& g, const Piece& p, const Rect* k) {
+Rect compose_piece(Desk& d, const Piece& p, const Rect* k) {
     if (!p.rot) glapi_error("PIECE", __LINE__, "Piece::disp pointer of rot is NULL", 0);
     const BitMap& rot = *p.rot;
     // rot holds only the part of the piece's frame at rot_at; the rest is see-through.
     if (!k) {
-        mask_blt(g.desk, p.R.left, p.R.top, p.width, p.height, rot, -p.rot_at.x, -p.rot_at.y);
+        mask_blt(d, p.R.left, p.R.top, p.width, p.height, rot, -p.rot_at.x, -p.rot_at.y);
         return Rect{};
     }
     const Rect i = rect_and(p.R, *k);
     if (!i.empty())
-        mask_blt(g.desk, i.left, i.top, i.width(), i.height(), rot, i.left - p.R.left - p.rot_at.x,
+        mask_blt(d, i.left, i.top, i.width(), i.height(), rot, i.left - p.R.left - p.rot_at.x,
                  i.top - p.R.top - p.rot_at.y);
     return i;
 }
@@ -199,33 +190,13 @@ void compose_desk(Scene& g, const Rect* r) {
     const int32_t n = std::clamp(g.jig->pmax, 0, kMaxPieces);
     for (int32_t i = 0; i < n; ++i) {
         const Piece* p = g.jig->pg[size_t(i)].p.get();
-        if (p) compose_piece(g, *p, r);
+        if (p) compose_piece(d, *p, r);
     }
 }
 
-void erase_under(Scene& g, const Rect& r) {
-    refresh_image(g.desk);
-    if (g.desk.image && g.desk.back) copy_rect(*g.desk.image, *g.desk.back, r, __LINE__);
-}
-
-void save_under(Scene& g) {
-    Piece* p = top_piece(g);
-    if (!p || !g.desk.image) return;
-    refresh_image(g.desk);
-    const Rect r = p->R;
-    std::unique_ptr<BitMap>& under = g.jig->under;
-    // A drag saves on every pointer move; the bitmap is only made anew when the piece's size
-    // changed (a turn). Parts of it beyond the desk are never copied back, so what they hold
-    // does not matter.
-    if (!under || under->width() != r.width() || under->height() != r.height())
-        under = std::make_unique<BitMap>(0, r.width(), r.height(), kMod, __LINE__);
-    under->bit_blt(0, 0, r.width(), r.height(), *g.desk.image, r.left, r.top, SRCCOPY, kMod, __LINE__);
-}
-
-void restore_under(Scene& g, const Rect& r) {
-    if (!g.jig || !g.jig->under || !g.desk.image) return;
-    refresh_image(g.desk);
-    g.desk.image->bit_blt(r.left, r.top, r.width(), r.height(), *g.jig->under, 0, 0, SRCCOPY, kMod, __LINE__);
+void erase_under(Desk& d, const Rect& r) {
+    refresh_image(d);
+    if (d.image && d.back) copy_rect(*d.image, *d.back, r, __LINE__);
 }
 
 DeskPaint desk_paint_plan(const Scene& g, const Rect& invalid) {

@@ -115,16 +115,13 @@ void compose_desk(Scene& g, const Rect* r);
 Rect piece_disp(Scene& g, const Piece& p, const Rect* k);
 // The desk image's Piece::disp: draws the piece's rendered picture into the desk image with pure
 // white left out, clipped to k when given.
-Rect compose_piece(Scene& g, const Piece& p, const Rect* k);
+Rect compose_piece(Desk& d, const Piece& p, const Rect* k);
 // Copies (x, y, w, h) of s from (sx, sy) into the desk image, pure white pixels left out.
 void mask_blt(Desk& d, int x, int y, int w, int h, const BitMap& s, int sx, int sy);
 
-// The desk under the held piece (desk-image mode): erase_under puts the background back at r;
-// save_under copies the desk image at the held piece's R into the puzzle's `under`;
-// restore_under copies `under` back at r (the piece's old R).
-void erase_under(Scene& g, const Rect& r);
-void save_under(Scene& g);
-void restore_under(Scene& g, const Rect& r);
+// Puts the background back into the desk image at r (desk-image mode: the desk beneath a piece
+// that leaves it; the copy of the desk beneath the held piece is the DeskImageRenderer's).
+void erase_under(Desk& d, const Rect& r);
 
 // Records that the background image was just rendered for the present settings and view (the
 // renderers do it as they take the background); background_current tells whether nothing that

@@ -1,21 +1,32 @@
 #include "presentation/desk_image_renderer.h"
 
 #include "construction/piece.h"
+#include "graphics/bitmap.h"
 #include "presentation/desk.h"
 #include "presentation/scene.h"
 
 namespace {
+constexpr const char* kMod = "desk";
+
 // Draws every piece on the desk (not in a tray) into the desk image, clipped to r, from the
 // bottom of the stack up to (not including) entry `end`.
 void compose_pieces(Scene& g, const Rect& r, int end) {
     Jig& j = *g.jig;
     for (int i = 0; i < end; ++i) {
         const PieceEntry& e = j.pg[size_t(i)];
-        if (e.p && !e.in_tray) compose_piece(g, *e.p, &r);
+        if (e.p && !e.in_tray) compose_piece(g.desk, *e.p, &r);
     }
 }
 
 Piece& held_piece(Scene& g) { return *g.jig->pg[size_t(g.jig->pmax - 1)].p; }
+
+// The held piece: the top entry of the piece table while a puzzle holds one.
+Piece* top_piece(Scene& g) {
+    if (!g.jig) return nullptr;
+    const int32_t pmax = g.jig->pmax;
+    if (pmax < 1 || pmax > kMaxPieces) return nullptr;
+    return g.jig->pg[size_t(pmax - 1)].p.get();
+}
 
 void show_desk_rect(Scene& g, const Rect& r) {
     if (r.empty() || !g.win) return;
@@ -53,19 +64,19 @@ void DeskImageRenderer::show_area(Scene& g, const Rect& r) {
     show_desk_rect(g, r);
 }
 
-Rect DeskImageRenderer::draw_piece(Scene& g, const Piece& p, const Rect* k) { return compose_piece(g, p, k); }
+Rect DeskImageRenderer::draw_piece(Scene& g, const Piece& p, const Rect* k) { return compose_piece(g.desk, p, k); }
 
 void DeskImageRenderer::show_picked_up(Scene& g, const Rect& r) {
-    erase_under(g, r);
+    erase_under(g.desk, r);
     compose_pieces(g, r, g.jig->pmax - 1);
     save_under(g);
-    compose_piece(g, held_piece(g), nullptr);
+    compose_piece(g.desk, held_piece(g), nullptr);
 }
 
 void DeskImageRenderer::move_held(Scene& g, const Rect& old) {
     restore_under(g, old);
     save_under(g);
-    compose_piece(g, held_piece(g), nullptr);
+    compose_piece(g.desk, held_piece(g), nullptr);
 }
 
 void DeskImageRenderer::show_held_moved(Scene& g, const Rect& old, const Rect& result) {
@@ -86,7 +97,7 @@ void DeskImageRenderer::show_swept(Scene& g, const Rect& result) {
     compose_desk(g, &result);
     j.pmax = saved_pmax;
     save_under(g);
-    compose_piece(g, held_piece(g), &result);
+    compose_piece(g.desk, held_piece(g), &result);
     show_desk_rect(g, result);
 }
 
@@ -98,16 +109,16 @@ void DeskImageRenderer::show_marked_moved(Scene& g) {
 void DeskImageRenderer::show_held_turned(Scene& g, PieceEntry& e, const Rect& old, const Rect&) {
     // The desk saved beneath the piece goes back at its old rectangle, then the piece is drawn
     // in its new shape on top.
-    if (g.jig->under) restore_under(g, old);
-    compose_piece(g, *e.p, nullptr);
+    if (under_) restore_under(g, old);
+    compose_piece(g.desk, *e.p, nullptr);
 }
 
 void DeskImageRenderer::show_joined(Scene& g, PieceEntry&, int, const Rect& held_r, const Rect& target_r,
                                     const Rect& result) {
     // The held piece and the old target leave the desk (background back at their rectangles)
     // and every piece is drawn again inside the result rectangle.
-    erase_under(g, held_r);
-    erase_under(g, target_r);
+    erase_under(g.desk, held_r);
+    erase_under(g.desk, target_r);
     compose_pieces(g, result, g.jig->pmax);
 }
 
@@ -116,4 +127,23 @@ bool DeskImageRenderer::piece_hit(const Scene&, const PieceEntry& e, Point d) co
 BoardPicture DeskImageRenderer::picture(const Scene& g) const {
     const Desk& d = g.desk;
     return BoardPicture{d.shown(), Point{d.view.x + d.drag.x, d.view.y + d.drag.y}};
+}
+
+void DeskImageRenderer::save_under(Scene& g) {
+    Piece* p = top_piece(g);
+    if (!p || !g.desk.image) return;
+    refresh_image(g.desk);
+    const Rect r = p->R;
+    // A drag saves on every pointer move; the bitmap is only made anew when the piece's size
+    // changed (a turn). Parts of it beyond the desk are never copied back, so what they hold
+    // does not matter.
+    if (!under_ || under_->width() != r.width() || under_->height() != r.height())
+        under_ = std::make_unique<BitMap>(0, r.width(), r.height(), kMod, __LINE__);
+    under_->bit_blt(0, 0, r.width(), r.height(), *g.desk.image, r.left, r.top, SRCCOPY, kMod, __LINE__);
+}
+
+void DeskImageRenderer::restore_under(Scene& g, const Rect& r) {
+    if (!g.jig || !under_ || !g.desk.image) return;
+    refresh_image(g.desk);
+    g.desk.image->bit_blt(r.left, r.top, r.width(), r.height(), *under_, 0, 0, SRCCOPY, kMod, __LINE__);
 }

@@ -3,6 +3,8 @@
 // it aside, so each step puts that back, takes the desk at the new place and draws the piece:
 // restore under, save under, draw, always in this order.
 #pragma once
+#include <memory>
+
 #include "presentation/renderer.h"
 
 class DeskImageRenderer final : public Renderer {
@@ -20,6 +22,7 @@ public:
     void show_area(Scene& g, const Rect& r) override;
     Rect draw_piece(Scene& g, const Piece& p, const Rect* k) override;
     void show_picked_up(Scene& g, const Rect& r) override;
+    void hold_ended(Scene&) override { under_.reset(); }
     void show_held_moved(Scene& g, const Rect& old, const Rect& result) override;
     void show_held_scrolled(Scene& g, const Rect& old, const Rect& result) override;
     void show_swept(Scene& g, const Rect& result) override;
@@ -33,8 +36,18 @@ public:
     const DDBase* piece_slots() const override { return nullptr; }
     void update_desk_image(Scene&) override {}  // it is always up to date
 
+    // The desk beneath the held piece: save_under copies the desk image at the held (top)
+    // piece's R; restore_under copies it back at r (the piece's old R). Nothing without a
+    // puzzle, a held piece's picture or a saved copy.
+    void save_under(Scene& g);
+    void restore_under(Scene& g, const Rect& r);
+    // The saved copy, null when none (none before a pick-up and after the hold ended).
+    const BitMap* under() const { return under_.get(); }
+
 private:
     // The held piece moved: the desk saved beneath it goes back at old, the desk at its new
     // place is saved, and the piece is drawn there.
     void move_held(Scene& g, const Rect& old);
+
+    std::unique_ptr<BitMap> under_;  // the desk beneath the held piece
 };

@@ -71,7 +71,7 @@ Point guide_place(const Rect& board, int32_t frame_w, int32_t frame_h) {
 }
 
 bool guide_outline_shown(const Scene& g) {
-    if (!g.jig || !g.jig->holding || g.jig->pmax <= 0) return false;
+    if (!g.jig || !g.piece_held() || g.jig->pmax <= 0) return false;
     return g.settings.guide == 1 || (g.settings.guide == 2 && g.keys.shift == 1);
 }
 
@@ -108,7 +108,7 @@ std::vector<GuideLine> guide_outline_lines(const CellTable& pi, int32_t w_num, i
 }
 
 void guide_outline(const Scene& g, BitMap& target, int32_t tw, int32_t th) {
-    if (!g.jig || !g.jig->holding) return;
+    if (!g.jig || !g.piece_held()) return;
     const Jig& j = *g.jig;
     if (j.pmax <= 0 || j.width <= 0 || j.height <= 0) return;
     const double sx = double(tw) / double(j.width), sy = double(th) / double(j.height);

@@ -27,6 +27,7 @@ public:
     void show_area(Scene& g, const Rect& r) override;
     Rect draw_piece(Scene& g, const Piece& p, const Rect* k) override;
     void show_picked_up(Scene& g, const Rect& r) override;
+    void hold_ended(Scene&) override {}  // it keeps nothing for a hold
     void show_held_moved(Scene& g, const Rect& old, const Rect& result) override;
     void show_held_scrolled(Scene& g, const Rect& old, const Rect& result) override;
     void show_swept(Scene& g, const Rect& result) override;

@@ -75,6 +75,9 @@ public:
     virtual Rect draw_piece(Scene& g, const Piece& p, const Rect* k) = 0;
     // The piece just picked up went to the top of the stack; r is its rectangle.
     virtual void show_picked_up(Scene& g, const Rect& r) = 0;
+    // The pointer let go of the held piece (or a press begins that holds none yet): what the
+    // renderer kept for the hold goes.
+    virtual void hold_ended(Scene& g) = 0;
     // The held piece moved from rectangle old (a drag turn may have rendered it anew); result
     // is the union of old and its new rectangle. Shown at once.
     virtual void show_held_moved(Scene& g, const Rect& old, const Rect& result) = 0;

@@ -24,6 +24,7 @@ struct KeyFlags {
 
 struct Scene {
     Scene(Settings& s, std::string& picture) : settings(s), picture_path(picture) {}
+    virtual ~Scene() = default;
 
     Settings& settings;
     std::string& picture_path;    // the picture of the puzzle (and of the next one)
@@ -39,6 +40,10 @@ struct Scene {
     KeyFlags keys;
     // Colour of the cut lines over the finished-picture backdrop (set by the R/G/B/W/Z keys).
     COLORREF line_colour = rgb(255, 0, 0);
+
+    // Whether the pointer holds the top piece of the puzzle: the play around the scene knows
+    // (the guide outlines the held piece's place).
+    virtual bool piece_held() const { return false; }
 
     // Repaints the guide window when one is open.
     void repaint_guide() {

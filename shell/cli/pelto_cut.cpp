@@ -230,8 +230,7 @@ int main(int argc, char** argv) {
     desk.client = Rect{0, 0, o.board_w, o.board_h};
     desk.desk_w = s.desk_w != 0 ? s.desk_w : 1920;
     desk.desk_h = s.desk_w != 0 ? s.desk_h : 1080;
-    SessionState session;
-    const JigContext ctx{s, lines, desk, session};
+    const JigContext ctx{s, lines, desk};
 
     std::string path = o.picture;
     auto jig = std::make_unique<Jig>(ctx, path, o.seed);
@@ -271,8 +270,8 @@ int main(int argc, char** argv) {
         // The game runs in its own folder, so the picture is named by its absolute path.
         char cwd[4096];
         const std::string here = ::getcwd(cwd, sizeof cwd) ? cwd : "";
-        const std::string text = saved_game_text(*jig, make_absolute(path, here), session.sv_piece_num,
-                                                 session.sv_stretch_sz, 0, Point{0, 0}, s.line_num);
+        const std::string text = saved_game_text(*jig, make_absolute(path, here), jig->built_piece_num,
+                                                 jig->built_stretch_sz, 0, Point{0, 0}, s.line_num);
         if (!write_file_atomic(*o.save_file, text)) {
             std::fprintf(stderr, "pelto-cut: cannot write %s\n", o.save_file->c_str());
             return 1;

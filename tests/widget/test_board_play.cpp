@@ -161,14 +161,14 @@ void TestBoardPlay::drag_into_place_joins() {
     const QPoint to = client(Point{piece(0).cen.x + cw, piece(0).cen.y});
 
     mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    QCOMPARE(g.jig->holding, 1);
+    QCOMPARE(g.board.holding, 1);
     for (int i = 1; i <= 10; ++i) {
         now_ += 30;
         mouse(QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
     }
     now_ += 50;
     mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(g.jig->holding, 0);
+    QCOMPARE(g.board.holding, 0);
     QCOMPARE(g.jig->pmax, 3);
     // The title catches up at the next tick of the play clock.
     QTRY_VERIFY_WITH_TIMEOUT(w_->windowTitle().contains(QString::fromUtf8("残り2ﾋﾟｰｽ")), 3000);
@@ -219,7 +219,7 @@ void TestBoardPlay::clicks_holds_and_short_drags() {
     const ulong pressed = now_;
 
     mouse(QEvent::MouseButtonPress, at, first, first);
-    QCOMPARE(g.jig->holding, 1);
+    QCOMPARE(g.board.holding, 1);
     QCOMPARE(g.jig->pg[size_t(g.jig->pmax - 1)].pno, pno);
     if (both) {
         now_ += 10;
@@ -239,7 +239,7 @@ void TestBoardPlay::clicks_holds_and_short_drags() {
     mouse(QEvent::MouseButtonRelease, to, first, Qt::NoButton);
     now_ += 1000;
 
-    QCOMPARE(g.jig->holding, 0);
+    QCOMPARE(g.board.holding, 0);
     QCOMPARE(g.jig->pmax, 4);  // put down alone
     const Piece& after = piece(pno);
     if (turn) {
@@ -300,7 +300,7 @@ void TestBoardPlay::long_drags() {
     now_ += 400;
     if (both) mouse(QEvent::MouseButtonRelease, at - QPoint(0, 40), Qt::RightButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, at - QPoint(0, 40), Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(game().jig->holding, 0);
+    QCOMPARE(game().board.holding, 0);
     now_ += 1000;
 }
 
@@ -395,7 +395,7 @@ void TestBoardPlay::edges_scroll_the_desk() {
     const QPoint edge_point[] = {{5, at.y()}, {at.x(), 5}, {W - 5, at.y()}, {at.x(), H - 5}};
     const QPoint margin_point[] = {{20, at.y()}, {at.x(), 20}, {W - 20, at.y()}, {at.x(), H - 20}};
     mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    QCOMPARE(g.jig->holding, 1);
+    QCOMPARE(g.board.holding, 1);
     now_ += 50;
     mouse(QEvent::MouseMove, edge_point[edge], Qt::NoButton, Qt::LeftButton);
     QCOMPARE(QPoint(g.desk.view.x, g.desk.view.y), QPoint(100, 40) + scroll);

@@ -153,12 +153,12 @@ TEST_F(BoardTest, ShortClicksTurnOrFlipAndPutDown) {
         const unsigned bk = c.right ? MK_RBUTTON : MK_LBUTTON;
         const Point to{p.x + c.move.x, p.y + c.move.y};
         board_button_down(g, b, ev(p, 1000, bk));
-        ASSERT_EQ(g.jig->holding, 1);
+        ASSERT_EQ(g.board.holding, 1);
         if (c.both) board_button_down(g, Button::right, ev(p, 1010, MK_LBUTTON | MK_RBUTTON));
         if (c.move != Point{0, 0}) board_mouse_move(g, ev(to, 1020, bk | (c.both ? unsigned(MK_RBUTTON) : 0u)));
         if (c.both) board_button_up(g, Button::right, ev(p, 1000 + c.hold_ms - 1, MK_LBUTTON));
         board_button_up(g, b, ev(to, 1000 + c.hold_ms, 0));
-        EXPECT_EQ(g.jig->holding, 0);
+        EXPECT_EQ(g.board.holding, 0);
         EXPECT_EQ(win_.captured, 0);
         // The piece was put down on top, alone (no join).
         ASSERT_EQ(g.jig->pmax, pmax0);
@@ -184,7 +184,7 @@ TEST_F(BoardTest, CuttingPhaseIgnoresThePointer) {
     ASSERT_EQ(g_->jig->cut_count, 1);
     Point p = centre_of(0);
     board_button_down(*g_, Button::left, ev(p, 10, MK_LBUTTON));
-    EXPECT_EQ(g_->jig->holding, 0);
+    EXPECT_EQ(g_->board.holding, 0);
     EXPECT_EQ(g_->board.button_state, 0);
     // The title shows the progress.
     EXPECT_NE(win_.title.find("20ﾋﾟｰｽ(5×4) 1ﾋﾟｰｽ"), std::string::npos) << win_.title;
@@ -226,7 +226,7 @@ TEST_F(BoardTest, BandMarksPiecesAndMovesThemTogether) {
     // A band over the whole client area from an empty corner.
     Point from{3, 3};
     board_button_down(g, Button::left, ev(from, 0, MK_LBUTTON));
-    if (j.holding) GTEST_SKIP() << "a piece lies in the corner";
+    if (g.board.holding) GTEST_SKIP() << "a piece lies in the corner";
     EXPECT_EQ(g.board.pointer_state, PointerMode::band);
     board_mouse_move(g, ev(Point{797, 597}, 10, MK_LBUTTON));
     board_button_up(g, Button::left, ev(Point{797, 597}, 20, 0));
@@ -236,7 +236,7 @@ TEST_F(BoardTest, BandMarksPiecesAndMovesThemTogether) {
     // Press inside: marks the pieces whose centres lie inside; move them by (10, 7).
     board_button_down(g, Button::left, ev(Point{400, 300}, 30, MK_LBUTTON));
     EXPECT_EQ(g.board.pointer_state, PointerMode::marked_move);
-    EXPECT_EQ(j.holding, 0);
+    EXPECT_EQ(g.board.holding, 0);
     board_mouse_move(g, ev(Point{410, 307}, 40, MK_LBUTTON));
     int moved = 0;
     for (int i = 0; i < j.pmax; ++i) {
@@ -270,7 +270,7 @@ TEST_F(BoardTest, CtrlSweepMovesNearbyPiecesByCompoundingFactors) {
     g.keys.ctrl = 1;
     Point p = centre_of(i);
     board_button_down(g, Button::left, ev(p, 0, MK_LBUTTON));
-    ASSERT_EQ(j.holding, 1);
+    ASSERT_EQ(g.board.holding, 1);
     ASSERT_EQ(j.pg[size_t(j.pmax - 1)].p->cen, c);
     board_mouse_move(g, ev(Point{p.x + 100, p.y}, 500, MK_LBUTTON));
     // The higher of the two is swept first and moves 0.7 of the pointer's motion, the other 0.49.
@@ -387,7 +387,7 @@ TEST_F(BoardTest, PointerStateMachineFollowsEveryTransition) {
     // An empty spot: the bottom-right part of the client area stays empty with this seed.
     const Point empty{790, 590};
     ASSERT_TRUE(select(g, g.desk.to_desk(empty)).empty());
-    g.jig->set_holding(0);
+    end_hold(g);
     const Point band_a{600, 400}, band_b{780, 580}, inside{700, 500};
 
     auto press = [&](Button b, Point p) {
@@ -425,7 +425,7 @@ TEST_F(BoardTest, PointerStateMachineFollowsEveryTransition) {
         r.setup();
         r.event();
         EXPECT_EQ(g.board.pointer_state, r.expected_state);
-        EXPECT_EQ(g.jig->holding, r.holding);
+        EXPECT_EQ(g.board.holding, r.holding);
         // Back to idle: release whatever is held.
         if (g.board.button_state) release(Button::left, g.board.last);
         g.board.pointer_state = PointerMode::idle;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/glapi.h"
+#include "play/session.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
 #include "base/trace.h"
@@ -335,14 +336,14 @@ TEST_F(DeskPieces, DragKeepsTheDeskEqualToAFullRedraw) {
     held.cur = held.cen;
     {
         const Rect r = held.R;
-        erase_under(g_, r);
+        erase_under(g_.desk, r);
         for (int i = 0; i < top; ++i) piece_disp(g_, piece(i), &r);
         save_under(g_);
         piece_disp(g_, held, nullptr);
     }
-    ASSERT_TRUE(j.under);
-    EXPECT_EQ(j.under->width(), held.width);
-    EXPECT_EQ(j.under->height(), held.height);
+    ASSERT_TRUE(under(g_));
+    EXPECT_EQ(under(g_)->width(), held.width);
+    EXPECT_EQ(under(g_)->height(), held.height);
     EXPECT_EQ(pixels(*g_.desk.image), composed(g_));
 
     // Drag steps: small moves, a jump past the desk's top-left, past its bottom-right, and a
@@ -363,7 +364,7 @@ TEST_F(DeskPieces, DragKeepsTheDeskEqualToAFullRedraw) {
         restore_under(g_, old);
         save_under(g_);
         piece_disp(g_, held, nullptr);
-        ASSERT_EQ(j.under->width(), held.width);
+        ASSERT_EQ(under(g_)->width(), held.width);
         ASSERT_EQ(pixels(*g_.desk.image), composed(g_));
     }
 
@@ -389,8 +390,8 @@ TEST_F(DeskPieces, SaveAndRestoreUnderRoundTrip) {
         EXPECT_EQ(pixels(*g_.desk.image), desk);
     }
     // Without a puzzle or a saved copy nothing happens.
-    j.set_holding(0);
-    EXPECT_FALSE(j.under);
+    end_hold(g_);
+    EXPECT_FALSE(under(g_));
     const std::vector<uint32_t> desk = pixels(*g_.desk.image);
     restore_under(g_, held.R);
     EXPECT_EQ(pixels(*g_.desk.image), desk);
@@ -398,6 +399,45 @@ TEST_F(DeskPieces, SaveAndRestoreUnderRoundTrip) {
     save_under(g_);
     restore_under(g_, Rect{0, 0, 50, 50});
     EXPECT_EQ(pixels(*g_.desk.image), desk);
+}
+
+// The pointer's hold and the session belong to the game, not to the puzzle: letting go drops
+// the desk kept beneath the held piece; a picture that fails to load, or a puzzle built but not
+// yet in play, leaves the game in play as it was; the puzzle that replaces it takes its grid into
+// the session, forgets the selection and the hold, and starts the space key's tour afresh.
+TEST_F(DeskPieces, HoldAndSessionAcrossANewPuzzle) {
+    jig_disp(g_, nullptr);
+    g_.board.holding = 1;
+    save_under(g_);
+    EXPECT_TRUE(under(g_));
+    end_hold(g_);
+    EXPECT_FALSE(under(g_));
+    EXPECT_EQ(g_.board.holding, 0);
+
+    g_.session.sv_piece_num = -5;
+    g_.session.sv_stretch_sz = -6;
+    g_.session.selected = 5;
+    g_.board.holding = 1;
+    g_.board.both_buttons = 1;
+    g_.board.tour_reset = false;
+    EXPECT_EQ(build_puzzle(g_, dir_ + "/missing.bmp"), nullptr);
+    s_.piece_num = 12;
+    const std::string pic = picture(160, 120, "next.bmp");
+    std::unique_ptr<Jig> next = build_puzzle(g_, pic);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(g_.session.sv_piece_num, -5);  // nothing of a puzzle was recorded
+    EXPECT_EQ(g_.session.sv_stretch_sz, -6);
+    EXPECT_EQ(g_.session.selected, 5);
+    EXPECT_EQ(g_.board.holding, 1);
+    EXPECT_FALSE(g_.board.tour_reset);
+
+    replace_puzzle(g_, std::move(next), pic);
+    EXPECT_EQ(g_.session.sv_piece_num, 12);
+    EXPECT_EQ(g_.session.sv_stretch_sz, 0);
+    EXPECT_EQ(g_.session.selected, -1);
+    EXPECT_EQ(g_.board.holding, 0);
+    EXPECT_EQ(g_.board.both_buttons, 0);
+    EXPECT_TRUE(g_.board.tour_reset);
 }
 
 // ---- painting the board ----

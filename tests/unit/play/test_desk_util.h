@@ -9,6 +9,7 @@
 
 #include "construction/cutline.h"
 #include "fake_board_window.h"
+#include "held_piece_util.h"
 #include "graphics/bitmap.h"
 #include "play/game.h"
 #include "construction/jig.h"

@@ -57,7 +57,7 @@ protected:
         auto it = std::find_if(j.pg.begin(), j.pg.begin() + j.pmax, [&](const PieceEntry& e) { return e.pno == held; });
         ASSERT_NE(it, j.pg.begin() + j.pmax);
         std::rotate(it, it + 1, j.pg.begin() + j.pmax);
-        j.holding = 1;
+        g_.board.holding = 1;
     }
     RecordingHost host_;
     Host* prev_ = nullptr;
@@ -260,7 +260,7 @@ TEST_F(GuideTest, OutlineShownByGuideModeShiftAndHolding) {
         SCOPED_TRACE(testing::Message() << "guide " << c.guide << " shift " << c.shift << " holding " << c.holding);
         s_.guide = c.guide;
         g_.keys.shift = c.shift;
-        g_.jig->holding = c.holding;
+        g_.board.holding = c.holding;
         EXPECT_EQ(guide_outline_shown(g_), c.shown);
     }
 }
@@ -306,7 +306,7 @@ TEST_F(GuideTest, OutlineIsDrawnWhereTheHeldPieceBelongs) {
     EXPECT_GT(red_in(48, 48, 52, 52), 0);
 
     // Nothing is held: nothing is drawn.
-    g_.jig->holding = 0;
+    g_.board.holding = 0;
     clear();
     guide_outline(g_, target, 400, 300);
     EXPECT_EQ(red_in(0, 0, 399, 299), 0);
@@ -449,7 +449,7 @@ TEST_F(GuideTest, BoardOpensClosesAndRepaintsTheGuideWindow) {
     const Point at{top.cen.x - g_.desk.view.x, top.cen.y - g_.desk.view.y};
     ASSERT_TRUE(top.hit(top.cen));
     board_button_down(g_, Button::left, PointerEvent{at, 1000, MK_LBUTTON});
-    ASSERT_TRUE(j.holding);
+    ASSERT_TRUE(g_.board.holding);
     EXPECT_EQ(guide.repaints, 1);
     board_mouse_move(g_, PointerEvent{Point{at.x + 5, at.y}, 1100, MK_LBUTTON});
     EXPECT_EQ(guide.repaints, 1);
@@ -468,7 +468,7 @@ TEST_F(GuideTest, BoardOpensClosesAndRepaintsTheGuideWindow) {
         }
     ASSERT_GE(empty.x, 0);
     board_button_down(g_, Button::right, PointerEvent{empty, 3000, MK_RBUTTON});
-    ASSERT_FALSE(j.holding);
+    ASSERT_FALSE(g_.board.holding);
     board_mouse_move(g_, PointerEvent{Point{empty.x - 3, empty.y - 3}, 3100, MK_RBUTTON});
     EXPECT_EQ(guide.repaints, 4);
     board_button_up(g_, Button::right, PointerEvent{Point{empty.x - 3, empty.y - 3}, 3900, 0});

@@ -97,7 +97,7 @@ protected:
     std::unique_ptr<Jig> make(std::string path, uint32_t seed = 1234) {
         return std::make_unique<Jig>(ctx(), path, seed);
     }
-    JigContext ctx() { return JigContext{s_, lines_, desk_, session_, rgb(3, 3, 3), rgb(250, 251, 252)}; }
+    JigContext ctx() { return JigContext{s_, lines_, desk_, rgb(3, 3, 3), rgb(250, 251, 252)}; }
 
     void cut_all(Jig& j) {
         while (j.cutting()) ASSERT_GE(j.cut_next().index, 0);
@@ -107,7 +107,6 @@ protected:
     Settings s_;
     LineTable lines_;
     CutDesk desk_;
-    SessionState session_;
 };
 
 TEST_F(JigTest, ConstructionSizesTheGridAndResetsTheView) {
@@ -121,10 +120,9 @@ TEST_F(JigTest, ConstructionSizesTheGridAndResetsTheView) {
     EXPECT_EQ(j->pmax, 20);
     EXPECT_EQ(j->cut_count, 0);
     EXPECT_EQ(j->picture->width(), 403);  // the scaled picture keeps its size
-    EXPECT_EQ(j->tour_reset, 1);
     for (int k = 0; k < 20; ++k) EXPECT_EQ(j->pi[size_t(k)].pno, k);
-    EXPECT_EQ(session_.sv_piece_num, 20);
-    EXPECT_EQ(session_.sv_stretch_sz, 0);
+    EXPECT_EQ(j->built_piece_num, 20);
+    EXPECT_EQ(j->built_stretch_sz, 0);
 }
 
 TEST_F(JigTest, PureBlackAndWhiteAreReplaced) {
@@ -145,7 +143,7 @@ TEST_F(JigTest, PieceCountAboveTheTablesIsLoweredInTheSettings) {
     s_.piece_num = 2000;
     auto j = make(picture(200, 150));
     EXPECT_EQ(s_.piece_num, 1000);
-    EXPECT_EQ(session_.sv_piece_num, 1000);
+    EXPECT_EQ(j->built_piece_num, 1000);
     EXPECT_LE(j->pmax, 1000);
 }
 
@@ -159,14 +157,13 @@ TEST_F(JigTest, UnloadablePictureGivesAPuzzleWithoutPieces) {
     }
     for (const std::string& name : {dir_ + "/missing.bmp", dir_ + "/pic.png", dir_ + "/corrupt.bmp"}) {
         SCOPED_TRACE(name);
-        session_.sv_piece_num = -5;
         auto j = make(name);
         EXPECT_EQ(j->pmax, 0);
         EXPECT_FALSE(j->cutting());
         const CutStep st = j->cut_next();
         EXPECT_EQ(st.index, -1);
         EXPECT_EQ(st.cut_count, 0);
-        EXPECT_EQ(session_.sv_piece_num, -5);  // nothing of a puzzle was recorded
+        EXPECT_EQ(j->built_piece_num, 0);  // nothing of a puzzle was recorded
     }
     app_trace().close();
     app_trace().set_enabled(false);
@@ -204,10 +201,9 @@ TEST_F(JigTest, SameSeedSameCutEvenSideBySide) {
     s_.bevel = 1;
     const std::string pic = picture(300, 200);
     CutDesk desk2 = desk_;
-    SessionState session2;
     auto a = make(pic, 77);
     std::string path2 = pic;
-    auto b = std::make_unique<Jig>(JigContext{s_, lines_, desk2, session2}, path2, 77);
+    auto b = std::make_unique<Jig>(JigContext{s_, lines_, desk2}, path2, 77);
     while (a->cutting()) {
         const CutStep sa = a->cut_next(), sb = b->cut_next();
         ASSERT_EQ(sa.index, sb.index);
@@ -289,24 +285,27 @@ TEST_F(JigTest, SpaceKeyTourVisitsPiecesOutOfView) {
     for (int i = 0; i < 4; ++i) j->pg[size_t(i)].p->set_cen(cens[i].x, cens[i].y);
     const auto corner = [&](int i) { return Point{j->pg[size_t(i)].p->R.left, j->pg[size_t(i)].p->R.top}; };
 
-    j->show_next_piece();  // 0 and 1 are in view (1 on the border): go to 2
+    // The tour's state as the board keeps it: a new puzzle's first step starts a round.
+    bool tour_reset = true;
+    const auto step = [&] { tour_reset = j->show_next_piece(tour_reset); };
+    step();  // 0 and 1 are in view (1 on the border): go to 2
     EXPECT_EQ(desk_.view, corner(2));
-    EXPECT_EQ(j->tour_reset, 0);
-    j->show_next_piece();
+    EXPECT_EQ(tour_reset, 0);
+    step();
     EXPECT_EQ(desk_.view, corner(3));
-    j->show_next_piece();  // all seen: the view stays, the next press starts a new round
+    step();  // all seen: the view stays, the next press starts a new round
     EXPECT_EQ(desk_.view, corner(3));
-    EXPECT_EQ(j->tour_reset, 1);
-    j->show_next_piece();  // new round from piece 3's view
+    EXPECT_EQ(tour_reset, 1);
+    step();  // new round from piece 3's view
     EXPECT_EQ(desk_.view, corner(0));
     EXPECT_EQ(j->pg[0].seen, 1);
     EXPECT_EQ(j->pg[3].seen, 1);
     EXPECT_EQ(j->pg[2].seen, 0);
 
     // A press after the board moved the pieces starts over.
-    j->reset_piece_tour();
+    tour_reset = true;
     desk_.view = Point{0, 0};
-    j->show_next_piece();
+    step();
     EXPECT_EQ(desk_.view, corner(2));
 }
 
@@ -316,22 +315,10 @@ TEST_F(JigTest, SpaceKeyWithEveryPieceInViewOnlyMarks) {
     cut_all(*j);
     desk_.client = Rect{0, 0, 3000, 3000};
     desk_.view = Point{0, 0};
-    j->show_next_piece();
+    const bool tour_reset = j->show_next_piece(true);
     EXPECT_EQ(desk_.view, (Point{0, 0}));
-    EXPECT_EQ(j->tour_reset, 1);
+    EXPECT_EQ(tour_reset, 1);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(j->pg[size_t(i)].seen, 1);
-}
-
-TEST_F(JigTest, HoldingAndDestruction) {
-    auto j = make(picture(100, 100));
-    j->under = std::make_unique<BitMap>(0, 4, 4, "test", __LINE__);
-    j->set_holding(1);
-    EXPECT_TRUE(j->under);
-    j->set_holding(0);
-    EXPECT_FALSE(j->under);
-    session_.selected = 5;
-    j.reset();
-    EXPECT_EQ(session_.selected, -1);
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ TEST_F(JoinFit, JoinsOnlyNeighboursWithinTheToleranceTurnedAndFlippedAlike) {
         EXPECT_EQ(joint_check(jig(), hi), c.joins ? target_pno : -1);
         const Rect shown = selectend(g_, Point{300, 200});
 
-        EXPECT_EQ(jig().holding, 0);
-        EXPECT_EQ(jig().under, nullptr);
+        EXPECT_EQ(g_.board.holding, 0);
+        EXPECT_EQ(under(g_), nullptr);
         EXPECT_EQ(win_.cursor_depth, 0);
         if (c.joins) {
             ASSERT_EQ(jig().pmax, 5);
@@ -145,11 +145,11 @@ TEST_F(JoinFit, PutDownWithoutAHeldPieceOrWithoutAFitChangesNothing) {
     place(i, RefPoint{1500, 1100}, 0);
     redraw_all();
     pick(i);
-    ASSERT_NE(jig().under, nullptr);
+    ASSERT_NE(under(g_), nullptr);
     EXPECT_EQ(selectend(g_, {}), Rect{});
     EXPECT_EQ(jig().pmax, 6);
-    EXPECT_EQ(jig().holding, 0);
-    EXPECT_EQ(jig().under, nullptr);
+    EXPECT_EQ(g_.board.holding, 0);
+    EXPECT_EQ(under(g_), nullptr);
     EXPECT_EQ(g_.session.saved, 1);
     EXPECT_EQ(win_.waits, 0);
     EXPECT_TRUE(desk_consistent());

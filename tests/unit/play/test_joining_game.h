@@ -14,6 +14,7 @@
 #include "construction/cutline.h"
 #include "construction/piece.h"
 #include "fake_board_window.h"
+#include "held_piece_util.h"
 #include "graphics/bitmap.h"
 #include "play/game.h"
 #include "play/joining.h"
@@ -69,6 +70,9 @@ protected:
         s_.piece_num = pieces;
         g_.jig = std::make_unique<Jig>(g_.jig_context(), path_, seed);
         ASSERT_GT(g_.jig->pmax, 0);
+        // The session records the grid of the puzzle in play, as a new puzzle's start does.
+        g_.session.sv_piece_num = g_.jig->built_piece_num;
+        g_.session.sv_stretch_sz = g_.jig->built_stretch_sz;
         while (g_.jig->cutting()) ASSERT_GE(g_.jig->cut_next().index, 0);
         redraw_all();
         windowtitle(g_, 0);
@@ -116,10 +120,10 @@ protected:
     void pick(int i) {
         Jig& j = jig();
         std::rotate(j.pg.begin() + i, j.pg.begin() + i + 1, j.pg.begin() + j.pmax);
-        j.holding = 1;
+        g_.board.holding = 1;
         Piece& p = *entry(held_index()).p;
         p.cur = p.cen;
-        erase_under(g_, p.R);
+        erase_under(g_.desk, p.R);
         for (int k = 0; k < j.pmax - 1; ++k)
             if (!entry(k).in_tray) piece_disp(g_, *entry(k).p, &p.R);
         save_under(g_);

@@ -175,10 +175,10 @@ TEST_F(Presenter, PiecesLiveInTheirSlotsAndTheHitTestReadsThem) {
 
     const int pno = e.pno;
     p.press(Button::left, c, 1000, MK_LBUTTON);
-    EXPECT_EQ(j.holding, 1);
+    EXPECT_EQ(p.g->board.holding, 1);
     EXPECT_EQ(j.pg[size_t(j.pmax - 1)].pno, pno);
     p.release(Button::left, c, 1500);
-    EXPECT_EQ(j.holding, 0);
+    EXPECT_EQ(p.g->board.holding, 0);
 }
 
 TEST_F(Presenter, BothModesShowTheSamePictureThroughAGame) {
@@ -290,7 +290,7 @@ TEST_F(Presenter, AJoinFreesTheHeldSlotAndShowsTheMergedPiece) {
         if (a > b) --a;
         PieceEntry& held = j.pg[size_t(j.pmax - 1)];
         const PieceEntry& target = j.pg[size_t(a)];
-        j.holding = 1;
+        p->g->board.holding = 1;
         const RefPoint rt = reference_point(target), rh = reference_point(held);
         held.p->set_cen(held.p->cen.x + int32_t(rt.x - rh.x), held.p->cen.y + int32_t(rt.y - rh.y));
         selectend(*p->g, Point{});

@@ -31,7 +31,7 @@ TEST_F(SaveGame, ResumeRebuildsTheSamePiecesPlacesAnglesFlipsViewAndClock) {
     Game& g = fresh_game();
     s_.piece_num = 100;  // changed after saving: the resume takes the saved grid
     std::string pic;
-    ASSERT_TRUE(load_check(g, file_, pic));
+    ASSERT_TRUE(load_check(file_, pic));
     EXPECT_EQ(pic, path_);
     g.picture_path = pic;
     resume_game(g, true);
@@ -116,11 +116,11 @@ TEST_F(SaveGame, AResumeKeepsEveryPieceOnTheDesk) {
         EXPECT_EQ(p.R.left, p.cen.x - p.width / 2);
         EXPECT_EQ(p.R.top, p.cen.y - p.height / 2);
         // The player can take it up again at its centre.
-        g.jig->set_holding(0);
+        end_hold(g);
         ASSERT_FALSE(select(g, p.cen).empty());
         EXPECT_EQ(g.jig->pg[size_t(g.jig->pmax - 1)].pno, pno);
     }
-    g.jig->set_holding(0);
+    end_hold(g);
 }
 
 TEST_F(SaveGame, TheFileHoldsTheLinesInTheirFormat) {
@@ -180,7 +180,7 @@ TEST_F(SaveGame, MenuResumeKeepsTheFileAndAFileInShiftJisIsRead) {
 
     Game& g = fresh_game();
     std::string pic;
-    ASSERT_TRUE(load_check(g, file_, pic));
+    ASSERT_TRUE(load_check(file_, pic));
     EXPECT_EQ(pic, jp_dir + "/pic.bmp");
     g.picture_path = pic;
     resume_game(g, false);
@@ -208,7 +208,7 @@ TEST_F(SaveGame, ThePicturePathComesBackByteForByte) {
         ASSERT_TRUE(save_dt(g_, file_));
         Game& g = fresh_game();
         std::string found;
-        ASSERT_TRUE(load_check(g, file_, found));
+        ASSERT_TRUE(load_check(file_, found));
         EXPECT_EQ(found, pic);
         resume_game(g, true);
         ASSERT_TRUE(g.jig) << (host_.texts.empty() ? "" : host_.texts[0]);
@@ -345,7 +345,7 @@ TEST_F(SaveGame, AFileForAnotherPictureSizeOrLineCountIsRejected) {
         c.change();
         Game& g = fresh_game();
         std::string pic;
-        ASSERT_TRUE(load_check(g, file_, pic));
+        ASSERT_TRUE(load_check(file_, pic));
         g.picture_path = pic;
         host_.texts.clear();
         resume_game(g, true);

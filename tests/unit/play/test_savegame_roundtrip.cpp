@@ -20,7 +20,7 @@ Piece& hold(Game& g, int pno) {
     auto it = std::find_if(j.pg.begin(), j.pg.begin() + j.pmax, [&](const PieceEntry& e) { return e.pno == pno; });
     EXPECT_NE(it, j.pg.begin() + j.pmax) << pno;
     std::rotate(it, it + 1, j.pg.begin() + j.pmax);
-    j.holding = 1;
+    g.board.holding = 1;
     save_under(g);
     return *j.pg[size_t(j.pmax - 1)].p;
 }
@@ -56,7 +56,7 @@ TEST_F(SaveGame, AQuarterTurnAfterAResumeTurnsAsBeforeSaving) {
 
     Game& g = fresh_game();
     std::string pic;
-    ASSERT_TRUE(load_check(g, file_, pic));
+    ASSERT_TRUE(load_check(file_, pic));
     g.picture_path = pic;
     resume_game(g, false);
     ASSERT_TRUE(g.jig);
@@ -71,8 +71,8 @@ TEST_F(SaveGame, AQuarterTurnAfterAResumeTurnsAsBeforeSaving) {
         EXPECT_EQ(after.ang, before.ang);
         EXPECT_EQ(after.R, before.R);
         EXPECT_TRUE(same_pixels(*after.whole_rot(), *before.whole_rot()));
-        jig().holding = 0;
-        g.jig->holding = 0;
+        g_.board.holding = 0;
+        g.board.holding = 0;
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(SaveGame, CutLinesOfTheMostExtremeShapesComeBack) {
     EXPECT_TRUE(parse_saved_game(read_all(file_), s_.line_num, sg, &why)) << why;
     Game& g = fresh_game();
     std::string pic;
-    ASSERT_TRUE(load_check(g, file_, pic));
+    ASSERT_TRUE(load_check(file_, pic));
     g.picture_path = pic;
     resume_game(g, false);
     ASSERT_TRUE(g.jig) << (host_.texts.empty() ? "" : host_.texts[0]);

@@ -108,7 +108,7 @@ TEST_F(Turning, NothingTurnsWithoutAHeldPiece) {
     hold_a_piece(30);
     s_.rotation = 234;
     s_.flip = 1;
-    jig().set_holding(0);
+    end_hold(g_);
     const double ang = held().ang;
     EXPECT_EQ(kaiten(g_, +1, {}), Rect{});
     EXPECT_EQ(hanten(g_, {}), Rect{});
@@ -208,8 +208,8 @@ TEST_F(Turning, OnlyFreeRotationWithOneButtonTurnsOnDrag) {
     } const cases[] = {{234, 0, true}, {234, 1, false}, {236, 0, false}, {236, 1, false}, {235, 0, false}};
     for (const Case& c : cases) {
         s_.rotation = c.rotation;
-        jig().set_both_buttons(c.both);
-        EXPECT_EQ(drag_turns(g_), c.turns) << c.rotation << " " << c.both;
+        g_.board.both_buttons = c.both;
+        EXPECT_EQ(drag_turns(g_.settings, g_.board), c.turns) << c.rotation << " " << c.both;
     }
 }
 
