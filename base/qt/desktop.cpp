@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "base/paths.h"
+#include "base/i18n.h"
 #include "base/qt/qt_host.h"
 
 namespace {
@@ -48,7 +49,7 @@ bool QtHost::file_dialog(WindowId owner, const FileDialogRequest& req, std::stri
         // The folder must exist, and for the open dialogs the file too; otherwise the dialog
         // stays open for another choice.
         if (!fi.dir().exists() || (req.file_must_exist && !fi.isFile())) {
-            QMessageBox::warning(&dlg, qs(req.title), fi.absoluteFilePath() + QString::fromUtf8("\nが見つかりません。"));
+            QMessageBox::warning(&dlg, qs(req.title), fi.absoluteFilePath() + QString::fromUtf8(tr("\nが見つかりません。")));
             continue;
         }
         path = fi.absoluteFilePath().toStdString();
