@@ -136,7 +136,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw-puzzle game made from your own pho
 set(CPACK_PACKAGE_DESCRIPTION "pelto cuts a photo (BMP, JPEG, PNG, WebP, GIF, TIFF, HEIF or AVIF) into up
 to 1000 interlocking pieces with curved edges, scatters them over a
 scrolling desk, and lets you drag, turn and flip them until neighbours snap
-together. The game's texts are Japanese.
+together. The game speaks Japanese or English.
 The package also holds peltorc, an editor of the pieces' edge shapes, and
 pelto-cut, which cuts a picture from the command line.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${PELTO_HOMEPAGE_URL})
