@@ -259,6 +259,10 @@ void MyWin::add_items(QMenu* menu, const std::vector<MenuNode>& items) {
 
 void MyWin::language_changed() {
     use_qt_translations(current_language());
+    // The menus of before go once the event loop is back (one of their commands runs now), and
+    // their accelerators at once: two actions of one shortcut would make Qt run neither.
+    for (auto& [id, a] : actions_) a->setShortcut(QKeySequence());
+    for (QMenu* m : top_menus_) m->deleteLater();
     build_menu();
     if (skin_win_)
         for (const Accelerator& k : kAccelerators)
