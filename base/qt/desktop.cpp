@@ -22,6 +22,8 @@ QString name_filter(const FileDialogFilter& f) {
     QString text = qs(f.text);
     const qsizetype open = text.lastIndexOf('(');
     if (open > 0) text.truncate(open);
+    // A name in letters of the Latin alphabet ("All pictures") keeps a blank before the list.
+    if (!text.isEmpty() && text.back().unicode() < 0x80 && text.back().isLetterOrNumber()) text += ' ';
     return text + "(" + qs(f.pattern).split(';', Qt::SkipEmptyParts).join(' ') + ")";
 }
 }  // namespace

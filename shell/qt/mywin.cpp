@@ -271,6 +271,8 @@ void MyWin::language_changed() {
     else setWindowTitle(QString::fromUtf8(::tr("ｐｅｌｔｏ")));
     for (int slot = 0; slot < kMaxTrays; ++slot)
         if (TrayWin* t = trays_->tray(slot)) t->retitle();
+    if (auto* guide = dynamic_cast<ImageWinHandle*>(game_->guide))
+        if (ImageWin* w = guide->window()) w->setWindowTitle(QString::fromUtf8(::tr("全体")));
 }
 
 QAction* MyWin::menu_action(int id) const {
