@@ -103,7 +103,8 @@ void use_language(const std::string& code) {
     // gettext reads LANGUAGE only when the message locale is not "C"; C.UTF-8 is built into the
     // C library, so this holds on a machine without any other locale.
     ::setenv("LANGUAGE", kLanguages[row].code, 1);
-    if (!std::setlocale(LC_MESSAGES, "C.UTF-8")) std::setlocale(LC_MESSAGES, "C.utf8");
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+        if (std::setlocale(LC_MESSAGES, name)) break;
     // A new textdomain call drops what gettext has cached for the language before.
     ::textdomain(::textdomain(nullptr));
     g_language = row;

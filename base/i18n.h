@@ -33,8 +33,8 @@ struct LocaleEnv {
 // The language code for a setting ("auto", "ja", "en", ...) in an environment. "auto" follows
 // the messages' locale as the C library reads it (LC_ALL, else LC_MESSAGES, else LANG):
 // Japanese for a Japanese locale and for the C/POSIX locale (with any codeset), otherwise the
-// first language of LANGUAGE that has a catalogue, otherwise the locale's own language when it
-// has one, otherwise English. A setting naming no language of kLanguages counts as "auto".
+// first language of LANGUAGE that the game speaks, otherwise the locale's own language when it
+// speaks it, otherwise English. A setting naming no language of kLanguages counts as "auto".
 std::string choose_language(std::string_view setting, const LocaleEnv& env);
 
 // True when code names a row of kLanguages.
