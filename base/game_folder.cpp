@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/i18n.h"
 #include "base/paths.h"
 
 namespace fs = std::filesystem;
@@ -99,21 +100,21 @@ bool seed_missing(const fs::path& from, const fs::path& folder) {
 }
 
 std::string folder_problem(const std::string& folder) {
-    return "ゲームフォルダ " + folder + " を用意できませんでした。設定とゲームの途中経過は保存されません。";
+    return tr_format("ゲームフォルダ %s を用意できませんでした。設定とゲームの途中経過は保存されません。", folder.c_str());
 }
 
 // Tells why a folder that exists is not used: another user could make the game's next write
 // replace a file of the player's.
 std::string folder_distrust(const std::string& folder, const FolderCheck& c) {
-    std::string why = "ゲームフォルダ " + folder;
+    std::string why = tr("ゲームフォルダ ") + folder;
     switch (c.trust) {
-    case FolderTrust::others: why += " の持ち主がほかのユーザーです。"; break;
-    case FolderTrust::open_to_others: why += " にはほかのユーザーも書き込めます。"; break;
-    case FolderTrust::parent_others: why += " の上のフォルダ " + c.where + " の持ち主がほかのユーザーです。"; break;
-    case FolderTrust::parent_open: why += " の上のフォルダ " + c.where + " にはほかのユーザーも書き込めます。"; break;
+    case FolderTrust::others: why += tr(" の持ち主がほかのユーザーです。"); break;
+    case FolderTrust::open_to_others: why += tr(" にはほかのユーザーも書き込めます。"); break;
+    case FolderTrust::parent_others: why += tr_format(" の上のフォルダ %s の持ち主がほかのユーザーです。", c.where.c_str()); break;
+    case FolderTrust::parent_open: why += tr_format(" の上のフォルダ %s にはほかのユーザーも書き込めます。", c.where.c_str()); break;
     default: return folder_problem(folder);
     }
-    return why + "\n安全のため、このフォルダには何も書き込みません。設定とゲームの途中経過は保存されません。";
+    return why + tr("\n安全のため、このフォルダには何も書き込みません。設定とゲームの途中経過は保存されません。");
 }
 
 // Makes dir and every folder above it that is missing, each readable by its owner only (the

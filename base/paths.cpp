@@ -14,6 +14,8 @@
 #include <strings.h>
 #include <vector>
 
+#include "base/i18n.h"
+
 namespace {
 
 bool exists(const std::string& p) {
@@ -281,10 +283,10 @@ std::string write_error_text(int error) {
     switch (error) {
     case 0: return {};
     case ENOSPC:
-    case EDQUOT: return "ディスクがいっぱいです";
-    case EROFS: return "読み取り専用のファイルです";
-    case kWriteRefusedFolder: return "ゲームフォルダが安全に使えないため、書き込みません";
-    case kWriteForeignLink: return "ほかのユーザーが作ったリンクには書き込みません";
+    case EDQUOT: return tr("ディスクがいっぱいです");
+    case EROFS: return tr("読み取り専用のファイルです");
+    case kWriteRefusedFolder: return tr("ゲームフォルダが安全に使えないため、書き込みません");
+    case kWriteForeignLink: return tr("ほかのユーザーが作ったリンクには書き込みません");
     default: {
         char buf[256];
         // The GNU strerror_r: the text may lie in buf or be a constant of the library.

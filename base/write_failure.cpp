@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "base/i18n.h"
 #include "base/paths.h"
 
 namespace {
@@ -21,11 +22,11 @@ std::string file_key(std::string_view file) {
 }  // namespace
 
 std::string write_failure_text(std::string_view file, int error) {
-    std::string text = "ファイルを書き込めませんでした。\n（";
+    std::string text = tr("ファイルを書き込めませんでした。\n（");
     text += file;
     text += " : ";
     text += write_error_text(error);
-    text += "）";
+    text += tr("）");
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/i18n.h"
 #include "base/host.h"
 #include "base/paths.h"
 #include "browser/thumb_cache.h"
@@ -126,7 +127,7 @@ std::vector<std::string> list_pictures(const std::string& folder) {
             paths.push_back(prefix + std::string(name));
         } else if (!told) {
             told = true;
-            host().message_box(nullptr, "1000個以上のファイルは無視します。", "pelto", MB_OK);
+            host().message_box(nullptr, tr("1000個以上のファイルは無視します。"), "pelto", MB_OK);
         }
     }
     ::closedir(d);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/i18n.h"
 #include "browser/thumbnail.h"
 #include "browser/view_buttons.h"
 #include "graphics/glapi.h"
@@ -119,7 +120,7 @@ void View::redraw_after_delete() {
 }
 
 std::string View::empty_hint() const {
-    return "画像がありません。" + readable_name(real_folder_) + " フォルダに写真を入れてください。";
+    return tr_format("画像がありません。%s フォルダに写真を入れてください。", readable_name(real_folder_).c_str());
 }
 
 void View::draw_empty_hint() {

@@ -3,8 +3,9 @@
 #   <bin>/pelto, pelto-cut, peltorc
 #   <libdir>/<multiarch>/pelto/pelto-sound.so     the sound module, loaded once sound effects are on
 #   <libdir>/<multiarch>/pelto/pelto-pictures.so  the picture module, loaded at the first PNG, WebP, ... picture
-#   <datadir>/pelto/                 the game data: data/, bkimg/, SOUND/, SKIN/, skin/, the guide
+#   <datadir>/pelto/                 the game data: data/, bkimg/, SOUND/, SKIN/, skin/, the guides
 #                                    (<datadir>/games/pelto/ when the programs go to games/)
+#   <datadir>/locale/<code>/LC_MESSAGES/pelto.mo   the message catalogues (cmake/i18n.cmake)
 #   <datadir>/applications/          pelto.desktop, peltorc.desktop
 #   <datadir>/icons/hicolor/NxN/apps pelto.png, peltorc.png (tools/gen_icons)
 #   <datadir>/metainfo/              the AppStream description
@@ -66,7 +67,7 @@ endif()
 install(DIRECTORY ${PELTO_GAME_DIR}/data ${PELTO_GAME_DIR}/bkimg ${PELTO_GAME_DIR}/SOUND
                   ${PELTO_GAME_DIR}/SKIN ${PELTO_GAME_DIR}/skin
         DESTINATION ${PELTO_DATA_DIR})
-install(FILES ${PELTO_GAME_DIR}/お読みください.txt DESTINATION ${PELTO_DATA_DIR})
+install(FILES ${PELTO_GAME_DIR}/お読みください.txt ${PELTO_GAME_DIR}/ReadMe.txt DESTINATION ${PELTO_DATA_DIR})
 
 # Desktop integration. The icons are drawn at build time by tools/gen_icons.
 if(PELTO_QT)
@@ -135,7 +136,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw-puzzle game made from your own pho
 set(CPACK_PACKAGE_DESCRIPTION "pelto cuts a photo (BMP, JPEG, PNG, WebP, GIF, TIFF, HEIF or AVIF) into up
 to 1000 interlocking pieces with curved edges, scatters them over a
 scrolling desk, and lets you drag, turn and flip them until neighbours snap
-together. The game's texts are Japanese.
+together. The game speaks Japanese or English.
 The package also holds peltorc, an editor of the pieces' edge shapes, and
 pelto-cut, which cuts a picture from the command line.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${PELTO_HOMEPAGE_URL})

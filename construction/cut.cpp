@@ -7,6 +7,7 @@
 // piece's square, or a group's block with a cell of margin), not the whole picture, so cutting a
 // large puzzle does not copy the picture a thousand times.
 #include "construction/cut.h"
+#include "base/i18n.h"
 
 #include <algorithm>
 #include <bitset>
@@ -90,9 +91,9 @@ static void report_unloaded_puzzle_picture(const std::string& path, LoadFailure 
     if (picture_format(path) != PictureFormat::bmp) return;
     const char* text = nullptr;
     switch (why) {
-    case LoadFailure::cannot_open: text = "画像が読み込めません。(bmp open error)"; break;
-    case LoadFailure::not_a_picture: text = "画像が読み込めません。(bmp data error)"; break;
-    case LoadFailure::too_large: text = "画像が大きすぎて読み込めません。"; break;
+    case LoadFailure::cannot_open: text = tr("画像が読み込めません。(bmp open error)"); break;
+    case LoadFailure::not_a_picture: text = tr("画像が読み込めません。(bmp data error)"); break;
+    case LoadFailure::too_large: text = tr("画像が大きすぎて読み込めません。"); break;
     default: return;
     }
     host().message_box(nullptr, text, "glapi", MB_OK);

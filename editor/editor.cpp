@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/i18n.h"
 #include "construction/cut.h"
 #include "construction/cutline.h"
 #include "construction/rng.h"
@@ -19,7 +20,8 @@ constexpr COLORREF kRed = rgb(255, 0, 0);
 constexpr int kPickReach = 4;  // a press within this many pixels on both axes picks a point
 constexpr int kGridStep = 12;
 
-const char* const kTexts[] = {"ピース形状", "  ライン１", "  ライン２", "  ライン３", "  ライン４"};
+const char* const kTexts[] = {tr_noop("ピース形状"), tr_noop("  ライン１"), tr_noop("  ライン２"),
+                              tr_noop("  ライン３"), tr_noop("  ライン４")};
 
 // A shape coordinate as the editor uses it: within the reach the settings reader allows, so the
 // drawing's sums stay small whatever the record holds.
@@ -69,7 +71,7 @@ void draw_outline(const Editor& e, BitMap& bm) {
 
 void draw_texts(const Editor& e, BitMap& bm) {
     for (int k = 0; k < 5; ++k) {
-        const std::string_view t = kTexts[k];
+        const std::string_view t = tr(kTexts[k]);
         bm.text_out(kTextLeft, 20 + 20 * k, t.data(), int(t.size()), kBlack, kMod, __LINE__);
     }
     // The ellipse only outlines: the current line's text stays readable inside it.
@@ -197,6 +199,6 @@ void editor_paint(const Editor& e, BitMap& screen) {
 
 std::string editor_refusal(const Settings& s) {
     if (s.line_num == kEditPoints) return {};
-    return "この設定ファイルの line_num は " + std::to_string(s.line_num) +
-           " です。\npeltorc が編集できるのは line_num が 10 の形だけです。\n設定ファイルは変更しません。";
+    return tr_format("この設定ファイルの line_num は %d です。\npeltorc が編集できるのは line_num が 10 の形だけです。\n設定ファイルは変更しません。",
+                     int(s.line_num));
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "base/i18n.h"
 #include "base/host.h"
 #include "base/trace.h"
 
@@ -57,7 +58,14 @@ void glapi_error(const char* mod, int line, const char* label, long code) {
     trace.write_raw(report);
     trace.close();
 
-    host().message_box(nullptr, msg, "glapi", 0);
+    // The log keeps the text above; the player reads it in the language in force.
+    const std::string shown = g_editor ? tr_format("内部エラーが発生しました。\n%s line=%d %s errno=%ld\n強制終了します。\n"
+                                                   "このメッセージはpeltotr.txtに書いています。",
+                                                   mod, line, label, code)
+                                       : tr_format("内部エラーが発生しました。\n%s line=%d %s errno=%ld\n強制終了します。\n"
+                                                   "このメッセージは%sに書いています。",
+                                                   mod, line, label, code, trace.file_name().c_str());
+    host().message_box(nullptr, shown, "glapi", 0);
     if (g_exit) g_exit(1);
     std::exit(1);
 }

@@ -8,6 +8,7 @@
 // none of which hold C++ objects; decode() itself touches the caller's picture only through a
 // reference that never changes.
 #include "graphics/picture_jpeg.h"
+#include "base/i18n.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -272,7 +273,7 @@ LoadFailure load_jpeg(const std::string& name, DecodedPicture& out, const JpegMi
     out = DecodedPicture{};
     FILE* f = open_regular_file(name);
     if (!f) {
-        report("画像が読み込めません。(jpeg open error)");
+        report(tr("画像が読み込めません。(jpeg open error)"));
         return LoadFailure::cannot_open;
     }
     JpegSource source;
@@ -282,7 +283,7 @@ LoadFailure load_jpeg(const std::string& name, DecodedPicture& out, const JpegMi
     case JpegStatus::ok:
         return LoadFailure::none;
     case JpegStatus::too_large: {
-        const std::string text = "画像が大きすぎて読み込めません。(" + std::to_string(source.width) + "×" +
+        const std::string text = tr("画像が大きすぎて読み込めません。(") + std::to_string(source.width) + "×" +
                                  std::to_string(source.height) + ")";
         report(text.c_str());
         return LoadFailure::too_large;
@@ -290,7 +291,7 @@ LoadFailure load_jpeg(const std::string& name, DecodedPicture& out, const JpegMi
     case JpegStatus::data_error:
         break;
     }
-    report("画像が読み込めません。(jpeg data error)");
+    report(tr("画像が読み込めません。(jpeg data error)"));
     return LoadFailure::not_a_picture;
 }
 

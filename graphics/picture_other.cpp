@@ -1,6 +1,7 @@
 // The pictures the picture module decodes: finding and loading the module, reading the file,
 // and the messages of the puzzle's loader.
 #include "graphics/picture_other.h"
+#include "base/i18n.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -140,7 +141,7 @@ OtherStatus decode_other_file(FILE* f, DecodedPicture& out, int box, OtherSource
 
 void report_unknown_format(const std::string& name) {
     const std::string ext = cased(extension_of(name), ::toupper);
-    report("この形式の画像は読み込めません。(" + (ext.empty() ? std::string("拡張子なし") : ext) + ")");
+    report(tr("この形式の画像は読み込めません。(") + (ext.empty() ? std::string(tr("拡張子なし")) : ext) + ")");
 }
 
 LoadFailure load_other(const std::string& name, DecodedPicture& out) {
@@ -148,7 +149,7 @@ LoadFailure load_other(const std::string& name, DecodedPicture& out) {
     const std::string ext = cased(extension_of(name), ::tolower);
     FILE* f = open_regular_file(name);
     if (!f) {
-        report("画像が読み込めません。(" + ext + " open error)");
+        report(tr("画像が読み込めません。(") + ext + " open error)");
         return LoadFailure::cannot_open;
     }
     OtherSource source;
@@ -158,13 +159,13 @@ LoadFailure load_other(const std::string& name, DecodedPicture& out) {
     case OtherStatus::ok:
         return LoadFailure::none;
     case OtherStatus::cannot_open:
-        report("画像が読み込めません。(" + ext + " open error)");
+        report(tr("画像が読み込めません。(") + ext + " open error)");
         return LoadFailure::cannot_open;
     case OtherStatus::too_large:
         if (source.width > 0)
-            report("画像が大きすぎて読み込めません。(" + std::to_string(source.width) + "×" + std::to_string(source.height) + ")");
+            report(tr("画像が大きすぎて読み込めません。(") + std::to_string(source.width) + "×" + std::to_string(source.height) + ")");
         else
-            report("画像が大きすぎて読み込めません。");
+            report(tr("画像が大きすぎて読み込めません。"));
         return LoadFailure::too_large;
     case OtherStatus::unsupported:
         report_unknown_format(name);
@@ -172,6 +173,6 @@ LoadFailure load_other(const std::string& name, DecodedPicture& out) {
     case OtherStatus::data_error:
         break;
     }
-    report("画像が読み込めません。(" + ext + " data error)");
+    report(tr("画像が読み込めません。(") + ext + " data error)");
     return LoadFailure::not_a_picture;
 }

@@ -1,5 +1,6 @@
 // Autosave: the writer thread, and when the game in play is written, kept or deleted.
 #include "play/autosave.h"
+#include "base/i18n.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -94,11 +95,11 @@ void tell_failure(Game& g) {
     // A game folder the game may not write was told at the start: nothing is saved there.
     if (error == kWriteRefusedFolder) return;
     trace_line(kSave, "autosave failed: %d\n", error);
-    std::string msg = "ゲームを自動保存できませんでした。\n（保存先 : ";
+    std::string msg = tr("ゲームを自動保存できませんでした。\n（保存先 : ");
     msg += g.savegame_file;
-    msg += "）\n";
+    msg += tr("）\n");
     msg += write_error_text(error);
-    host().message_box(nullptr, msg, "pelto 通知", MB_OK | MB_ICONEXCLAMATION);
+    host().message_box(nullptr, msg, tr("pelto 通知"), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void write_now(Game& g) {

@@ -1,6 +1,7 @@
 // The board's game play: creation, the cutting phase, pointer input and its state machine,
 // picking up and moving pieces, desk drag, band selection, and closing.
 #include "play/board.h"
+#include "base/i18n.h"
 
 #include <algorithm>
 #include <cmath>
@@ -464,7 +465,7 @@ void board_drop_file(Game& g, std::string name) {
         if (name.size() >= n && name.compare(name.size() - n, n, end) == 0) ok = true;
     }
     if (!ok) {
-        host().message_box(nullptr, "扱えない形式の画像です。", "pelto 通知", MB_OK);
+        host().message_box(nullptr, tr("扱えない形式の画像です。"), tr("pelto 通知"), MB_OK);
         return;
     }
     if (g.browser && g.browser->exists()) g.browser->close();

@@ -3,6 +3,7 @@
 // resume from a saved game read and checked once, the start-up offer, the question on closing
 // and the emergency save.
 #include "play/session.h"
+#include "base/i18n.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,8 +31,8 @@ namespace {
 constexpr const char* kSave = "save";
 constexpr const char* kJig = "jig";
 
-constexpr const char* kBrokenText = "保存データが良くありません。\n最初からやり直してください。";
-constexpr const char* kBrokenCaption = "pelto 継続失敗";
+constexpr const char* kBrokenText = tr_noop("保存データが良くありません。\n最初からやり直してください。");
+constexpr const char* kBrokenCaption = tr_noop("pelto 継続失敗");
 // The file keeps angles to six decimals: an angle read back lies within this of the one saved.
 constexpr double kAngleRounding = 1.0e-6;
 
@@ -190,11 +191,11 @@ bool save_dt(Game& g, const std::string& file) {
     int error = 0;
     if (!write_file_atomic(file, game_saved_text(g), &error)) {
         trace_line(kSave, "save_dt end (write error)\n");
-        std::string msg = "保存データを書き込めませんでした。\n（保存先 : ";
+        std::string msg = tr("保存データを書き込めませんでした。\n（保存先 : ");
         msg += file;
-        msg += "）\n";
+        msg += tr("）\n");
         msg += write_error_text(error);
-        host().message_box(nullptr, msg, "pelto 通知", MB_OK | MB_ICONEXCLAMATION);
+        host().message_box(nullptr, msg, tr("pelto 通知"), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     autosave_player_saved(g, file);
@@ -248,7 +249,7 @@ bool prepare_resume(Game& g, const std::string& file) {
 }
 
 void tell_saved_game_unusable() {
-    host().message_box(nullptr, kBrokenText, kBrokenCaption, MB_OK | MB_ICONEXCLAMATION);
+    host().message_box(nullptr, tr(kBrokenText), tr(kBrokenCaption), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool load_dt(Game& g, const std::string& file, bool delete_file) {
@@ -421,8 +422,8 @@ bool offer_saved_game(Game& g) {
     SavedGame head;
     g.resume_from.reset();
     if (!read_saved_head(g.savegame_file, text, head)) return false;
-    const int answer = host().message_box(nullptr, "ゲーム途中の保存データがあります。\n続きをやりますか？",
-                                          "pelto 継続確認", MB_YESNO | MB_ICONQUESTION);
+    const int answer = host().message_box(nullptr, tr("ゲーム途中の保存データがあります。\n続きをやりますか？"),
+                                          tr("pelto 継続確認"), MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES) {
         // The picture path becomes the saved game's once its picture has loaded.
         g.resume_from = read_saved_game(text, g.settings.line_num);
@@ -440,10 +441,10 @@ bool ask_save_on_close(Game& g) {
     if (!g.settings.autosave || !g.in_play() || g.jig->pmax <= 1 || g.session.saved) return true;
     int answer = IDYES;
     if (!g.keys.quick_exit) {
-        std::string text = "次回この続きを行いますか？\n「はい」で今の状態を保存します。\n（保存先 : ";
+        std::string text = tr("次回この続きを行いますか？\n「はい」で今の状態を保存します。\n（保存先 : ");
         text += g.savegame_file;
-        text += "）";
-        answer = host().message_box(nullptr, text, "保存確認", MB_YESNOCANCEL | MB_ICONQUESTION);
+        text += tr("）");
+        answer = host().message_box(nullptr, text, tr("保存確認"), MB_YESNOCANCEL | MB_ICONQUESTION);
     }
     if (answer == IDCANCEL) return false;
     if (answer == IDNO) autosave_discard(g);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "base/i18n.h"
 #include "construction/piece.h"
 #include "play/board.h"
 #include "play/game.h"
@@ -58,9 +59,9 @@ Point tray_place(const Rect& area, Size2 size, const std::vector<Rect>& taken, i
     return Point{std::min(area.left + n * kStep, xmax), std::min(area.top + n * kStep, ymax)};
 }
 
-std::string tray_name(int slot) { return "トレイ<" + std::to_string(slot + 1) + ">"; }
+std::string tray_name(int slot) { return tr_format("トレイ<%d>", slot + 1); }
 
-std::string tray_title(const Tray& t) { return tray_name(t.slot) + "  " + std::to_string(t.count()) + " ﾋﾟｰｽ"; }
+std::string tray_title(const Tray& t) { return tray_name(t.slot) + tr_format("  %d ﾋﾟｰｽ", int(t.count())); }
 
 bool tray_full(const Tray& t, const TrayGeometry& g, int client_w) {
     return t.count() > 0 && g.d > 0 && row_length(t, g) >= client_w;

@@ -1,11 +1,12 @@
 #include "base/trace.h"
+#include "base/i18n.h"
 #include "play/board.h"
 #include "play/session.h"
 #include "play/game.h"
 #include "play/picture_browser.h"
 #include "presentation/background.h"
 
-const char* pick_caption(PickMode mode) { return mode == PickMode::puzzle ? "選択" : "背景選択"; }
+const char* pick_caption(PickMode mode) { return mode == PickMode::puzzle ? tr_noop("選択") : tr_noop("背景選択"); }
 
 void open_puzzle_browser(Game& g) {
     if (g.browser) g.browser->open(g.settings.picture_dir + "\\", PickMode::puzzle);

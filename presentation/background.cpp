@@ -1,5 +1,6 @@
 // The background image: what the desk shows where no piece lies.
 #include "presentation/background.h"
+#include "base/i18n.h"
 
 #include <algorithm>
 #include <chrono>
@@ -164,7 +165,7 @@ int backimg(Scene& g, bool redisplay) {
             if (!loaded) {
                 // A background picture that went missing or is damaged is no reason to end the
                 // game: the single colour already lies there, and it stays the background.
-                host().message_box(nullptr, "背景画像が読み込めません。\n単一色の背景にします。", "pelto 通知", MB_OK);
+                host().message_box(nullptr, tr("背景画像が読み込めません。\n単一色の背景にします。"), tr("pelto 通知"), MB_OK);
                 s.back_type = BACK_COLOUR;
             } else if (s.back_type == BACK_TILED) {
                 tile_picture(back, *loaded, view_shift(g));

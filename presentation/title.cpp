@@ -11,6 +11,7 @@
 #include "presentation/scene.h"
 #include "base/messages.h"
 #include "base/clock.h"
+#include "base/i18n.h"
 #include "base/paths.h"
 #include "base/trace.h"
 
@@ -99,7 +100,7 @@ std::string title_path(const std::string& path) {
 
 std::string progress_title(const std::string& path, int width, int height, int w_num, int h_num,
                            int cut_count) {
-    return format("pelto %s %d×%d %dﾋﾟｰｽ(%d×%d) %dﾋﾟｰｽ", path.c_str(), width, height, w_num * h_num,
+    return format(tr("pelto %s %d×%d %dﾋﾟｰｽ(%d×%d) %dﾋﾟｰｽ"), path.c_str(), width, height, w_num * h_num,
                   w_num, h_num, cut_count);
 }
 
@@ -108,8 +109,16 @@ std::string play_title(const std::string& path, int width, int height, int w_num
     const int32_t hours = elapsed / 3600;
     const int32_t minutes = (elapsed % 3600) / 60;
     const int32_t seconds = elapsed % 60;
-    return format("pelto %s %d×%d %dﾋﾟｰｽ(%d×%d) 残り%dﾋﾟｰｽ  %d時%d分%ld秒", path.c_str(), width, height,
+    return format(tr("pelto %s %d×%d %dﾋﾟｰｽ(%d×%d) 残り%dﾋﾟｰｽ  %d時%d分%ld秒"), path.c_str(), width, height,
                   w_num * h_num, w_num, h_num, pmax - 1, int(hours), int(minutes), long(seconds));
+}
+
+void retitle(Scene& g) {
+    if (!g.jig || !g.win) return;
+    const Jig& j = *g.jig;
+    const std::string path = title_path(g.picture_path);
+    if (j.cutting()) g.win->set_title(progress_title(path, j.width, j.height, j.w_num, j.h_num, j.cut_count));
+    else g.win->set_title(play_title(path, j.width, j.height, j.w_num, j.h_num, j.pmax, g.clock.elapsed));
 }
 
 int32_t clock_elapsed(const PlayClock& c) {

@@ -20,6 +20,9 @@ void windowtitle(Scene& g, int kind);
 // The same with the tick count given (milliseconds, wrapping at 2^32), so the clock can be
 // driven without waiting; windowtitle(g, kind) passes tick_count().
 void windowtitle(Scene& g, int kind, uint32_t now);
+// Shows the title again as it stands (cutting progress, or the puzzle with the time last
+// counted), in the language now in force; the clock is not touched.
+void retitle(Scene& g);
 
 // Total seconds played: whole seconds between the start and now ticks, taken modulo 2^32 so a
 // wrap of the tick counter between them does not matter, plus the base. A base so large that

@@ -10,6 +10,7 @@
 #include "settings/rc_text.h"
 #include "settings/textfile.h"
 #include "settings/utf8.h"
+#include "base/i18n.h"
 #include "base/paths.h"
 
 std::array<std::array<Settings::Pt, Settings::kPoints>, Settings::kLines> Settings::default_lines() {
@@ -73,6 +74,7 @@ constexpr const char* tray = "tray";
 constexpr const char* sound = "sound";
 constexpr const char* skin = "skin";
 constexpr const char* trace = "trace";
+constexpr const char* language = "language";
 }  // namespace key
 
 struct IntKey {
@@ -281,6 +283,10 @@ void read_setting(Settings& s, RC_TEXT& rc, std::string_view raw) {
         read_back_img(s, rc, raw);
     } else if (name == key::show_picture) {
         read_show_picture(s, rc);
+    } else if (name == key::language) {
+        // A word that names no language keeps the setting as it was.
+        const std::string w = rc.get_word("");
+        if (w == kLanguageAuto || known_language(w)) s.language = w;
     } else if (name == key::web) {
         int32_t n = rc.get_int(-1);
         if (n >= 0 && n < Settings::kWebs)
@@ -458,6 +464,12 @@ std::string settings_text(const Settings& s) {
     for (const auto& [k, v] : tail) {
         put_key(o, k);
         o += tf(v);
+        o += '\n';
+    }
+    // The environment's choice needs no line, so a file of an older version reads alike.
+    if (s.language != kLanguageAuto) {
+        put_key(o, key::language);
+        put_text(o, s.language, Settings::kTextMax);
         o += '\n';
     }
     return o;

@@ -67,6 +67,9 @@ struct Settings {
     int32_t sound = 0;
     int32_t skin = 0;
     int32_t trace = 0;
+    // The player's language: "auto" (the environment's locale decides, base/i18n.h) or a code
+    // of kLanguages.
+    std::string language = "auto";
 
     static std::array<std::array<Pt, kPoints>, kLines> default_lines();
     static std::array<std::string, kWebs> default_webs();

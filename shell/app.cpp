@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "base/i18n.h"
 #include "base/paths.h"
 #include "base/trace.h"
 #include "base/write_failure.h"
@@ -29,6 +30,8 @@ void prepare_startup(App& app, const std::string& game_folder,
 
     app.files = DataFiles{};
     load_settings(app.settings, app.files.settings);
+    // Everything from here on speaks the language the settings choose.
+    use_language(choose_language(app.settings.language, LocaleEnv::current()));
     // Read even on a first run without a settings file, so that switching 効果音 on from the
     // menu is heard at once rather than only after a restart.
     load_sound_table(app.sounds, app.files.sound);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/i18n.h"
 #include "graphics/bitmap.h"
 #include "play/board.h"
 #include "play/game.h"
@@ -68,7 +69,7 @@ std::string web_target(const std::string& entry) {
 }
 
 std::string Commands::build_date_text() {
-    return std::string("このプログラムは\n") + __DATE__ + "  " + __TIME__ + "\nにコンパイルされました。";
+    return tr_format("このプログラムは\n%s  %s\nにコンパイルされました。", __DATE__, __TIME__);
 }
 
 void Commands::menu_state() {
@@ -86,6 +87,11 @@ void Commands::run(int id) {
     if (auto v = stretch_of(id)) {
         trace_line(kMod, "IDM_%d_STRETCH\n", int(*v));
         stretch_size(*v);
+        return;
+    }
+    if (auto setting = language_of_command(id)) {
+        trace_line(kMod, "IDM_LANG %s\n", setting->c_str());
+        language(*setting);
         return;
     }
     if (int n = web_index(MessageId(id)); n >= 0) {
@@ -179,7 +185,7 @@ void Commands::open_picture() {
 
 void Commands::restart() {
     if (g_.picture_path.empty() || !g_.jig) return;
-    if (host().message_box(f_.frame_id(), "始めからやり直しますか？", "確認", MB_YESNO) != IDYES) return;
+    if (host().message_box(f_.frame_id(), tr("始めからやり直しますか？"), tr("確認"), MB_YESNO) != IDYES) return;
     if (PictureBrowser* b = browser_window()) b->hide();
     start_puzzle(g_.picture_path);
 }
@@ -218,7 +224,7 @@ void Commands::piece_count(int v) {
     s.piece_num = answer;
     menu_state();
     if (g_.jig && g_.jig->pmax > 1)
-        host().message_box(f_.frame_id(), "次回より有効となります。", "設定", MB_OK);
+        host().message_box(f_.frame_id(), tr("次回より有効となります。"), tr("設定"), MB_OK);
 }
 
 void Commands::stretch_size(int v) {
@@ -228,7 +234,7 @@ void Commands::stretch_size(int v) {
     s.stretch_size = answer;
     menu_state();
     if (g_.jig && g_.jig->pmax > 1)
-        host().message_box(f_.frame_id(), "次回より有効となります。", "設定", MB_OK);
+        host().message_box(f_.frame_id(), tr("次回より有効となります。"), tr("設定"), MB_OK);
 }
 
 void Commands::guide_mode(int guide) {
@@ -275,15 +281,15 @@ void Commands::backdrop(int id) {
 
 void Commands::add_tray() {
     if (!trays_possible(g_.settings)) {
-        host().message_box(nullptr, "peltorc.txtのddraw行をTRUEにしてください。", "pelto", MB_OK);
+        host().message_box(nullptr, tr("peltorc.txtのddraw行をTRUEにしてください。"), "pelto", MB_OK);
         return;
     }
     if (!g_.jig) {
-        host().message_box(nullptr, "ゲーム開始前はトレイを追加できません。", "pelto", MB_OK);
+        host().message_box(nullptr, tr("ゲーム開始前はトレイを追加できません。"), "pelto", MB_OK);
         return;
     }
     if (!f_.add_tray())
-        host().message_box(nullptr, "これ以上のトレイは追加できません。", "pelto", MB_OK);
+        host().message_box(nullptr, tr("これ以上のトレイは追加できません。"), "pelto", MB_OK);
 }
 
 PictureBrowser* Commands::browser_window() const {
@@ -322,17 +328,17 @@ ClipSave Commands::clipboard_to_file(const std::string& folder, std::string& tar
 bool Commands::clipboard_saved(ClipSave result, const std::string& folder) {
     if (result == ClipSave::saved) return true;
     if (result == ClipSave::no_picture) {
-        host().message_box(f_.frame_id(), "クリップボードに画像がコピーされていません。", "通知", MB_OK);
+        host().message_box(f_.frame_id(), tr("クリップボードに画像がコピーされていません。"), tr("通知"), MB_OK);
     } else {
         // Nothing changes: the game in play (or the background) stays as it was.
-        std::string text = "クリップボードの画像を保存できませんでした。\n（保存先 : ";
+        std::string text = tr("クリップボードの画像を保存できませんでした。\n（保存先 : ");
         text += folder;
         if (clip_error_ != 0) {
             text += " : ";
             text += write_error_text(clip_error_);
         }
-        text += "）";
-        host().message_box(f_.frame_id(), text, "pelto 通知", MB_OK | MB_ICONEXCLAMATION);
+        text += tr("）");
+        host().message_box(f_.frame_id(), text, tr("pelto 通知"), MB_OK | MB_ICONEXCLAMATION);
     }
     return false;
 }
@@ -354,8 +360,15 @@ void Commands::clipboard_back() {
     menu_state();
 }
 
+void Commands::language(const std::string& setting) {
+    g_.settings.language = setting;
+    use_language(choose_language(setting, LocaleEnv::current()));
+    f_.language_changed();
+    menu_state();
+}
+
 void Commands::web_link(int n) {
-    const std::string& entry = g_.settings.web[size_t(n)];
+    const std::string entry = web_entry_in_language(g_.settings.web[size_t(n)]);
     if (!host().shell_open(f_.frame_id(), web_target(entry)))
-        host().message_box(f_.frame_id(), "ファイルを開けませんでした", "pelto", MB_OK);
+        host().message_box(f_.frame_id(), tr("ファイルを開けませんでした"), "pelto", MB_OK);
 }

@@ -29,6 +29,8 @@ public:
     virtual int skin_set_sz(int v) { return v; }
     // Opens a new piece tray. False when all ten trays are open (or the frame has no trays).
     virtual bool add_tray() { return false; }
+    // Shows the frame's texts (menus, title, captions) in the language now in force.
+    virtual void language_changed() {}
 };
 
 // What became of the clipboard picture.
@@ -83,6 +85,8 @@ private:
     void clipboard_start();
     void clipboard_back();
     void web_link(int n);
+    // Puts the language setting ("auto" or a code) in force at once.
+    void language(const std::string& setting);
     // The picture browser (Game::browser), when one is installed and its window is open.
     PictureBrowser* browser_window() const;
     void close_browser();

@@ -2,32 +2,33 @@
 
 #include <cctype>
 
+#include "base/i18n.h"
 #include "base/paths.h"
 #include "base/trace.h"
 
 FileDialogRequest file_dialog_request(FileDialogKind kind, const Settings& s) {
     FileDialogRequest r;
-    r.title = "選択";
+    r.title = tr("選択");
     r.folder = s.picture_dir;
     switch (kind) {
     case FileDialogKind::picture:
-        r.filters = {{"ビットマップ(*.bmp)", "*.bmp"}, {"ｊｐｅｇ(*.jpg)", "*.jpg;*.jpeg"},
-                     {"その他の画像(*.png *.webp *.gif *.tif *.heic *.avif)",
+        r.filters = {{tr("ビットマップ(*.bmp)"), "*.bmp"}, {tr("ｊｐｅｇ(*.jpg)"), "*.jpg;*.jpeg"},
+                     {tr("その他の画像(*.png *.webp *.gif *.tif *.heic *.avif)"),
                       "*.png;*.webp;*.gif;*.tif;*.tiff;*.heic;*.heif;*.avif"},
-                     {"すべての画像", "*.bmp;*.jpg;*.jpeg;*.png;*.webp;*.gif;*.tif;*.tiff;*.heic;*.heif;*.avif"}};
+                     {tr("すべての画像"), "*.bmp;*.jpg;*.jpeg;*.png;*.webp;*.gif;*.tif;*.tiff;*.heic;*.heif;*.avif"}};
         r.initial_filter = 4;  // every picture the game reads: photos come in many formats now
         r.file_must_exist = true;
         break;
     case FileDialogKind::bmp_export:
         r.save = true;
-        r.filters = {{"ビットマップ(*.bmp)", "*.bmp"}};
+        r.filters = {{tr("ビットマップ(*.bmp)"), "*.bmp"}};
         break;
     case FileDialogKind::save_game:
         r.save = true;
-        r.filters = {{"テキスト(*.txt)", "*.txt"}};
+        r.filters = {{tr("テキスト(*.txt)"), "*.txt"}};
         break;
     case FileDialogKind::load_game:
-        r.filters = {{"テキスト(*.txt)", "*.txt"}};
+        r.filters = {{tr("テキスト(*.txt)"), "*.txt"}};
         r.file_must_exist = true;
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/i18n.h"
 #include "base/write_failure.h"
 #include "graphics/bitmap.h"
 #include "play/game.h"
@@ -54,13 +55,13 @@ void bmp_export(Game& g, int id, std::string& export_name, WindowId frame, Windo
             if (c.width() > 0 && c.height() > 0)
                 export_bitmap(g, export_name, *g.desk.image, 0, 0, c.width(), c.height(), &error);
         }
-        tell_write_failure(frame, export_name, error, "pelto 通知", true);
+        tell_write_failure(frame, export_name, error, tr("pelto 通知"), true);
         break;
     }
     case IDM_BMP_PIECE: {
         const int sel = g.session.selected;
         if (sel < 0) {
-            host().message_box(board, "どれかピースを選択してください。", "pelto", MB_OK);
+            host().message_box(board, tr("どれかピースを選択してください。"), "pelto", MB_OK);
             return;
         }
         // The index is the piece picked up last; joins since then may have shortened the table.
@@ -69,7 +70,7 @@ void bmp_export(Game& g, int id, std::string& export_name, WindowId frame, Windo
         if (!out_file_select(g.settings, frame, export_name)) return;
         int error = 0;
         export_piece(g, export_name, sel, &error);
-        tell_write_failure(frame, export_name, error, "pelto 通知", true);
+        tell_write_failure(frame, export_name, error, tr("pelto 通知"), true);
         break;
     }
     case IDM_BMP_ALL:
@@ -81,7 +82,7 @@ void bmp_export(Game& g, int id, std::string& export_name, WindowId frame, Windo
             // What stopped one file (a full disk, a read-only folder) would stop the rest: one
             // message, and the files written so far stay.
             if (!export_piece(g, export_name, i, &error)) {
-                tell_write_failure(frame, export_name, error, "pelto 通知", true);
+                tell_write_failure(frame, export_name, error, tr("pelto 通知"), true);
                 break;
             }
         }

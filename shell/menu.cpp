@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/i18n.h"
 #include "base/messages.h"
+#include "base/paths.h"
 #include "base/trace.h"
 
 std::optional<int32_t> piece_count_of(int id) {
@@ -19,26 +21,34 @@ static_assert(IDM_PIECE_LAST - IDM_PIECE_FIRST + 1 == int(kPieceNums.size()));
 static_assert(IDM_STRETCH_LAST - IDM_STRETCH_FIRST + 1 == int(kStretchSizes.size()));
 
 namespace {
-MenuNode cmd(int id, const char* text) { return MenuNode{MenuKind::command, text, id, {}}; }
+// An item with its text as it is shown.
+MenuNode item(int id, std::string text) { return MenuNode{MenuKind::command, std::move(text), id, {}}; }
+// Commands and popups of the game's own texts, in the player's language.
+MenuNode cmd(int id, const char* ja) { return item(id, tr(ja)); }
 MenuNode sep() { return MenuNode{MenuKind::separator, "", 0, {}}; }
-MenuNode popup(const char* text, std::vector<MenuNode> items) {
-    return MenuNode{MenuKind::popup, text, 0, std::move(items)};
+MenuNode popup(const char* ja, std::vector<MenuNode> items) {
+    return MenuNode{MenuKind::popup, tr(ja), 0, std::move(items)};
 }
 
-const char* const kPieceTexts[] = {"4ﾋﾟｰｽ", "10ﾋﾟｰｽ", "20ﾋﾟｰｽ", "50ﾋﾟｰｽ", "75ﾋﾟｰｽ",
-                                   "100ﾋﾟｰｽ", "150ﾋﾟｰｽ", "200ﾋﾟｰｽ", "250ﾋﾟｰｽ", "300ﾋﾟｰｽ",
-                                   "400ﾋﾟｰｽ", "500ﾋﾟｰｽ", "600ﾋﾟｰｽ"};
-const char* const kStretchTexts[] = {"伸縮なし", "200ﾋﾟｸｾﾙ", "300ﾋﾟｸｾﾙ", "400ﾋﾟｸｾﾙ",
-                                     "500ﾋﾟｸｾﾙ", "600ﾋﾟｸｾﾙ", "700ﾋﾟｸｾﾙ", "800ﾋﾟｸｾﾙ",
-                                     "900ﾋﾟｸｾﾙ", "1000ﾋﾟｸｾﾙ"};
+std::string piece_text(int32_t n) { return tr_format("%dﾋﾟｰｽ", int(n)); }
+std::string stretch_text(int32_t size) { return size == 0 ? tr("伸縮なし") : tr_format("%dﾋﾟｸｾﾙ", int(size)); }
+
+// The guide shipped in Japanese; the catalogue names the guide of each other language.
+constexpr const char* kGuide = tr_noop("お読みください.txt");
 }  // namespace
+
+std::string web_entry_in_language(const std::string& entry) {
+    if (entry != kGuide) return entry;
+    const std::string own = tr(kGuide);
+    return file_exists(own) ? own : entry;
+}
 
 std::vector<MenuNode> main_menu() {
     std::vector<MenuNode> pieces, stretch;
     for (int i = 0; i <= IDM_PIECE_LAST - IDM_PIECE_FIRST; ++i)
-        pieces.push_back(cmd(IDM_PIECE_FIRST + i, kPieceTexts[i]));
+        pieces.push_back(item(IDM_PIECE_FIRST + i, piece_text(kPieceNums[size_t(i)])));
     for (int i = 0; i <= IDM_STRETCH_LAST - IDM_STRETCH_FIRST; ++i)
-        stretch.push_back(cmd(IDM_STRETCH_FIRST + i, kStretchTexts[i]));
+        stretch.push_back(item(IDM_STRETCH_FIRST + i, stretch_text(kStretchSizes[size_t(i)])));
 
     return {
         popup("ﾌｧｲﾙ(&F)",
@@ -76,7 +86,7 @@ std::vector<MenuNode> web_menu_items(const Settings& s) {
         const std::string& w = s.web[size_t(n)];
         if (w.empty()) break;
         if (w == "none") continue;
-        items.push_back(cmd(int(web_command(n)), w.c_str()));
+        items.push_back(item(int(web_command(n)), web_entry_in_language(w)));
     }
     return items;
 }
@@ -87,8 +97,27 @@ void add_runtime_items(std::vector<MenuNode>& bar, const Settings& s) {
     if (s.tray) bar.insert(bar.begin() + ptrdiff_t(at), cmd(IDM_TRAY_ADD, "トレイを追加"));
 }
 
+void add_language_menu(std::vector<MenuNode>& bar) {
+    if (bar.size() < 2 || bar[1].kind != MenuKind::popup) return;
+    // Named in both languages, and each language in its own, so that a player who cannot read
+    // the menus in force still finds the way back.
+    std::vector<MenuNode> items = {item(IDM_LANG_AUTO, "自動 / Automatic")};
+    for (size_t i = 0; i < std::size(kLanguages) && i <= size_t(IDM_LANG_LAST - IDM_LANG_FIRST); ++i)
+        items.push_back(item(IDM_LANG_FIRST + int(i), kLanguages[i].name));
+    bar[1].items.push_back(sep());
+    bar[1].items.push_back(MenuNode{MenuKind::popup, "Language / 言語", 0, std::move(items)});
+}
+
+std::optional<std::string> language_of_command(int id) {
+    if (id == IDM_LANG_AUTO) return std::string(kLanguageAuto);
+    const int row = id - IDM_LANG_FIRST;
+    if (row < 0 || id > IDM_LANG_LAST || size_t(row) >= std::size(kLanguages)) return std::nullopt;
+    return std::string(kLanguages[row].code);
+}
+
 std::vector<MenuNode> menu_bar(const Settings& s) {
     std::vector<MenuNode> bar = main_menu();
+    add_language_menu(bar);
     add_runtime_items(bar, s);
     return bar;
 }
@@ -153,6 +182,9 @@ void menu_check(const Settings& s, MenuMarks& m) {
     radio(m, IDM_BACK_IMG_ON, IDM_BACK_IMG_OFF, gazou);
 
     radio(m, IDM_SOUND_ON, IDM_SOUND_OFF, s.sound ? IDM_SOUND_ON : IDM_SOUND_OFF);
+
+    for (int id = IDM_LANG_AUTO; id <= IDM_LANG_LAST; ++id)
+        if (language_of_command(id) == s.language) radio(m, IDM_LANG_AUTO, IDM_LANG_LAST, id);
 
     trace_line("MAIN", "menu_check end\n");
 }

@@ -37,6 +37,9 @@ enum : int {
     IDM_TRAY_ADD = 251,
     IDM_CLIP_START = 253,   // ｸﾘｯﾌﾟﾎﾞｰﾄﾞの画像で始める
     IDM_CLIP_BACK = 254,    // ｸﾘｯﾌﾟﾎﾞｰﾄﾞの画像を並べる
+    IDM_LANG_AUTO = 255,    // Language / 言語: the environment's locale decides
+    IDM_LANG_FIRST = 256,   // 256..265: the languages of kLanguages (base/i18n.h) in order
+    IDM_LANG_LAST = 265,
 };
 
 // The value of a piece-count command (211..223) or a stretch command (224..233); nullopt for any
@@ -53,7 +56,8 @@ struct MenuNode {
     std::vector<MenuNode> items;  // the items of a popup
 };
 
-// The menu bar as the program's resource defines it: "ﾌｧｲﾙ(&F)" and "設定(&O)".
+// The menu bar as the program's resource defines it: "ﾌｧｲﾙ(&F)" and "設定(&O)", in the
+// language in force (base/i18n.h).
 std::vector<MenuNode> main_menu();
 
 // The "Web" popup's items for the web setting: entries up to the first empty one, "none"
@@ -64,7 +68,19 @@ std::vector<MenuNode> web_menu_items(const Settings& s);
 // the tray setting is TRUE, the command "トレイを追加" inserted before it.
 void add_runtime_items(std::vector<MenuNode>& bar, const Settings& s);
 
-// The main menu with its run-time items, as the frame shows it.
+// Adds the "Language / 言語" popup at the end of the settings popup (bar[1]): 自動 / Automatic
+// and each language of kLanguages, named in its own words.
+void add_language_menu(std::vector<MenuNode>& bar);
+
+// The language setting a command of that popup chooses ("auto" or a code); nullopt for any
+// other command.
+std::optional<std::string> language_of_command(int id);
+
+// A web entry as the menu shows and opens it: the Japanese guide's name stands for the guide of
+// the language in force, when the catalogue names one and the game folder holds it.
+std::string web_entry_in_language(const std::string& entry);
+
+// The main menu with its language popup and run-time items, as the frame shows it.
 std::vector<MenuNode> menu_bar(const Settings& s);
 
 // The first command item with this number anywhere in the bar; nullptr when there is none.
@@ -86,6 +102,7 @@ inline constexpr RadioGroup kRadioGroups[] = {
     {IDM_KAITEN, IDM_KAITEN_90},       {IDM_HANTEN, IDM_HANTEN_NASI},
     {IDM_IMAGE_ON, IDM_IMAGE_OFF},     {IDM_BACK_RGB, IDM_BACK_IMG_CEN},
     {IDM_BACK_IMG_ON, IDM_BACK_IMG_OFF}, {IDM_SOUND_ON, IDM_SOUND_OFF},
+    {IDM_LANG_AUTO, IDM_LANG_LAST},
 };
 // True when the command belongs to a radio group (and so shows a check mark).
 bool is_radio_item(int id);

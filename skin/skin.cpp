@@ -1,5 +1,6 @@
 // Drawing the skin and its pointer input: buttons, displays, the tip box and moving the window.
 #include "skin/skin.h"
+#include "base/i18n.h"
 
 #include <algorithm>
 
@@ -19,6 +20,20 @@ void see_through_blt(BitMap& dst, int x, int y, const BitMap& src) {
             if (p != kSeeThrough) out[i] = p;
         }
     }
+}
+
+// The tips of the sample skin that the game ships (tools/gen_skin.cpp) are shown in the
+// player's language; any other tip is the skin author's own text and is shown as written.
+constexpr const char* kSampleTips[] = {
+    tr_noop("終了"),         tr_noop("始めから\\nやり直し"), tr_noop("一覧から\\n選択"),
+    tr_noop("ピースを\\n減らす"), tr_noop("ピースを\\n増やす"), tr_noop("画像を\\n小さく"),
+    tr_noop("画像を\\n大きく"),
+};
+
+std::string_view shown_tip(const std::string& text) {
+    for (const char* t : kSampleTips)
+        if (text == t) return tr(t);
+    return text;
 }
 }  // namespace
 
@@ -206,7 +221,7 @@ void Skin::drag(int x, int y) {
 
 void Skin::tip_show(int i, int x, int y) {
     if (!surface_ || !win_) return;
-    const std::vector<std::string> lines = skin_tip_lines(el_[size_t(i)].text);
+    const std::vector<std::string> lines = skin_tip_lines(shown_tip(el_[size_t(i)].text));
     int w = 0;
     for (const std::string& l : lines) w = std::max(w, win_->text_width(l));
     const int lead = win_->external_leading();

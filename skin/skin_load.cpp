@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/host.h"
+#include "base/i18n.h"
 #include "base/paths.h"
 #include "settings/rc_text.h"
 #include "settings/textfile.h"
@@ -67,8 +68,8 @@ bool Skin::start(const std::string& file) {
     // the board's rectangle there would be nothing to play on: the normal frame is used then.
     active_ = win.enabled && win.w > 0 && win.h > 0 && game.enabled && game.w > 0 && game.h > 0;
     if (!active_) {
-        std::string text = "スキンを使えないため、通常のウィンドウで表示します。\n（" + file +
-                           " の win と game の行、win の画像を確かめてください）";
+        std::string text = tr_format("スキンを使えないため、通常のウィンドウで表示します。\n（%s の win と game の行、win の画像を確かめてください）",
+                                     file.c_str());
         host().message_box(nullptr, text, "pelto", MB_OK);
     }
     return active_;
@@ -114,11 +115,10 @@ void Skin::load(TextFile& f) {
 bool Skin::within_reach(int i, std::initializer_list<int> numbers) const {
     for (int v : numbers)
         if (v < -kSkinCoordMax || v > kSkinCoordMax) {
-            const std::string what = kind_of(i) == Kind::rectangle ? "の位置と大きさ" : "の位置";
-            host().message_box(nullptr,
-                               kNames[i] + what + "は -" + std::to_string(kSkinCoordMax) + " から " +
-                                   std::to_string(kSkinCoordMax) + " までの数で指定してください。",
-                               "pelto", MB_OK);
+            const char* what = kind_of(i) == Kind::rectangle
+                                   ? tr_noop("%sの位置と大きさは -%d から %d までの数で指定してください。")
+                                   : tr_noop("%sの位置は -%d から %d までの数で指定してください。");
+            host().message_box(nullptr, tr_format(what, kNames[i], kSkinCoordMax, kSkinCoordMax), "pelto", MB_OK);
             return false;
         }
     return true;
@@ -186,8 +186,8 @@ bool Skin::read_display(SkinElement& e, int i, RC_TEXT& rc) {
     for (const int v : read.values) {
         if (!offered(i, v)) {
             std::string text = std::string(kNames[i]) +
-                               (i == SKIN_NUM ? "のピース数はメニューで選択可能な値を指定してください。"
-                                              : "の拡大縮小サイズはメニューで選択可能な値を指定してください。");
+                               (i == SKIN_NUM ? tr("のピース数はメニューで選択可能な値を指定してください。")
+                                              : tr("の拡大縮小サイズはメニューで選択可能な値を指定してください。"));
             host().message_box(nullptr, text, "pelto", MB_OK);
             return false;
         }
@@ -218,21 +218,20 @@ bool Skin::load_bitmap(SkinElement& e, int i, int s) {
     if (FILE* f = open_regular_file(path)) {
         std::fclose(f);
     } else {
-        host().message_box(nullptr, path + "が見つかりません。", "pelto", MB_OK);
+        host().message_box(nullptr, tr_format("%sが見つかりません。", path.c_str()), "pelto", MB_OK);
         return false;
     }
     auto bm = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
     if (!bm->load(path, kMod, __LINE__)) {
         // A damaged picture is as good as a missing one: the element is not shown.
-        host().message_box(nullptr, std::string(file) + "を画像として読み込めませんでした。", "pelto", MB_OK);
+        host().message_box(nullptr, tr_format("%sを画像として読み込めませんでした。", file), "pelto", MB_OK);
         return false;
     }
     // A picture larger than any window is of no use (the background's would also make the
     // surface that large).
     if (bm->width() > kSkinCoordMax || bm->height() > kSkinCoordMax) {
         host().message_box(nullptr,
-                           std::string(file) + "は大きすぎます（幅と高さは " + std::to_string(kSkinCoordMax) +
-                               " 画素までにしてください）。",
+                           tr_format("%sは大きすぎます（幅と高さは %d 画素までにしてください）。", file, kSkinCoordMax),
                            "pelto", MB_OK);
         return false;
     }

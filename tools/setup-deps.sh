@@ -2,8 +2,8 @@
 # Installs the Debian packages the game, its tools and its tests need; skips what is present.
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev libxcb1-dev
+  build-essential cmake ninja-build pkg-config gettext
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev libxcb1-dev qt6-translations-l10n
   libjpeg62-turbo-dev libjpeg-turbo-progs libpng-dev libvips-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk

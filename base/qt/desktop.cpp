@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "base/paths.h"
+#include "base/i18n.h"
 #include "base/qt/qt_host.h"
 
 namespace {
@@ -21,6 +22,8 @@ QString name_filter(const FileDialogFilter& f) {
     QString text = qs(f.text);
     const qsizetype open = text.lastIndexOf('(');
     if (open > 0) text.truncate(open);
+    // A name in letters of the Latin alphabet ("All pictures") keeps a blank before the list.
+    if (!text.isEmpty() && text.back().unicode() < 0x80 && text.back().isLetterOrNumber()) text += ' ';
     return text + "(" + qs(f.pattern).split(';', Qt::SkipEmptyParts).join(' ') + ")";
 }
 }  // namespace
@@ -48,7 +51,7 @@ bool QtHost::file_dialog(WindowId owner, const FileDialogRequest& req, std::stri
         // The folder must exist, and for the open dialogs the file too; otherwise the dialog
         // stays open for another choice.
         if (!fi.dir().exists() || (req.file_must_exist && !fi.isFile())) {
-            QMessageBox::warning(&dlg, qs(req.title), fi.absoluteFilePath() + QString::fromUtf8("\nが見つかりません。"));
+            QMessageBox::warning(&dlg, qs(req.title), fi.absoluteFilePath() + QString::fromUtf8(tr("\nが見つかりません。")));
             continue;
         }
         path = fi.absoluteFilePath().toStdString();

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include "base/i18n.h"
+
 namespace {
 // Colour references are 0x00BBGGRR.
 QColor to_qcolor(uint32_t ref) { return QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF)); }
@@ -69,10 +71,10 @@ int QtHost::show_box(WindowId owner, std::string_view text, std::string_view cap
     struct B { const char* text; int id; };
     std::vector<B> buttons;
     switch (type & 0xF) {
-    case MB_OKCANCEL: buttons = {{"OK", IDOK}, {"キャンセル", IDCANCEL}}; break;
-    case MB_YESNOCANCEL: buttons = {{"はい", IDYES}, {"いいえ", IDNO}, {"キャンセル", IDCANCEL}}; break;
-    case MB_YESNO: buttons = {{"はい", IDYES}, {"いいえ", IDNO}}; break;
-    default: buttons = {{"OK", IDOK}}; break;
+    case MB_OKCANCEL: buttons = {{tr("OK"), IDOK}, {tr("キャンセル"), IDCANCEL}}; break;
+    case MB_YESNOCANCEL: buttons = {{tr("はい"), IDYES}, {tr("いいえ"), IDNO}, {tr("キャンセル"), IDCANCEL}}; break;
+    case MB_YESNO: buttons = {{tr("はい"), IDYES}, {tr("いいえ"), IDNO}}; break;
+    default: buttons = {{tr("OK"), IDOK}}; break;
     }
     std::vector<std::pair<QAbstractButton*, int>> map;
     for (size_t i = 0; i < buttons.size(); ++i) {
@@ -96,7 +98,7 @@ bool QtHost::choose_colour(WindowId owner, uint32_t& colour_ref) {
     QWidget* parent = owner ? QtHost::widget(owner) : QApplication::activeWindow();
     const FocusReturn focus;
     QColorDialog dialog(to_qcolor(colour_ref), parent);
-    dialog.setWindowTitle(QString::fromUtf8("色の設定"));
+    dialog.setWindowTitle(QString::fromUtf8(tr("色の設定")));
     // Qt keeps one custom-colour list for the whole program; it is filled from ours, which
     // starts black, and read back whatever the answer, as the player may have changed it
     // before cancelling.

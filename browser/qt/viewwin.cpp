@@ -8,6 +8,7 @@
 #include <QTimerEvent>
 #include <QToolTip>
 
+#include "base/i18n.h"
 #include "browser/thumbnail.h"
 #include "play/game.h"
 #include "base/messages.h"
@@ -28,10 +29,10 @@ ViewWin::ViewWin(Game& g, JigWin* board, const std::string& folder, PickMode mod
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(QString::fromUtf8(pick_caption(mode)));
+    setWindowTitle(QString::fromUtf8(::tr(pick_caption(mode))));
     // At the board's top-left corner, with exactly 400 x 103 inside the frame.
     setGeometry(0, 0, kFrameW, kFrameH);
-    view_ = std::make_unique<View>(*this, folder, pick_caption(mode), std::move(load));
+    view_ = std::make_unique<View>(*this, folder, ::tr(pick_caption(mode)), std::move(load));
     client_ = new ViewClient(*view_, this);
     client_->setGeometry(kBorder, kBorder + kCaption, kViewWidth, kViewHeight);
     view_->create();
@@ -80,7 +81,7 @@ bool ViewWin::post_view_end() {
 
 void ViewWin::delete_menu(Point p) {
     QMenu menu(this);
-    QAction* del = menu.addAction(QString::fromUtf8("削除"));
+    QAction* del = menu.addAction(QString::fromUtf8(::tr("削除")));
     if (menu.exec(client_->mapToGlobal(QPoint(p.x, p.y))) == del && !closed_) view_->command(IDM_VIEW_DELETE);
 }
 

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "base/game_folder.h"
+#include "base/i18n.h"
 #include "base/qt/program_icon.h"
 #include "base/paths.h"
 #include "base/program_info.h"
 #include "base/qt/qt_host.h"
+#include "base/qt/translations.h"
+#include "settings/settings.h"
 #include "editor/qt/editwin.h"
 #include "graphics/glapi.h"
 #include "graphics/qt/text_renderer.h"
@@ -36,6 +39,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(program_icon("peltorc", PELTO_DATA_FROM_BIN));
     QtHost qt_host;
     set_host(&qt_host);
+    set_catalogue_folder(catalogue_folder(program_folder(), PELTO_LOCALE_FROM_BIN));
+    use_language(choose_language(kLanguageAuto, LocaleEnv::current()));
     // The editor and the game share the settings file of the game folder.
     const GameFolder folder = open_game_folder(program_folder(), PELTO_DATA_FROM_BIN);
     if (!folder.problem.empty())
@@ -45,6 +50,13 @@ int main(int argc, char** argv) {
     if (!folder.folder.empty() && ::chdir(folder.folder.c_str()) != 0) std::perror("peltorc: the game folder");
     install_qt_text_renderer();
     glapi_set_editor_mode(true);
+    {
+        // The editor speaks the language the game's settings choose.
+        Settings s;
+        load_settings(s, "PELTORC.TXT");
+        use_language(choose_language(s.language, LocaleEnv::current()));
+        use_qt_translations(current_language());
+    }
 
     int code = 0;
     {

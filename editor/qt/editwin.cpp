@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "base/i18n.h"
 #include "base/host.h"
 #include "base/paths.h"
 #include "base/write_failure.h"
@@ -62,7 +63,7 @@ void EditWin::keyPressEvent(QKeyEvent* e) {
 // file as it was (いいえ) or to stay (キャンセル); with nothing changed the file stays as it was.
 void EditWin::leave() {
     if (editor_changed(editor_)) {
-        const int answer = host().message_box(static_cast<QWidget*>(this), "変更を保存しますか？", "保存確認",
+        const int answer = host().message_box(static_cast<QWidget*>(this), ::tr("変更を保存しますか？"), ::tr("保存確認"),
                                               MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL) return;
         if (answer == IDNO) saved_ = true;
@@ -78,7 +79,7 @@ void EditWin::closeEvent(QCloseEvent* e) {
     // be written was told at start).
     int error = 0;
     if (!saved_ && !save_settings(editor_.settings, settings_file_, &error) && error != kWriteRefusedFolder)
-        tell_write_failure(static_cast<QWidget*>(this), settings_file_, error, "peltorc 通知");
+        tell_write_failure(static_cast<QWidget*>(this), settings_file_, error, ::tr("peltorc 通知"));
     saved_ = true;
     e->accept();
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/i18n.h"
 #include "base/host.h"
 #include "base/messages.h"
 #include "presentation/desk.h"
@@ -192,7 +193,7 @@ void TrayWin::timerEvent(QTimerEvent* e) {
 
 void TrayWin::closeEvent(QCloseEvent* e) {
     if (tray_.count() >= 1) {
-        host().message_box(static_cast<QWidget*>(this), "ピースを出してから閉じてください。", "pelto 通知", MB_OK);
+        host().message_box(static_cast<QWidget*>(this), ::tr("ピースを出してから閉じてください。"), ::tr("pelto 通知"), MB_OK);
         e->ignore();
         return;
     }

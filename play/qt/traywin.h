@@ -55,9 +55,12 @@ protected:
     void timerEvent(QTimerEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
+public:
+    // Shows the caption (name and piece count) again, in the language now in force.
+    void retitle();
+
 private:
     void draw();
-    void retitle();
     void paint_frame(QPainter& p);
     // A point of this widget in the row's client coordinates.
     Point in_row(QPoint widget) const;

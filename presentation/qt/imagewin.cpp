@@ -8,13 +8,14 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "base/i18n.h"
 #include "presentation/qt/owned_window.h"
 #include "base/trace.h"
 
 ImageWin::ImageWin(Scene& g, std::unique_ptr<Guide> guide, QWidget* board)
     : QWidget(board, Qt::Window), g_(g), guide_(std::move(guide)), board_(board) {
     setObjectName("ImageWin");
-    setWindowTitle(QString::fromUtf8("全体"));
+    setWindowTitle(QString::fromUtf8(::tr("全体")));
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The player may close it by hand; the handle then forgets it.
     setAttribute(Qt::WA_DeleteOnClose);

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/i18n.h"
 #include "base/memory.h"
 #include "construction/cut.h"
 #include "construction/cutline.h"
@@ -214,6 +215,9 @@ int main(int argc, char** argv) {
         if (!file_exists(*o.settings_file)) return usage_error("settings file not found", *o.settings_file);
         load_settings(s, *o.settings_file);
     }
+    // The loader's messages in the language the settings (or the environment) choose.
+    set_catalogue_folder(catalogue_folder(program_folder(), PELTO_LOCALE_FROM_BIN));
+    use_language(choose_language(s.language, LocaleEnv::current()));
     if (o.pieces) s.piece_num = *o.pieces;
     if (o.stretch) s.stretch_size = *o.stretch;
     if (o.rotation) s.rotation = *o.rotation;

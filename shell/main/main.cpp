@@ -11,6 +11,7 @@
 #include "base/memory.h"
 #include "shell/app.h"
 #include "base/game_folder.h"
+#include "base/i18n.h"
 #include "base/qt/program_icon.h"
 #include "base/paths.h"
 #include "base/program_info.h"
@@ -18,6 +19,7 @@
 #include "browser/thumb_cache.h"
 #include "shell/qt/mywin.h"
 #include "base/qt/qt_host.h"
+#include "base/qt/translations.h"
 #include "graphics/qt/text_renderer.h"
 
 namespace {
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
     // The host first: reading the skin may have something to tell the player.
     QtHost qt_host;
     set_host(&qt_host);
+    // The language of the environment until the settings are read (prepare_startup).
+    set_catalogue_folder(catalogue_folder(program_folder(), PELTO_LOCALE_FROM_BIN));
+    use_language(choose_language(kLanguageAuto, LocaleEnv::current()));
+    use_qt_translations(current_language());
     install_qt_text_renderer();
 
     // A portable folder is the game folder itself; an installed program keeps each user's files
@@ -69,6 +75,7 @@ int main(int argc, char** argv) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         app.settings.stretch_size = first_start_stretch_size(screen->geometry().height());
     prepare_startup(app, folder.folder, args, start_dir);
+    use_qt_translations(current_language());
     // The browser shares the desktop's thumbnails of pictures outside the game folder.
     set_thumb_cache_folder(desktop_thumb_cache_folder());
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "base/i18n.h"
 #include "play/board.h"
 #include "play/game.h"
 #include "base/messages.h"
@@ -27,11 +28,13 @@
 #include "play/keys.h"
 #include "base/qt/screens.h"
 #include "base/qt/qt_host.h"
+#include "base/qt/translations.h"
+#include "presentation/title.h"
 #include "shell/qt/sound_loader.h"
 
 MyWin::MyWin(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     trace_line("MAIN", "WM_CREATE\n");
-    setWindowTitle(QString::fromUtf8("ｐｅｌｔｏ"));
+    setWindowTitle(QString::fromUtf8(::tr("ｐｅｌｔｏ")));
     setObjectName("MyWin");
 
     // Until the board exists the client area shows the white skin surface.
@@ -196,6 +199,7 @@ void MyWin::build_menu() {
     // Check marks first, then the run-time items ("Web", "トレイを追加"), as the frame's
     // creation orders them.
     std::vector<MenuNode> items = main_menu();
+    add_language_menu(items);
     add_items(nullptr, items);
     std::vector<MenuNode> runtime;
     add_runtime_items(runtime, app_.settings);
@@ -251,6 +255,24 @@ void MyWin::add_items(QMenu* menu, const std::vector<MenuNode>& items) {
         }
         }
     }
+}
+
+void MyWin::language_changed() {
+    use_qt_translations(current_language());
+    // The menus of before go once the event loop is back (one of their commands runs now), and
+    // their accelerators at once: two actions of one shortcut would make Qt run neither.
+    for (auto& [id, a] : actions_) a->setShortcut(QKeySequence());
+    for (QMenu* m : top_menus_) m->deleteLater();
+    build_menu();
+    if (skin_win_)
+        for (const Accelerator& k : kAccelerators)
+            if (QAction* a = menu_action(k.id)) addAction(a);
+    if (game_->jig) retitle(*game_);
+    else setWindowTitle(QString::fromUtf8(::tr("ｐｅｌｔｏ")));
+    for (int slot = 0; slot < kMaxTrays; ++slot)
+        if (TrayWin* t = trays_->tray(slot)) t->retitle();
+    if (auto* guide = dynamic_cast<ImageWinHandle*>(game_->guide))
+        if (ImageWin* w = guide->window()) w->setWindowTitle(QString::fromUtf8(::tr("全体")));
 }
 
 QAction* MyWin::menu_action(int id) const {

@@ -50,6 +50,7 @@ public:
     bool add_tray() override;
     int skin_set_num(int v) override;
     int skin_set_sz(int v) override;
+    void language_changed() override;
 
     // The skin's client area while the skin is in force, else nullptr.
     SkinWin* skin_win() { return skin_win_; }

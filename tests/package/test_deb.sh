@@ -31,7 +31,8 @@ dpkg-deb -e "$deb" "$out/control"
 dpkg-deb -c "$deb" | sed 's/.* \.//' > "$out/files"
 for f in /usr/bin/pelto /usr/bin/pelto-cut /usr/bin/peltorc /usr/share/applications/pelto.desktop \
          /usr/share/applications/peltorc.desktop /usr/share/pelto/data/港町.bmp \
-         /usr/share/pelto/SOUND/SOUND.TXT /usr/share/pelto/お読みください.txt \
+         /usr/share/pelto/SOUND/SOUND.TXT /usr/share/pelto/お読みください.txt /usr/share/pelto/ReadMe.txt \
+         /usr/share/locale/en/LC_MESSAGES/pelto.mo \
          /usr/share/icons/hicolor/256x256/apps/pelto.png /usr/share/man/man1/pelto-cut.1.gz \
          /usr/share/doc/pelto/copyright; do
     grep -qxF "$f" "$out/files" || fail "the package lacks $f"

@@ -131,6 +131,11 @@ const ReadCase kReadCases[] = {
     {"WebNumberOutOfRange", "web 12 x\nweb -1 x\nweb 10 x\nweb\n", nothing},
     {"WebEmptyKeeps", "web 3\nweb 3   # none\n", nothing},
 
+    {"LanguageNamed", "language en\n", [](Settings& s) { s.language = "en"; }},
+    {"LanguageAutoAgain", "language ja\nlanguage auto\n", nothing},
+    // A word that names no language (or none at all) keeps the setting.
+    {"LanguageUnknownKeeps", "language en\nlanguage fr\nlanguage\nlanguage EN\n", [](Settings& s) { s.language = "en"; }},
+
     // A folder as long as any path the system opens; a longer text is cut.
     {"LongPathKept", "view TRUE TRUE " + std::string(4000, 'v') + "\n",
      [](Settings& s) { s.picture_dir = std::string(4000, 'v'); }},
@@ -150,6 +155,18 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadingRules, testing::ValuesIn(kReadCases),
 
 TEST(Settings, WritesTheDefaultsExactly) {
     EXPECT_EQ(settings_text(Settings{}), read_bytes(kFixtures + "defaults.txt"));
+}
+
+TEST(Settings, LanguageIsWrittenBackUnlessTheEnvironmentChooses) {
+    // "auto" writes no line: a file of an older version, without one, reads the same.
+    EXPECT_EQ(settings_text(Settings{}).find("language"), std::string::npos);
+    for (const char* code : {"ja", "en"}) {
+        Settings s;
+        s.language = code;
+        const std::string text = settings_text(s);
+        EXPECT_NE(text.find(std::string("\nlanguage\t") + code + "\n"), std::string::npos) << text;
+        EXPECT_EQ(read_text(text).language, code);
+    }
 }
 
 TEST(Settings, WriterMarksOnlyOneAsTrueAndCutsWhatCannotBeReadBack) {

@@ -77,6 +77,8 @@ struct RecordingFrame : Frame {
         ++mark_updates;
     }
     void close_program() override { ++closes; }
+    int language_changes = 0;
+    void language_changed() override { ++language_changes; }
     // A skin's piece-count display: the counts it offers and the one it shows (none: no skin).
     std::vector<int> skin_nums;
     int skin_num_shown = 0;
