@@ -128,7 +128,7 @@ TEST_F(LanguageTest, SavedGamesAndSettingsAreTheSameBytesInEitherLanguage) {
     for (const auto& [written, reader] : {std::pair<const char*, const char*>{"english.txt", "ja"}, {"japanese.txt", "en"}}) {
         use_language(reader);
         std::string picture;
-        EXPECT_TRUE(load_check(*g_, written, picture)) << written;
+        EXPECT_TRUE(load_check(written, picture)) << written;
         EXPECT_EQ(picture, "data/pic.bmp") << written;
     }
     EXPECT_TRUE(host_.boxes.empty()) << host_.boxes[0].text;
