@@ -150,7 +150,7 @@ static bool load_picture_uncached(const std::string& path, BitMap& out, const st
     else if (jpeg)
         ok = decode_jpeg_file_reduced_upright(f, pic, twice_the_thumbnail, cancel) == JpegStatus::ok;
     else
-        ok = decode_other_file(f, pic, 2 * kThumbSize) == OtherStatus::ok;
+        ok = decode_other_file(f, pic, 2 * kThumbSize, nullptr, cancel) == OtherStatus::ok;
     std::fclose(f);
     if (!ok || pic.width <= 0 || pic.height <= 0) return false;
     out.replace_pixels(pic.width, pic.height, std::move(pic.pixels));

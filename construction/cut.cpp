@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* kMod = "CUT";
 constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+// The longest side of the unscaled picture's copy that stretch hands out (for the guide).
+constexpr int32_t kGuideCopySide = 4096;
 
 // The grid and picture are consistent enough to cut from.
 bool puzzle_usable(const PuzzleCore& pz) {
@@ -140,10 +142,17 @@ int stretch(PuzzleCore& pz, std::string& path, int32_t stretch_size, std::unique
     const Size2 sz = stretched_size(stored.w, stored.h, stretch_size);
     if (sz.w == stored.w && sz.h == stored.h) {
         // Unscaled: the loaded picture is the puzzle's picture (which the puzzle may change, so
-        // the caller gets a copy).
+        // the caller gets a copy). The guide shows the copy at most at the screen's size, so a
+        // picture longer than kGuideCopySide gets a copy reduced to that: a huge photo played
+        // at its own size is not held twice whole.
         if (keep_loaded) {
-            *keep_loaded = std::make_unique<BitMap>(0, sz.w, sz.h, kMod, __LINE__);
-            (*keep_loaded)->bit_blt(0, 0, sz.w, sz.h, *loaded, 0, 0, SRCCOPY, kMod, __LINE__);
+            const bool reduce = std::max(sz.w, sz.h) > kGuideCopySide;
+            const Size2 k = reduce ? stretched_size(sz.w, sz.h, kGuideCopySide) : sz;
+            *keep_loaded = std::make_unique<BitMap>(0, k.w, k.h, kMod, __LINE__);
+            if (reduce)
+                (*keep_loaded)->stretch_blt(0, 0, k.w, k.h, *loaded, 0, 0, sz.w, sz.h, SRCCOPY, kMod, __LINE__);
+            else
+                (*keep_loaded)->bit_blt(0, 0, sz.w, sz.h, *loaded, 0, 0, SRCCOPY, kMod, __LINE__);
         }
         pz.picture = std::move(loaded);
     } else {

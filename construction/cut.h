@@ -73,7 +73,9 @@ Size2 stretched_size(int32_t w, int32_t h, int32_t stretch_size);
 // Returns 1 when loaded, 0 when the picture could not be loaded (nothing else changed then).
 // A JPEG photo scaled down to half its size or less is decoded reduced by the decoder, to at
 // least the scaled size; the scaled size is always taken from the size it loads at unreduced.
-// With keep_loaded the picture as loaded (or decoded reduced) is also handed out there, unscaled.
+// With keep_loaded the picture as loaded (or decoded reduced) is also handed out there, unscaled;
+// when the puzzle keeps the picture at its size, a copy, reduced to 4096 pixels on its longer
+// side when it is longer (the guide shows it no larger than the screen).
 // Trace: module CUT.
 int stretch(PuzzleCore& pz, std::string& path, int32_t stretch_size,
             std::unique_ptr<BitMap>* keep_loaded = nullptr);

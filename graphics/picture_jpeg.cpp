@@ -19,6 +19,7 @@
 
 #include "base/host.h"
 #include "base/paths.h"
+#include "graphics/exif.h"
 
 namespace {
 
@@ -191,9 +192,54 @@ void set_up(jpeg_decompress_struct& cinfo, int64_t max_pixels, JpegSource* sourc
     if (source) source->scale_denom = int(cinfo.scale_denom);
 }
 
+// Where stored pixel (x, y) of a w x h picture lies in the picture turned as the EXIF
+// orientation says (graphics/exif.h), whose rows are `turned_w` pixels: the same places that
+// orient_picture moves the pixels to.
+struct TurnedPlace {
+    ptrdiff_t first;   // index of stored pixel (0, y0) in the turned picture
+    ptrdiff_t step_x;  // from stored column x to x + 1
+    ptrdiff_t step_y;  // from stored row y to y + 1
+};
+TurnedPlace turned_place(int orientation, size_t w, size_t h, size_t y0) {
+    const ptrdiff_t W = ptrdiff_t(w), H = ptrdiff_t(h), y = ptrdiff_t(y0);
+    const ptrdiff_t ow = orientation_swaps_sides(orientation) ? H : W;
+    switch (orientation) {
+    case 2: return {y * ow + (W - 1), -1, ow};                      // (w-1-x, y)
+    case 3: return {(H - 1 - y) * ow + (W - 1), -1, -ow};           // (w-1-x, h-1-y)
+    case 4: return {(H - 1 - y) * ow, 1, -ow};                      // (x, h-1-y)
+    case 5: return {y, ow, 1};                                      // (y, x)
+    case 6: return {H - 1 - y, ow, -1};                             // (h-1-y, x)
+    case 7: return {(W - 1) * ow + (H - 1 - y), -ow, -1};           // (h-1-y, w-1-x)
+    case 8: return {(W - 1) * ow + y, -ow, 1};                      // (y, w-1-x)
+    default: return {y * ow, 1, ow};
+    }
+}
+
+// Writes n decoded rows (w pixels each, from stored row y0 on) to their places in the turned
+// picture. Rows that become columns are written in tiles of a few columns, so that each turned
+// row gets n neighbouring pixels at a time while the band's rows stay in the cache.
+void place_band(const uint32_t* band, size_t n, size_t w, size_t h, size_t y0, int orientation, uint32_t* out) {
+    const TurnedPlace t = turned_place(orientation, w, h, y0);
+    constexpr size_t kTile = 16;
+    for (size_t x0 = 0; x0 < w; x0 += kTile) {
+        const size_t x1 = std::min(w, x0 + kTile);
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t* in = band + i * w;
+            uint32_t* o = out + t.first + ptrdiff_t(i) * t.step_y;
+            for (size_t x = x0; x < x1; ++x) o[ptrdiff_t(x) * t.step_x] = in[x];
+        }
+    }
+}
+
+// Rows decoded at a time when they go to their turned places.
+constexpr size_t kTurnedBand = 16;
+
+// Decodes, and turns the picture as `orientation` says (1: as stored). A turned picture of an
+// everyday size is written straight to its turned places, a band of rows at a time, so that no
+// second whole-picture buffer is needed; a larger one is turned afterwards.
 JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
                   DecodedPicture& out, JpegSource* source, const JpegMinSize* min_size = nullptr,
-                  bool quick = false, const std::atomic<bool>* cancel = nullptr) {
+                  bool quick = false, const std::atomic<bool>* cancel = nullptr, int orientation = 1) {
     out = DecodedPicture{};
     if (source) *source = JpegSource{};
     jpeg_decompress_struct cinfo;
@@ -228,6 +274,32 @@ JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
     if (components != 1 && components != 3 && components != 4) give_up(j_common_ptr(&cinfo));
     const size_t w = cinfo.output_width, h = cinfo.output_height;
     const bool adobe_inverted = cinfo.saw_Adobe_marker;
+    const bool turn = orientation >= 2 && orientation <= 8;
+    if (turn && w * h <= kRoomAtOnce) {
+        // The band lives in the library's image pool, which the decompressor's end frees.
+        JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(j_common_ptr(&cinfo), JPOOL_IMAGE,
+                                                     JDIMENSION(w * size_t(components)), JDIMENSION(kTurnedBand));
+        auto* band = static_cast<uint32_t*>(
+            (*cinfo.mem->alloc_large)(j_common_ptr(&cinfo), JPOOL_IMAGE, kTurnedBand * w * sizeof(uint32_t)));
+        out.pixels.resize(w * h);
+        while (cinfo.output_scanline < h) {
+            const size_t y0 = cinfo.output_scanline;
+            size_t n = 0;
+            while (n < kTurnedBand && cinfo.output_scanline < h) {
+                if (cancelled(j_common_ptr(&cinfo))) give_up(j_common_ptr(&cinfo));
+                const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows + n, JDIMENSION(kTurnedBand - n));
+                if (got == 0) give_up(j_common_ptr(&cinfo));
+                n += got;
+            }
+            for (size_t i = 0; i < n; ++i) convert_row(rows[i], components, adobe_inverted, w, band + i * w);
+            place_band(band, n, w, h, y0, orientation, out.pixels.data());
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        out.width = int(orientation_swaps_sides(orientation) ? h : w);
+        out.height = int(orientation_swaps_sides(orientation) ? w : h);
+        return JpegStatus::ok;
+    }
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(j_common_ptr(&cinfo), JPOOL_IMAGE,
                                                 JDIMENSION(w * size_t(components)), 1);
     while (cinfo.output_scanline < h) {
@@ -242,6 +314,7 @@ JpegStatus decode(FILE* f, const uint8_t* data, size_t size, int64_t max_pixels,
     jpeg_destroy_decompress(&cinfo);
     out.width = int(w);
     out.height = int(h);
+    if (turn) orient_picture(out, orientation);
     return JpegStatus::ok;
 }
 
@@ -254,8 +327,8 @@ JpegStatus decode_jpeg_file(FILE* f, DecodedPicture& out, int64_t max_pixels, Jp
 }
 
 JpegStatus decode_jpeg_file_reduced(FILE* f, DecodedPicture& out, const JpegMinSize& min_size,
-                                    const std::atomic<bool>* cancel) {
-    return decode(f, nullptr, 0, kMaxPicturePixels, out, nullptr, &min_size, true, cancel);
+                                    const std::atomic<bool>* cancel, int orientation) {
+    return decode(f, nullptr, 0, kMaxPicturePixels, out, nullptr, &min_size, true, cancel, orientation);
 }
 
 JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& out,
@@ -269,7 +342,7 @@ JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& 
     return decode(nullptr, data, size, max_pixels, out, source);
 }
 
-LoadFailure load_jpeg(const std::string& name, DecodedPicture& out, const JpegMinSize& min_size) {
+LoadFailure load_jpeg(const std::string& name, DecodedPicture& out, const JpegMinSize& min_size, int orientation) {
     out = DecodedPicture{};
     FILE* f = open_regular_file(name);
     if (!f) {
@@ -277,7 +350,7 @@ LoadFailure load_jpeg(const std::string& name, DecodedPicture& out, const JpegMi
         return LoadFailure::cannot_open;
     }
     JpegSource source;
-    const JpegStatus st = decode(f, nullptr, 0, kMaxPicturePixels, out, &source, &min_size);
+    const JpegStatus st = decode(f, nullptr, 0, kMaxPicturePixels, out, &source, &min_size, false, nullptr, orientation);
     std::fclose(f);
     switch (st) {
     case JpegStatus::ok:

@@ -48,9 +48,11 @@ using JpegMinSize = PictureMinSize;
 // least min_size(w, h) (the whole size when no reduction gives that), within kMaxPicturePixels.
 // Quick rather than exact: for pictures that are only shown much smaller. Nothing is reported.
 // When *cancel becomes true the decode stops within a row (or a few rows of a scan being read
-// in) and gives data_error: nothing was read.
+// in) and gives data_error: nothing was read. An orientation 2..8 (graphics/exif.h) gives the
+// picture turned as it says, decoded straight into its turned places (min_size is asked about
+// the picture as stored).
 JpegStatus decode_jpeg_file_reduced(FILE* f, DecodedPicture& out, const JpegMinSize& min_size,
-                                    const std::atomic<bool>* cancel = nullptr);
+                                    const std::atomic<bool>* cancel = nullptr, int orientation = 1);
 JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& out,
                               int64_t max_pixels = kMaxPicturePixels, JpegSource* source = nullptr);
 
@@ -61,5 +63,6 @@ JpegStatus decode_jpeg_memory(const uint8_t* data, size_t size, DecodedPicture& 
 LoadFailure load_jpeg(const std::string& name, DecodedPicture& out);
 // The same, reduced by the decoder as decode_jpeg_file_reduced does when min_size is given, but
 // with the decoder's exact transform and smoothing: for a picture scaled down afterwards to
-// about min_size, which a reduction by averaging serves better than dropping pixels.
-LoadFailure load_jpeg(const std::string& name, DecodedPicture& out, const JpegMinSize& min_size);
+// about min_size, which a reduction by averaging serves better than dropping pixels. An
+// orientation 2..8 turns the picture as for decode_jpeg_file_reduced.
+LoadFailure load_jpeg(const std::string& name, DecodedPicture& out, const JpegMinSize& min_size, int orientation = 1);

@@ -22,15 +22,11 @@ LoadFailure load_jpeg_upright(const std::string& name, DecodedPicture& out, cons
         orientation = jpeg_file_orientation(f);
         std::fclose(f);
     }
-    const LoadFailure r = load_jpeg(name, out, stored_terms(min_size, orientation));
-    if (r == LoadFailure::none) orient_picture(out, orientation);
-    return r;
+    return load_jpeg(name, out, stored_terms(min_size, orientation), orientation);
 }
 
 JpegStatus decode_jpeg_file_reduced_upright(FILE* f, DecodedPicture& out, const JpegMinSize& min_size,
                                             const std::atomic<bool>* cancel) {
     const int orientation = jpeg_file_orientation(f);
-    const JpegStatus st = decode_jpeg_file_reduced(f, out, stored_terms(min_size, orientation), cancel);
-    if (st == JpegStatus::ok) orient_picture(out, orientation);
-    return st;
+    return decode_jpeg_file_reduced(f, out, stored_terms(min_size, orientation), cancel, orientation);
 }

@@ -22,6 +22,10 @@ struct PeltoPictureRequest {
     // none, which the module reports as too large.
     uint32_t* (*room)(void* ctx, int w, int h);
     void* ctx;
+    // Asked while the picture is decoded (null: never); once it answers non-zero the decode
+    // stops soon and gives kPictureDataError, whatever the room holds by then.
+    int (*cancelled)(void* cancel_ctx);
+    void* cancel_ctx;
 };
 
 enum PeltoPictureStatus {
@@ -38,7 +42,7 @@ struct PeltoPictureResult {
     int64_t width, height;
 };
 
-inline constexpr int kPictureModuleVersion = 1;
+inline constexpr int kPictureModuleVersion = 2;
 // The entry point's name and type.
 inline constexpr const char* kPictureModuleEntry = "pelto_picture_decode";
 using PictureModuleEntry = void (*)(const PeltoPictureRequest* request, PeltoPictureResult* result);

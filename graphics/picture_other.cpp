@@ -82,6 +82,8 @@ uint32_t* give_room(void* ctx, int w, int h) {
     return pic->pixels.data();
 }
 
+int flag_set(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0; }
+
 // The extension of name (after its last dot, if that dot is in the last path component).
 std::string extension_of(const std::string& name) {
     const size_t dot = name.rfind('.');
@@ -105,13 +107,15 @@ void set_picture_module_file(const std::string& path) {
     if (!m.tried) m.file = path;
 }
 
-OtherStatus decode_other_memory(const uint8_t* data, size_t size, DecodedPicture& out, int box, OtherSource* source) {
+OtherStatus decode_other_memory(const uint8_t* data, size_t size, DecodedPicture& out, int box, OtherSource* source,
+                                const std::atomic<bool>* cancel) {
     out = DecodedPicture{};
     if (source) *source = OtherSource{};
     if (!data || size == 0) return OtherStatus::data_error;
     const PictureModuleEntry entry = module_entry();
     if (!entry) return OtherStatus::unsupported;
-    PeltoPictureRequest rq{kPictureModuleVersion, data, size, box, box, kMaxPicturePixels, give_room, &out};
+    PeltoPictureRequest rq{kPictureModuleVersion, data, size, box, box, kMaxPicturePixels, give_room, &out,
+                           cancel ? flag_set : nullptr, const_cast<std::atomic<bool>*>(cancel)};
     PeltoPictureResult res{};
     entry(&rq, &res);
     if (source) *source = OtherSource{res.width, res.height};
@@ -126,7 +130,8 @@ OtherStatus decode_other_memory(const uint8_t* data, size_t size, DecodedPicture
     return OtherStatus::ok;
 }
 
-OtherStatus decode_other_file(FILE* f, DecodedPicture& out, int box, OtherSource* source) {
+OtherStatus decode_other_file(FILE* f, DecodedPicture& out, int box, OtherSource* source,
+                              const std::atomic<bool>* cancel) {
     out = DecodedPicture{};
     if (source) *source = OtherSource{};
     std::vector<uint8_t> bytes;
@@ -136,7 +141,8 @@ OtherStatus decode_other_file(FILE* f, DecodedPicture& out, int box, OtherSource
     if (size > kMaxFileBytes) return OtherStatus::too_large;
     bytes.resize(size_t(size));
     if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) return OtherStatus::cannot_open;
-    return decode_other_memory(bytes.data(), bytes.size(), out, box, source);
+    if (cancel && cancel->load(std::memory_order_relaxed)) return OtherStatus::data_error;
+    return decode_other_memory(bytes.data(), bytes.size(), out, box, source, cancel);
 }
 
 void report_unknown_format(const std::string& name) {

@@ -2,6 +2,7 @@
 // and decoded by the picture module (graphics/picture_module.h), which is loaded at the first
 // such picture and stays loaded.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -21,11 +22,13 @@ struct OtherSource {
 // Decodes a whole file held in memory, upright. box > 0 reduces the picture to fit within
 // box x box (never enlarged); 0 gives the whole picture, refused as too large beyond
 // kMaxPicturePixels. Without the module (not found, or it would not load) every file is
-// unsupported. On any failure out is left empty. Nothing is reported.
+// unsupported. On any failure out is left empty. Nothing is reported. When *cancel becomes true
+// the decode stops within a band of rows and gives data_error.
 OtherStatus decode_other_memory(const uint8_t* data, size_t size, DecodedPicture& out, int box = 0,
-                                OtherSource* source = nullptr);
+                                OtherSource* source = nullptr, const std::atomic<bool>* cancel = nullptr);
 // The same for an open file, read from its start; files over 512 MB are refused as too large.
-OtherStatus decode_other_file(FILE* f, DecodedPicture& out, int box = 0, OtherSource* source = nullptr);
+OtherStatus decode_other_file(FILE* f, DecodedPicture& out, int box = 0, OtherSource* source = nullptr,
+                              const std::atomic<bool>* cancel = nullptr);
 
 // Opens name through the path resolver (regular files only) and decodes it whole. Failures are
 // shown in a box titled "pelto": "画像が読み込めません。(png open error)" and "(png data error)"

@@ -80,7 +80,10 @@ bool read_size(const PeltoPictureRequest& rq, PeltoPictureResult& res) {
 // and makes 8-bit RGB.
 bool decode(const PeltoPictureRequest& rq, int box_w, int box_h, Ref& out) {
     Ref a, b;
-    // A file cut short is refused rather than shown with a made-up rest.
+    // A file cut short is refused rather than shown with a made-up rest. Unlike the JPEG
+    // decoder's, libvips' loaders do not tell how many rows the data covered, so a small file
+    // that claims a huge picture and stops at once could not be told from a nearly complete
+    // one: it would cost the whole picture's memory and time for a picture of made-up rows.
     if (vips_thumbnail_buffer(const_cast<uint8_t*>(rq.data), rq.size, &a.p, box_w, "height", box_h, "size",
                               VIPS_SIZE_DOWN, "option_string", "fail_on=truncated", nullptr))
         return false;
@@ -99,29 +102,43 @@ bool decode(const PeltoPictureRequest& rq, int box_w, int box_h, Ref& out) {
     return true;
 }
 
-// Copies the decoded picture into the caller's room, a band of rows at a time.
+bool cancelled(const PeltoPictureRequest& rq) { return rq.cancelled && rq.cancelled(rq.cancel_ctx) != 0; }
+
+// Where libvips' workers hand over the finished bands of the picture.
+struct Delivery {
+    uint32_t* px;
+    int w;
+};
+
+// One finished band of rows, copied into the caller's room.
+int take_band(VipsRegion* reg, VipsRect* area, void* a) {
+    const Delivery& d = *static_cast<const Delivery*>(a);
+    for (int y = area->top; y < VIPS_RECT_BOTTOM(area); ++y) {
+        const VipsPel* s = VIPS_REGION_ADDR(reg, 0, y);
+        uint32_t* o = d.px + size_t(y) * size_t(d.w);
+        for (int x = 0; x < d.w; ++x, s += 3) o[x] = (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2];
+    }
+    return 0;
+}
+
+// libvips reports the progress of the decode after every few tiles; a cancelled request stops
+// it there (the workers check the kill flag before each tile).
+void on_eval(VipsImage* img, VipsProgress*, void* a) {
+    if (cancelled(*static_cast<const PeltoPictureRequest*>(a))) vips_image_set_kill(img, TRUE);
+}
+
+// Decodes the picture into the caller's room, the bands of rows in order as libvips' workers
+// finish them.
 int deliver(const PeltoPictureRequest& rq, VipsImage* img) {
     const int w = vips_image_get_width(img), h = vips_image_get_height(img);
     uint32_t* px = rq.room(rq.ctx, w, h);
     if (!px) return kPictureTooLarge;
-    VipsRegion* reg = vips_region_new(img);
-    if (!reg) return kPictureDataError;
-    constexpr int kBand = 64;
-    int status = kPictureOk;
-    for (int y = 0; y < h && status == kPictureOk; y += kBand) {
-        VipsRect r{0, y, w, std::min(kBand, h - y)};
-        if (vips_region_prepare(reg, &r)) {
-            status = kPictureDataError;
-            break;
-        }
-        for (int yy = y; yy < y + r.height; ++yy) {
-            const VipsPel* s = VIPS_REGION_ADDR(reg, 0, yy);
-            uint32_t* o = px + size_t(yy) * size_t(w);
-            for (int x = 0; x < w; ++x, s += 3) o[x] = (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2];
-        }
-    }
-    g_object_unref(reg);
-    return status;
+    if (cancelled(rq)) return kPictureDataError;
+    vips_image_set_progress(img, TRUE);
+    g_signal_connect(img, "eval", G_CALLBACK(on_eval), const_cast<PeltoPictureRequest*>(&rq));
+    Delivery d{px, w};
+    if (vips_sink_disc(img, take_band, &d) || cancelled(rq)) return kPictureDataError;
+    return kPictureOk;
 }
 
 void run(const PeltoPictureRequest& rq, PeltoPictureResult& res) {
@@ -144,7 +161,7 @@ void run(const PeltoPictureRequest& rq, PeltoPictureResult& res) {
         box_h = int(res.height);
     }
     Ref img;
-    if (!decode(rq, box_w, box_h, img)) return;
+    if (cancelled(rq) || !decode(rq, box_w, box_h, img)) return;
     res.status = deliver(rq, img.p);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "construction/cut.h"
 #include "tests/unit/graphics/test_picture_util.h"
@@ -117,6 +118,34 @@ TEST(Stretch, PhotoOverThePixelLimitKeepsItsPuzzleSize) {
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->width(), 2040);
     EXPECT_EQ(kept->height(), 1530);
+}
+
+// A huge photo played at its own size is not held twice whole: the copy kept for the guide is
+// reduced to 4096 pixels on its longer side (by the stretch rule, which gives 4095 for 6000), the
+// puzzle's picture stays whole. A photo of that
+// length or less is copied as it is.
+TEST(Stretch, TheUnscaledCopyOfAHugePhotoIsReduced) {
+    TempDir dir;
+    const struct {
+        int w, h;
+        int kept_w, kept_h;
+    } cases[] = {{6000, 1000, 4095, 682}, {1000, 6000, 682, 4095}, {4096, 100, 4096, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const std::string file = dir / "huge.jpg";
+        write_file(file, grey_jpeg(unsigned(c.w), unsigned(c.h)));
+        PuzzleCore pz;
+        std::unique_ptr<BitMap> kept;
+        std::string path = file;
+        ASSERT_EQ(stretch(pz, path, 0, &kept), 1);
+        ASSERT_TRUE(pz.picture);
+        EXPECT_EQ(pz.picture->width(), c.w);
+        EXPECT_EQ(pz.picture->height(), c.h);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->width(), c.kept_w);
+        EXPECT_EQ(kept->height(), c.kept_h);
+        EXPECT_EQ(kept->get_pixel(c.kept_w - 1, c.kept_h - 1), rgb(128, 128, 128));
+    }
 }
 
 // Reduced decoding refuses what the whole decoding refuses, in the same words, and leaves the

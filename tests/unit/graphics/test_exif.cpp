@@ -2,6 +2,10 @@
 // every orientation of a JPEG photo loaded upright, whole and reduced.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <string>
+
 #include "graphics/bitmap.h"
 #include "graphics/exif.h"
 #include "graphics/picture_jpeg_upright.h"
@@ -162,4 +166,73 @@ TEST(ExifOrientation, ReducedDecodingAsksAboutThePictureAsShown) {
     }
 }
 
+// A photo decoded straight into its turned places comes out exactly as the stored picture
+// turned afterwards, for every orientation: a size whose rows do not fill the last band of
+// decoded rows, a grey file (one component), and the quick reduced decoding of the browser.
+TEST(ExifOrientation, TurnedWhileDecodingIsExactlyTheStoredPictureTurned) {
+    TempDir dir;
+    Bytes noise(size_t(45) * 37 * 3);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t((i * 2654435761u) >> 13);
+    const Bytes grey_samples(noise.begin(), noise.begin() + 45 * 37);
+    const struct {
+        const char* what;
+        Bytes jpeg;
+    } pictures[] = {
+        {"colour", make_jpeg({45, 37, JCS_RGB}, noise)},
+        {"grey", make_jpeg({45, 37, JCS_GRAYSCALE}, grey_samples)},
+    };
+    const JpegMinSize half = [](int64_t w, int64_t h) { return std::pair<int64_t, int64_t>(w / 2, h / 2); };
+    for (const auto& p : pictures)
+        for (int o = 1; o <= 8; ++o) {
+            SCOPED_TRACE(std::string(p.what) + " orientation " + std::to_string(o));
+            write_file(dir / "p.jpg", oriented(p.jpeg, o));
+            DecodedPicture expected, got;
+            ASSERT_EQ(load_jpeg(dir / "p.jpg", expected), LoadFailure::none);
+            orient_picture(expected, o);
+            ASSERT_EQ(load_jpeg_upright(dir / "p.jpg", got), LoadFailure::none);
+            EXPECT_EQ(got.width, expected.width);
+            EXPECT_EQ(got.height, expected.height);
+            EXPECT_TRUE(got.pixels == std::vector<uint32_t>(expected.pixels.begin(), expected.pixels.end()));
+
+            FILE* f = std::fopen((dir / "p.jpg").c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            DecodedPicture quick_stored, quick;
+            ASSERT_EQ(decode_jpeg_file_reduced(f, quick_stored, half), JpegStatus::ok);
+            orient_picture(quick_stored, o);
+            std::rewind(f);
+            ASSERT_EQ(decode_jpeg_file_reduced_upright(f, quick, half), JpegStatus::ok);
+            std::fclose(f);
+            EXPECT_EQ(quick.width, quick_stored.width);
+            EXPECT_TRUE(quick.pixels == std::vector<uint32_t>(quick_stored.pixels.begin(), quick_stored.pixels.end()));
+        }
+}
+
+// The resident memory now (VmRSS) or its peak since the last reset (VmHWM), in bytes.
+int64_t resident(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::stoll(line.substr(std::strlen(key))) * 1024;
+    return -1;
+}
+
+// A large photo stored sideways is turned without a second whole picture: loading it takes
+// little more memory than the turned picture itself.
+TEST(ExifOrientation, ASidewaysPhotoIsTurnedWithoutASecondWholePicture) {
+    TempDir dir;
+    constexpr int kW = 3000, kH = 2000;
+    write_file(dir / "big.jpg", oriented(grey_jpeg(kW, kH), 6));
+    const int64_t picture_bytes = int64_t(kW) * kH * 4;
+    DecodedPicture pic;
+    // Writing 5 to clear_refs (Linux 4.0 and later) starts the peak again from what is resident.
+    if (!(std::ofstream("/proc/self/clear_refs") << "5")) GTEST_SKIP() << "the peak memory cannot be reset here";
+    const int64_t before = resident("VmRSS:");
+    ASSERT_EQ(load_jpeg_upright(dir / "big.jpg", pic), LoadFailure::none);
+    const int64_t grown = resident("VmHWM:") - before;
+    EXPECT_EQ(pic.width, kH);
+    EXPECT_EQ(pic.height, kW);
+    EXPECT_EQ(pic.pixels[0], 0x808080u);
+    EXPECT_GE(grown, picture_bytes / 2) << "the peak was not measured";
+    EXPECT_LT(grown, picture_bytes * 3 / 2);
+}
 }  // namespace

@@ -4,10 +4,16 @@
 // does not read are told by their extension.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <chrono>
+#include <vector>
 
 #include "graphics/bitmap.h"
 #include "graphics/picture_load.h"
+#include "graphics/picture_module.h"
+#include "graphics/picture_other.h"
 #include "test_picture_util.h"
 #include "tests/unit/common/other_pictures.h"
 
@@ -250,6 +256,51 @@ TEST(PictureFormats, TheExtensionChoosesTheReader) {
         {"a.jpg", PictureFormat::jpeg},  {"a.bmp", PictureFormat::bmp},     {"apng", PictureFormat::none},
     };
     for (const auto& c : cases) EXPECT_EQ(picture_format(c.name), c.format) << c.name;
+}
+
+constexpr uint32_t kUnwritten = 0xFF00FF00u;  // no decoded pixel has bits in the top byte
+
+// The browser's loader cancels the picture it reads when the browser closes. Cancelled before
+// the decode starts, nothing is decoded, whole or as a thumbnail; cancelled while it runs (the
+// module asked directly, its question answered "cancelled" from the third time on), the decode
+// stops part way, leaves the rest of the room unwritten and tells a failure.
+TEST(PictureFormats, ACancelledDecodeStopsPartWay) {
+    constexpr int kSide = 2048;
+    other_pictures::Samples ramp{kSide, kSide, 3, {}};
+    ramp.data.resize(size_t(kSide) * kSide * 3);
+    for (size_t i = 0; i < ramp.data.size(); ++i) ramp.data[i] = uint8_t(i / 3 % 251);
+    const Bytes png = save_picture(ramp, ".png[compression=1]");
+    ASSERT_FALSE(png.empty());
+
+    const std::atomic<bool> cancelled{true};
+    for (int box : {0, 256}) {
+        DecodedPicture pic;
+        EXPECT_EQ(decode_other_memory(png.data(), png.size(), pic, box, nullptr, &cancelled), OtherStatus::data_error);
+        EXPECT_EQ(pic.width, 0);
+    }
+
+    void* module = dlopen(PELTO_PICTURE_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr);
+    const auto entry = reinterpret_cast<PictureModuleEntry>(dlsym(module, kPictureModuleEntry));
+    ASSERT_NE(entry, nullptr);
+    struct Room {
+        std::vector<uint32_t> px;
+        int asked = 0;
+    } room;
+    const PeltoPictureRequest rq{
+        kPictureModuleVersion, png.data(), png.size(), 0, 0, kMaxPicturePixels,
+        [](void* r, int w, int h) {
+            auto& px = static_cast<Room*>(r)->px;
+            px.assign(size_t(w) * size_t(h), kUnwritten);
+            return px.data();
+        },
+        &room, [](void* r) { return ++static_cast<Room*>(r)->asked >= 3 ? 1 : 0; }, &room};
+    PeltoPictureResult res{};
+    entry(&rq, &res);
+    EXPECT_EQ(res.status, kPictureDataError);
+    ASSERT_EQ(room.px.size(), size_t(kSide) * kSide);
+    EXPECT_EQ(room.px.back(), kUnwritten) << "the decode ran to the end";
+    dlclose(module);
 }
 
 }  // namespace
