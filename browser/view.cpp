@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/i18n.h"
 #include "browser/thumbnail.h"
@@ -19,6 +20,8 @@ constexpr int kArrowPressY = 81;    // a press scrolls from here down
 constexpr int kSlots = 5;
 constexpr Point kLeftArrow{174, 83}, kRightArrow{204, 83}, kIndicator{350, 83};
 constexpr int kIndicatorW = 40, kIndicatorH = 15;
+// The colours of the words 読込中 and 終了 (their pictures' ink), for the words written as text.
+constexpr uint32_t kLoadingInk = 0xB02020, kDoneInk = 0x206030;
 constexpr int kIntroEnd = 6;        // the indicator's last state; its timer stops there
 constexpr int kDoneTicks = 5;       // 終了 shows while the counter is below this
 constexpr Point kHint{4, 32};       // the empty folder's hint, in the thumbnail row
@@ -239,17 +242,24 @@ void View::intro_tick() {
         win_.kill_timer(IDT_VIEW_INTRO);
         return;
     }
-    image_.pat_blt(kIndicator.x, kIndicator.y, kIndicatorW, kIndicatorH, kViewGround, kMod, __LINE__);
+    // The words are pictures in Japanese; another language writes them, up to the strip's edge.
+    const bool pictures = current_language() == "ja";
+    const int width = pictures ? kIndicatorW : kViewWidth - kIndicator.x;
+    image_.pat_blt(kIndicator.x, kIndicator.y, width, kIndicatorH, kViewGround, kMod, __LINE__);
+    auto word = [&](int picture, const char* text, uint32_t ink) {
+        if (pictures) draw_see_through(image_, kIndicator.x, kIndicator.y, view_button(picture));
+        else image_.text_out(kIndicator.x, kIndicator.y, text, int(std::strlen(text)), pixel_to_colorref(ink), kMod, __LINE__);
+    };
     if (!loader_.finished()) {
         // 読込中 blinks: shown every other tick.
         if (intro_ != 0) {
             intro_ = 0;
         } else {
-            draw_see_through(image_, kIndicator.x, kIndicator.y, view_button(VIEW_LOADING));
+            word(VIEW_LOADING, tr("読込中"), kLoadingInk);
             intro_ = 1;
         }
     } else {
-        if (intro_ < kDoneTicks) draw_see_through(image_, kIndicator.x, kIndicator.y, view_button(VIEW_DONE));
+        if (intro_ < kDoneTicks) word(VIEW_DONE, tr("読込終了"), kDoneInk);
         ++intro_;
     }
     refresh_hover();
