@@ -17,7 +17,7 @@ run_and_quit() {
     [ "$GAME_RC" -eq 0 ] || fail "exit code $GAME_RC"
 }
 
-# 1. First start: defaults written.
+# 1. First start: defaults written (the picture scaled for the 1024 lines of the screen: 500).
 SHOT=startup.png run_and_quit
 [ -f "$GAME/PELTORC.TXT" ] || fail "no settings file written"
 diff -u "$here/golden/PELTORC.default.txt" "$GAME/PELTORC.TXT" || fail "default settings differ"

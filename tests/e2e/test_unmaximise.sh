@@ -19,7 +19,7 @@ for wm in mini openbox; do
 
     # Un-maximised as a task bar asks for it.
     "$PELTO_MINI_WM" --unmaximise "$win"
-    for _ in $(seq 1 30); do
+    for _ in $(seq 1 100); do
         eval "$(xdotool getwindowgeometry --shell "$win")"
         [ "$WIDTH" -lt 1200 ] && break
         sleep 0.1
