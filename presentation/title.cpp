@@ -3,7 +3,6 @@
 #include "presentation/title.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <limits>
 #include <sys/stat.h>
@@ -18,24 +17,6 @@
 namespace {
 
 constexpr const char* kTrace = "desk";
-
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    va_list ap2;
-    va_copy(ap2, ap);
-    const int n = std::vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
-    std::string out;
-    if (n > 0) {
-        out.resize(size_t(n) + 1);
-        std::vsnprintf(out.data(), out.size(), fmt, ap2);
-        out.resize(size_t(n));
-    }
-    va_end(ap2);
-    return out;
-}
 
 // The clock starts over from now: the timer is set anew and both ticks are now.
 void restart_clock(Scene& g, uint32_t now) {
@@ -100,7 +81,7 @@ std::string title_path(const std::string& path) {
 
 std::string progress_title(const std::string& path, int width, int height, int w_num, int h_num,
                            int cut_count) {
-    return format(tr("pelto %s %d×%d %dﾋﾟｰｽ(%d×%d) %dﾋﾟｰｽ"), path.c_str(), width, height, w_num * h_num,
+    return tr_format("pelto %s %d×%d %dﾋﾟｰｽ(%d×%d) %dﾋﾟｰｽ", path.c_str(), width, height, w_num * h_num,
                   w_num, h_num, cut_count);
 }
 
@@ -109,7 +90,7 @@ std::string play_title(const std::string& path, int width, int height, int w_num
     const int32_t hours = elapsed / 3600;
     const int32_t minutes = (elapsed % 3600) / 60;
     const int32_t seconds = elapsed % 60;
-    return format(tr("pelto %s %d×%d %dﾋﾟｰｽ(%d×%d) 残り%dﾋﾟｰｽ  %d時%d分%ld秒"), path.c_str(), width, height,
+    return tr_format("pelto %s %d×%d %dﾋﾟｰｽ(%d×%d) 残り%dﾋﾟｰｽ  %d時%d分%ld秒", path.c_str(), width, height,
                   w_num * h_num, w_num, h_num, pmax - 1, int(hours), int(minutes), long(seconds));
 }
 

@@ -383,3 +383,16 @@ start_pulse() {
     echo "the PulseAudio server could not start here" >&2
     return 1
 }
+
+# Writes the two photos of the picture tests into folder $1: upright.png, 240 x 160, red above
+# blue; and sideways.jpg, the same picture stored turned a quarter anticlockwise (160 x 240, red
+# on the left) with the EXIF orientation 6 that tells a viewer to turn it back: 240 x 160 as shown.
+write_red_above_blue() {
+    convert -size 240x80 xc:red -size 240x80 xc:blue -append "$1/upright.png"
+    convert "$1/upright.png" -rotate -90 -quality 95 "$E2E_TMP/stored.jpg"
+    {
+        head -c 2 "$E2E_TMP/stored.jpg"
+        printf '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00'
+        tail -c +3 "$E2E_TMP/stored.jpg"
+    } > "$1/sideways.jpg"
+}

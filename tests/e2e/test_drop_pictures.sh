@@ -14,13 +14,7 @@ mkdir -p "$PHOTOS"
 # The puzzle the game starts with: green. Then 240 x 160, red above blue, as a PNG, and the
 # same picture stored turned a quarter anticlockwise with the orientation that turns it back.
 convert -size 240x160 xc:'#00a000' "$PHOTOS/start.bmp"
-convert -size 240x80 xc:red -size 240x80 xc:blue -append "$PHOTOS/upright.png"
-convert "$PHOTOS/upright.png" -rotate -90 -quality 95 "$E2E_TMP/stored.jpg"
-{
-    head -c 2 "$E2E_TMP/stored.jpg"
-    printf '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00'
-    tail -c +3 "$E2E_TMP/stored.jpg"
-} > "$PHOTOS/sideways.jpg"
+write_red_above_blue "$PHOTOS"
 
 is_red() { IFS=, read -r r g b <<<"$1"; [ "$r" -gt 200 ] && [ "$g" -lt 60 ] && [ "$b" -lt 60 ]; }
 is_blue() { IFS=, read -r r g b <<<"$1"; [ "$b" -gt 200 ] && [ "$r" -lt 60 ] && [ "$g" -lt 60 ]; }

@@ -14,16 +14,7 @@ PHOTOS="$E2E_TMP/photos"
 mkdir -p "$PHOTOS"
 RED="255,0,0"
 
-# 240 x 160, red above blue.
-convert -size 240x80 xc:red -size 240x80 xc:blue -append "$PHOTOS/upright.png"
-# The same picture stored turned a quarter anticlockwise (160 x 240, red on the left), with the
-# EXIF orientation 6 that tells a viewer to turn it a quarter clockwise: 240 x 160 as shown.
-convert "$PHOTOS/upright.png" -rotate -90 -quality 95 "$E2E_TMP/stored.jpg"
-{
-    head -c 2 "$E2E_TMP/stored.jpg"
-    printf '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00'
-    tail -c +3 "$E2E_TMP/stored.jpg"
-} > "$PHOTOS/sideways.jpg"
+write_red_above_blue "$PHOTOS"
 
 pixel_at() {
     import -window root "$E2E_TMP/at.png"
