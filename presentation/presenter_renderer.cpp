@@ -208,11 +208,14 @@ int floor_mod(int32_t a, int32_t n) {
     return m < 0 ? m + n : m;
 }
 
-// Draws entry e into the back buffer within client rectangle k. At a zoom the piece's picture is
-// scaled from the desk pixel before its top-left corner where a window pixel starts (the phase),
-// so that each of its pixels covers the desk pixels that the window pixel shows.
-void draw_entry(Scene& g, DDBase& dd, PieceEntry& e, const Rect& k) {
+// Draws entry e into the back buffer within client rectangle k, which shows desk rectangle kd.
+// At a zoom the piece's picture is scaled from the desk pixel before its top-left corner where a
+// window pixel starts (the phase), so that each of its pixels covers the desk pixels that the
+// window pixel shows; a piece outside kd is passed over before any of that is worked out.
+void draw_entry(Scene& g, DDBase& dd, PieceEntry& e, const Rect& k, const Rect& kd) {
     const Rect& r = e.p->R;
+    if (g.desk.zoom.percent != 100 && (r.right <= kd.left || kd.right <= r.left || r.bottom <= kd.top || kd.bottom <= r.top))
+        return;
     const Rect d = g.desk.to_client(r);
     const Rect x = rect_and(k, d);
     if (x.empty() || e.in_tray) return;
@@ -235,7 +238,8 @@ void dd_piece_disp(Scene& g, const Rect* r, int i, bool show) {
     PieceEntry& e = g.jig->pg[size_t(i)];
     if (!e.p) return;
     board_background(g);  // the slots at the board's zoom
-    draw_entry(g, *dd, e, r ? g.desk.to_client(*r) : board_client(g));
+    const Rect k = r ? g.desk.to_client(*r) : board_client(g);
+    draw_entry(g, *dd, e, k, g.desk.to_desk(k));
     if (show) dd_present(g, nullptr);
 }
 
@@ -251,9 +255,9 @@ void jig_dd_disp(Scene& g, const Rect* r) {
     }
     Jig& j = *g.jig;
     const int n = std::clamp(j.pmax, 0, kMaxPieces);
-    const Rect k = r ? c : board_client(g);
+    const Rect k = r ? c : board_client(g), kd = g.desk.to_desk(k);
     for (int i = 0; i < n; ++i)
-        if (j.pg[size_t(i)].p) draw_entry(g, *dd, j.pg[size_t(i)], k);
+        if (j.pg[size_t(i)].p) draw_entry(g, *dd, j.pg[size_t(i)], k, kd);
     // Only the redrawn part of the back buffer changed, so only that part is shown again.
     dd_present(g, r ? &c : nullptr);
 }
