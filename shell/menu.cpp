@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/messages.h"
+#include "presentation/view_scale.h"
 #include "base/trace.h"
 
 std::optional<int32_t> piece_count_of(int id) {
@@ -15,7 +16,13 @@ std::optional<int32_t> stretch_of(int id) {
     return kStretchSizes[size_t(id - IDM_STRETCH_FIRST)];
 }
 
+std::optional<int32_t> zoom_of(int id) {
+    if (id < IDM_ZOOM_FIRST || id > IDM_ZOOM_LAST) return std::nullopt;
+    return kZoomSteps[size_t(id - IDM_ZOOM_FIRST)];
+}
+
 static_assert(IDM_PIECE_LAST - IDM_PIECE_FIRST + 1 == int(kPieceNums.size()));
+static_assert(IDM_ZOOM_LAST - IDM_ZOOM_FIRST + 1 == int(kZoomSteps.size()));
 static_assert(IDM_STRETCH_LAST - IDM_STRETCH_FIRST + 1 == int(kStretchSizes.size()));
 
 namespace {
@@ -31,14 +38,16 @@ const char* const kPieceTexts[] = {"4ﾋﾟｰｽ", "10ﾋﾟｰｽ", "20ﾋﾟ�
 const char* const kStretchTexts[] = {"伸縮なし", "200ﾋﾟｸｾﾙ", "300ﾋﾟｸｾﾙ", "400ﾋﾟｸｾﾙ",
                                      "500ﾋﾟｸｾﾙ", "600ﾋﾟｸｾﾙ", "700ﾋﾟｸｾﾙ", "800ﾋﾟｸｾﾙ",
                                      "900ﾋﾟｸｾﾙ", "1000ﾋﾟｸｾﾙ"};
+const char* const kZoomTexts[] = {"25%", "33%", "50%", "67%", "100%", "150%", "200%"};
 }  // namespace
 
 std::vector<MenuNode> main_menu() {
-    std::vector<MenuNode> pieces, stretch;
+    std::vector<MenuNode> pieces, stretch, zoom;
     for (int i = 0; i <= IDM_PIECE_LAST - IDM_PIECE_FIRST; ++i)
         pieces.push_back(cmd(IDM_PIECE_FIRST + i, kPieceTexts[i]));
     for (int i = 0; i <= IDM_STRETCH_LAST - IDM_STRETCH_FIRST; ++i)
         stretch.push_back(cmd(IDM_STRETCH_FIRST + i, kStretchTexts[i]));
+    for (int i = 0; i <= IDM_ZOOM_LAST - IDM_ZOOM_FIRST; ++i) zoom.push_back(cmd(IDM_ZOOM_FIRST + i, kZoomTexts[i]));
 
     return {
         popup("ﾌｧｲﾙ(&F)",
@@ -52,6 +61,7 @@ std::vector<MenuNode> main_menu() {
                sep(), cmd(IDM_COMP_DATE, "ｺﾝﾊﾟｲﾙ日付"), sep(), cmd(IDM_EXIT, "終了\tCtrl+X")}),
         popup("設定(&O)",
               {popup("ﾋﾟｰｽ", std::move(pieces)), popup("画像伸縮", std::move(stretch)),
+               popup("表示倍率", std::move(zoom)),
                popup("回転", {cmd(IDM_KAITEN, "する"), cmd(IDM_KAITEN_NASI, "しない"),
                               cmd(IDM_KAITEN_90, "９０度")}),
                popup("裏返し", {cmd(IDM_HANTEN, "する"), cmd(IDM_HANTEN_NASI, "しない")}), sep(),
@@ -153,6 +163,9 @@ void menu_check(const Settings& s, MenuMarks& m) {
     radio(m, IDM_BACK_IMG_ON, IDM_BACK_IMG_OFF, gazou);
 
     radio(m, IDM_SOUND_ON, IDM_SOUND_OFF, s.sound ? IDM_SOUND_ON : IDM_SOUND_OFF);
+
+    // The board shows 100 % for a stored zoom that is no step, and the menu says so.
+    radio(m, IDM_ZOOM_FIRST, IDM_ZOOM_LAST, IDM_ZOOM_FIRST + position_in(kZoomSteps, usable_zoom(s.zoom)));
 
     trace_line("MAIN", "menu_check end\n");
 }

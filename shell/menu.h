@@ -37,12 +37,16 @@ enum : int {
     IDM_TRAY_ADD = 251,
     IDM_CLIP_START = 253,   // ｸﾘｯﾌﾟﾎﾞｰﾄﾞの画像で始める
     IDM_CLIP_BACK = 254,    // ｸﾘｯﾌﾟﾎﾞｰﾄﾞの画像を並べる
+    IDM_ZOOM_FIRST = 255,   // 255..261: 表示倍率, the zoom steps of kZoomSteps in order
+    IDM_ZOOM_LAST = 261,
 };
 
 // The value of a piece-count command (211..223) or a stretch command (224..233); nullopt for any
 // other command.
 std::optional<int32_t> piece_count_of(int id);
 std::optional<int32_t> stretch_of(int id);
+// The zoom in per cent of a zoom command (255..261); nullopt for any other command.
+std::optional<int32_t> zoom_of(int id);
 
 enum class MenuKind { command, separator, popup };
 
@@ -86,6 +90,7 @@ inline constexpr RadioGroup kRadioGroups[] = {
     {IDM_KAITEN, IDM_KAITEN_90},       {IDM_HANTEN, IDM_HANTEN_NASI},
     {IDM_IMAGE_ON, IDM_IMAGE_OFF},     {IDM_BACK_RGB, IDM_BACK_IMG_CEN},
     {IDM_BACK_IMG_ON, IDM_BACK_IMG_OFF}, {IDM_SOUND_ON, IDM_SOUND_OFF},
+    {IDM_ZOOM_FIRST, IDM_ZOOM_LAST},
 };
 // True when the command belongs to a radio group (and so shows a check mark).
 bool is_radio_item(int id);

@@ -1,5 +1,5 @@
 // The board at a zoom: the pointer picks, drags, joins, bands and scrolls by the desk points it
-// shows, in both renderers.
+// shows, in both renderers, and the keys change the zoom around the window's centre.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include "graphics/bitmap.h"
 #include "play/board.h"
 #include "play/joining.h"
+#include "play/keys.h"
 #include "play/session.h"
 #include "presentation/desk.h"
 #include "tests/unit/common/temp_dir.h"
@@ -206,6 +207,29 @@ TEST_P(BoardZoom, BandAndEdgeScrollAt50) {
     EXPECT_EQ(g.desk.view.x, 3200 - 1600);
     board_button_up(g, Button::left, ev(Point{900, p->y}, 800, 0));
     (void)i;
+}
+
+// Ctrl with -, + and 0 steps the zoom around the window's centre and keeps it in the settings;
+// without Ctrl the keys do nothing.
+TEST_P(BoardZoom, CtrlKeysStepTheZoomAroundTheCentre) {
+    Game& g = start(100);
+    g.desk.view = Point{1000, 800};
+    const Point centre = g.desk.to_desk(Point{400, 300});
+    EXPECT_EQ(game_key_down(g, VK_OEM_MINUS, false), KeyResult::ignored);
+    EXPECT_EQ(g.desk.zoom.percent, 100);
+    game_key_down(g, VK_CONTROL, false);
+    struct Step {
+        int vk, percent;
+    } steps[] = {{VK_OEM_MINUS, 67}, {VK_SUBTRACT, 50}, {VK_OEM_PLUS, 67}, {'0', 100}, {VK_ADD, 150}, {VK_NUMPAD0, 100}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(game_key_down(g, s.vk, false), KeyResult::handled) << s.vk;
+        EXPECT_EQ(g.desk.zoom.percent, s.percent) << s.vk;
+        EXPECT_EQ(g.settings.zoom, s.percent) << s.vk;
+        const Point now = g.desk.to_desk(Point{400, 300});
+        EXPECT_LE(std::abs(now.x - centre.x), 1) << s.vk;
+        EXPECT_LE(std::abs(now.y - centre.y), 1) << s.vk;
+    }
+    game_key_up(g, VK_CONTROL, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, BoardZoom, ::testing::Values(0, 1),
