@@ -209,6 +209,19 @@ TEST_P(BoardZoom, BandAndEdgeScrollAt50) {
     (void)i;
 }
 
+// A puzzle started at 25 % is scattered over the desk area the board shows, not over the part
+// of it that the window would show at 100 %.
+TEST_P(BoardZoom, PiecesAreScatteredOverTheAreaInView) {
+    Game& g = start(25);
+    int beyond = 0;
+    for (int i = 0; i < g.jig->pmax; ++i) {
+        const Point c = g.jig->pg[size_t(i)].p->cen;
+        EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.x < 3200 && c.y < 2400) << i;
+        beyond += c.x > 800 || c.y > 600;
+    }
+    EXPECT_GT(beyond, g.jig->pmax / 2);
+}
+
 // Ctrl with -, + and 0 steps the zoom around the window's centre and keeps it in the settings;
 // without Ctrl the keys do nothing.
 TEST_P(BoardZoom, CtrlKeysStepTheZoomAroundTheCentre) {
