@@ -15,6 +15,7 @@
 #include "play/keys.h"
 #include "play/session.h"
 #include "presentation/desk.h"
+#include "presentation/guide.h"
 #include "tests/unit/common/temp_dir.h"
 #include "base/host.h"
 
@@ -220,6 +221,18 @@ TEST_P(BoardZoom, PiecesAreScatteredOverTheAreaInView) {
         beyond += c.x > 800 || c.y > 600;
     }
     EXPECT_GT(beyond, g.jig->pmax / 2);
+}
+
+// F1's map frames the desk area in view at the zoom, and Space's tour counts a piece in that
+// area as seen.
+TEST_P(BoardZoom, MapAndTourTakeTheAreaInView) {
+    Game& g = start(50);
+    // Every piece lies in the 1600 x 1200 desk pixels in view, so the map's box is the view.
+    const GuideMapPlan plan = guide_map_plan(g, 400 + kMapDotSize, 300 + kMapDotSize);
+    EXPECT_EQ(plan.view, (Rect{0, 0, 400, 300}));
+    const Point view = g.desk.view;
+    EXPECT_TRUE(g.jig->show_next_piece(true)) << "a piece in view counted as unseen";
+    EXPECT_EQ(g.desk.view, view);
 }
 
 // Ctrl with -, + and 0 steps the zoom around the window's centre and keeps it in the settings;
