@@ -98,7 +98,9 @@ void init_window(Scene& g, int screen_w, int screen_h) {
     d.desk_w = size.w;
     d.desk_h = size.h;
     d.view = Point{0, 0};
+    // A stored zoom that is no step shows 100 %, and 100 is what the settings keep from now on.
     d.set_zoom(g.settings.zoom);
+    g.settings.zoom = d.zoom.percent;
     d.screen = Size2{std::max(screen_w, 0), std::max(screen_h, 0)};
     d.image = std::make_unique<BitMap>(0, d.desk_w, d.desk_h, kMod, __LINE__);
     d.back = std::make_unique<BitMap>(0, d.desk_w, d.desk_h, kMod, __LINE__);

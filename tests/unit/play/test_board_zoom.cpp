@@ -49,7 +49,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    Game& start(int zoom, int presenter = GetParam()) {
+    Game& start(int zoom, int presenter = GetParam(), int shown = 0) {
         s_.piece_num = 20;
         s_.stretch_size = 0;
         s_.collect_pictures = 0;
@@ -68,7 +68,8 @@ protected:
         board_create(*g_, 3200, 2400);
         win_.run_posted(*g_);
         EXPECT_TRUE(g_->in_play());
-        EXPECT_EQ(g_->desk.zoom.percent, zoom);
+        EXPECT_EQ(g_->desk.zoom.percent, shown ? shown : zoom);
+        EXPECT_EQ(g_->settings.zoom, shown ? shown : zoom);
         return *g_;
     }
 
@@ -208,6 +209,11 @@ TEST_P(BoardZoom, BandAndEdgeScrollAt50) {
     EXPECT_EQ(g.desk.view.x, 3200 - 1600);
     board_button_up(g, Button::left, ev(Point{900, p->y}, 800, 0));
     (void)i;
+}
+
+// A stored zoom that is no step starts the board at 100 %, which the settings then keep.
+TEST_P(BoardZoom, AZoomThatIsNoStepStartsAt100) {
+    for (const int stored : {40, 0, -50, 100000}) start(stored, GetParam(), 100);
 }
 
 // A puzzle started at 25 % is scattered over the desk area the board shows, not over the part
