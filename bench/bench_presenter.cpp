@@ -2,7 +2,8 @@
 // picture scaled to 1000 x 750), cut through the board's own cutting steps so every piece lives
 // in its image slot: the full redraw (background copied into the back buffer, every piece drawn
 // from its slot with white left out), one drag step of a held piece through the board's pointer
-// handling (with its 50th and 99th percentile), and one step of dragging the desk.
+// handling (with its 50th and 99th percentile), and one step of dragging the desk; the full
+// redraw and the drag step at other zooms, and one notch of the zoom to the next frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "presentation/background.h"
 #include "presentation/desk.h"
 #include "presentation/presenter_renderer.h"
+#include "play/zoom.h"
 
 namespace {
 
@@ -64,6 +66,40 @@ void BM_PresenterFullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PresenterFullRedraw)->Unit(benchmark::kMillisecond);
 
+// The board at zoom percent with the view at the desk's corner, fully drawn.
+void zoom_to(Game& g, int32_t percent) {
+    g.desk.view = Point{0, 0};
+    set_board_zoom(g, percent, Point{0, 0});
+    jig_dd_disp(g, nullptr);
+}
+
+// The full redraw at a zoom: the slots' scaled pictures are made by the first redraw.
+void BM_PresenterZoomedFullRedraw(benchmark::State& state) {
+    Game& g = setup().g;
+    zoom_to(g, int32_t(state.range(0)));
+    for (auto _ : state) {
+        jig_dd_disp(g, nullptr);
+        benchmark::DoNotOptimize(presenter(g)->back()->row(0));
+    }
+    zoom_to(g, 100);
+}
+BENCHMARK(BM_PresenterZoomedFullRedraw)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// One notch of the wheel with Ctrl to the frame it shows: every slot's picture is scaled anew
+// and the board drawn whole (50 % and 67 % in turn, so that each notch changes the zoom).
+void BM_ZoomNotch(benchmark::State& state) {
+    Game& g = setup().g;
+    zoom_to(g, 50);
+    int steps = 1;
+    for (auto _ : state) {
+        step_board_zoom(g, steps, Point{960, 540});
+        steps = -steps;
+        benchmark::DoNotOptimize(presenter(g)->back()->row(0));
+    }
+    zoom_to(g, 100);
+}
+BENCHMARK(BM_ZoomNotch)->Unit(benchmark::kMillisecond);
+
 // A client point on the picture of the top piece, read from its slot.
 Point grab_point(Game& g) {
     Jig& j = *g.jig;
@@ -74,8 +110,10 @@ Point grab_point(Game& g) {
     const DDBase& dd = *presenter(g);
     for (int y = dd.height(e.pno) / 2; y < dd.height(e.pno); ++y)
         for (int x = dd.width(e.pno) / 2; x < dd.width(e.pno); ++x)
-            if (dd.get_pixel(e.pno, x, y) != rgb(255, 255, 255))
-                return Point{e.p->R.left + x - g.desk.view.x, e.p->R.top + y - g.desk.view.y};
+            if (dd.get_pixel(e.pno, x, y) != rgb(255, 255, 255)) {
+                const Point d{e.p->R.left + x, e.p->R.top + y}, c = g.desk.zoom.to_window(d, g.desk.view);
+                if (g.desk.to_desk(c) == d) return c;  // a desk point that a client point shows
+            }
     return Point{900, 500};
 }
 
@@ -120,6 +158,27 @@ void BM_PresenterDragStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PresenterDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The drag step at a zoom (without autosave), to set beside the one at 100 %.
+void BM_PresenterZoomedDragStep(benchmark::State& state) {
+    Game& g = setup().g;
+    zoom_to(g, int32_t(state.range(0)));
+    const Point p0 = grab_point(g);
+    uint32_t t = 1000;
+    board_button_down(g, Button::left, PointerEvent{p0, t, MK_LBUTTON});
+    if (!g.board.holding) state.SkipWithError("no piece picked up");
+    int step = 0;
+    Point p = p0;
+    for (auto _ : state) {
+        p.x += (step & 8) ? -3 : 3;
+        p.y += (step & 2) ? -1 : 1;
+        ++step;
+        board_mouse_move(g, PointerEvent{p, t += 10, MK_LBUTTON});
+    }
+    board_button_up(g, Button::left, PointerEvent{p, t + 1000, 0});
+    zoom_to(g, 100);
+}
+BENCHMARK(BM_PresenterZoomedDragStep)->Arg(100)->Arg(50)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // One step of dragging the desk; with argument 1 over a tiled picture background (the default
 // 128 x 128 tile size), which every step draws anew for the new view.

@@ -249,6 +249,10 @@ Point scatter_position(Rng& rng, const Rect& client, Point view) {
     return Point{int32_t(std::clamp(x, -kLimit, kLimit)), int32_t(std::clamp(y, -kLimit, kLimit))};
 }
 
+namespace {
+constexpr int64_t kMaxSeen = int64_t(1) << 30;  // far beyond any desk; keeps the sums in range
+}  // namespace
+
 int cut(PuzzleCore& pz, const Settings& s, Rng& rng, Arrange& arr, CutDesk& desk) {
     if (!puzzle_usable(pz) || pz.pmax < 1 || pz.pmax > pz.w_num * pz.h_num || pz.cut_count < 0 ||
         pz.cut_count >= pz.pmax)
@@ -258,10 +262,14 @@ int cut(PuzzleCore& pz, const Settings& s, Rng& rng, Arrange& arr, CutDesk& desk
     if (pz.cut_count == 0)
         for (int i = 0; i < pz.pmax; ++i) pz.pg[i].pno = -1;
 
+    // The pieces are laid out over the desk area the board shows at its zoom.
+    const int64_t num = std::max(desk.zoom_num, 1), den = std::max(desk.zoom_den, 1);
+    auto seen = [&](int32_t v) { return int32_t(std::clamp<int64_t>(int64_t(v) * den / num, -kMaxSeen, kMaxSeen)); };
+    const Rect shown{seen(desk.client.left), seen(desk.client.top), seen(desk.client.right), seen(desk.client.bottom)};
     int n;
     if (s.sort_rows) {
         if (pz.cut_count == 0) {
-            arrange_reset(arr, cw, ch, desk.client);
+            arrange_reset(arr, cw, ch, shown);
             desk.view = Point{0, 0};
         }
         n = pz.cut_count;
@@ -284,7 +292,7 @@ int cut(PuzzleCore& pz, const Settings& s, Rng& rng, Arrange& arr, CutDesk& desk
     p.ang = s.rotation == ROTATION_NONE ? 0.0 : std::fmod(double(rng.next()), kTwoPi);
     p.render(p.ang, s.bevel != 0);
     const Point at = s.sort_rows ? arrange_next(arr, desk.desk_w, desk.desk_h)
-                               : scatter_position(rng, desk.client, desk.view);
+                               : scatter_position(rng, shown, desk.view);
     p.set_cen(at.x, at.y);
     trace_line(kMod, "cut end\n");
     return a;

@@ -107,6 +107,9 @@ struct CutDesk {
     Rect client;             // the board window's client rectangle now
     Point view;              // view offset; set to (0, 0) when the arrangement starts
     int32_t desk_w = 0, desk_h = 0;  // desk size
+    // The board's zoom as a ratio of window pixels to desk pixels: the client rectangle shows
+    // the desk from view over client * zoom_den / zoom_num desk pixels.
+    int32_t zoom_num = 1, zoom_den = 1;
 };
 
 // Jig::cut, up to the drawing: on the first piece sets every entry's pno to -1 (and starts the

@@ -139,8 +139,10 @@ bool Jig::in_view(int i) const {
     const Piece* p = pg[size_t(i)].p.get();
     if (!p) return false;
     const CutDesk& d = ctx_.desk;
-    const int64_t left = int64_t(d.client.left) + d.view.x, right = int64_t(d.client.right) + d.view.x;
-    const int64_t top = int64_t(d.client.top) + d.view.y, bottom = int64_t(d.client.bottom) + d.view.y;
+    // The desk area the client rectangle shows at the board's zoom.
+    const int64_t num = std::max(d.zoom_num, 1), den = std::max(d.zoom_den, 1);
+    const int64_t left = int64_t(d.client.left) * den / num + d.view.x, right = int64_t(d.client.right) * den / num + d.view.x;
+    const int64_t top = int64_t(d.client.top) * den / num + d.view.y, bottom = int64_t(d.client.bottom) * den / num + d.view.y;
     return left <= p->cen.x && p->cen.x <= right && top <= p->cen.y && p->cen.y <= bottom;
 }
 

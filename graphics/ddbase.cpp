@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "graphics/glapi.h"
+#include "graphics/scale.h"
 
 namespace {
 
@@ -123,6 +124,24 @@ std::shared_ptr<const DDImage> prepare(const BitMap& pic, Point at, int fw, int 
     return img;
 }
 
+// The slot picture at num/den: the picture laid out again on see-through white after `phase`
+// columns and rows of it, scaled with see-through white kept apart (graphics/scale.h), and
+// prepared as a slot picture of its own.
+std::shared_ptr<const DDImage> zoom_image(const DDImage& img, int num, int den, Point phase) {
+    BitMap whole(0, img.w + phase.x, img.h + phase.y, kMod, __LINE__);
+    for (int y = 0; y < whole.height(); ++y) std::fill(whole.row(y), whole.row(y) + whole.width(), kKey);
+    for (int y = 0; y < img.h; ++y) {
+        uint32_t* row = whole.row(y + phase.y) + phase.x;
+        for (uint32_t i = img.row_runs[size_t(y)]; i < img.row_runs[size_t(y) + 1]; ++i) {
+            const DDImage::Run& r = img.runs[i];
+            std::copy_n(img.pixels.data() + r.at, r.x1 - r.x0, row + r.x0);
+        }
+    }
+    BitMap scaled(0, 1, 1, kMod, __LINE__);
+    scale_picture(whole, num, den, true, scaled);
+    return prepare(scaled, Point{0, 0}, scaled.width(), scaled.height());
+}
+
 }  // namespace
 
 uint32_t DDImage::at(int x, int y) const {
@@ -134,7 +153,8 @@ uint32_t DDImage::at(int x, int y) const {
     return kKey;
 }
 
-DDBase::DDBase(int capacity) : capacity_(std::max(capacity, 0)), slots_(size_t(capacity_)) {}
+DDBase::DDBase(int capacity)
+    : capacity_(std::max(capacity, 0)), slots_(size_t(capacity_)), zoomed_(size_t(capacity_)) {}
 
 DDBase::~DDBase() = default;
 
@@ -143,11 +163,13 @@ void DDBase::init(int screen_w, int screen_h) {
     back_ = std::make_unique<BitMap>(0, screen_.right, screen_.bottom, kMod, __LINE__);
     clip_ = screen_;
     for (auto& s : slots_) s.reset();
+    for (auto& z : zoomed_) z = Zoomed{};
     shared_ = 0;
 }
 
 void DDBase::release() {
     for (auto& s : slots_) s.reset();
+    for (auto& z : zoomed_) z = Zoomed{};
     back_.reset();
     clip_ = Rect{};
 }
@@ -157,6 +179,7 @@ void DDBase::set_img(int no, const BitMap* bm) {
     if (!bm) fail_no(__LINE__, "set_img ビットマップポインタが不正(NULL)", no);
     // The old image goes first, so the slot never holds two pictures at once.
     slots_[size_t(no)].reset();
+    zoomed_[size_t(no)] = Zoomed{};
     slots_[size_t(no)] = prepare(*bm, Point{0, 0}, bm->width(), bm->height());
 }
 
@@ -169,6 +192,7 @@ void DDBase::take_img(int no, std::unique_ptr<BitMap>&& bm, Point at, int w, int
     if (no < 0 || no >= capacity_) fail_no(__LINE__, "set_img noが不正", no);
     if (!bm) fail_no(__LINE__, "set_img ビットマップポインタが不正(NULL)", no);
     slots_[size_t(no)].reset();
+    zoomed_[size_t(no)] = Zoomed{};
     slots_[size_t(no)] = prepare(*bm, at, w, h);
     bm.reset();
 }
@@ -176,6 +200,7 @@ void DDBase::take_img(int no, std::unique_ptr<BitMap>&& bm, Point at, int w, int
 void DDBase::free_img(int no) {
     if (no < 0 || no >= capacity_) fail_no(__LINE__, "free_img noが不正", no);
     slots_[size_t(no)].reset();
+    zoomed_[size_t(no)] = Zoomed{};
 }
 
 void DDBase::back_clear(const Rect* d, const BitMap* bm, int sx, int sy) {
@@ -204,9 +229,9 @@ void DDBase::back_clear(const Rect* d, const BitMap* bm, int sx, int sy) {
         std::memcpy(back_->row(int(s.t + y)) + s.l, bm->row(int(s.sy + y)) + s.sx, n);
 }
 
-void DDBase::draw(const Rect* d, int no, int sx, int sy) {
+void DDBase::draw(const Rect* d, int no, int sx, int sy, Point phase) {
     if (no < 0 || no >= capacity_) fail_no(__LINE__, "draw noが不正", no);
-    const DDImage* img = slots_[size_t(no)].get();
+    const DDImage* img = num_ == den_ ? slots_[size_t(no)].get() : zoomed(no, phase);
     if (!img || !back_) return;
     Blit c = make_blit(d, screen_, sx, sy);
     clip_to_screen(c, screen_);
@@ -223,6 +248,23 @@ void DDBase::draw(const Rect* d, int no, int sx, int sy) {
             if (a < b) std::memcpy(dst + (a + shift), img->pixels.data() + run->at + (a - run->x0), size_t(b - a) * 4);
         }
     }
+}
+
+void DDBase::set_zoom(int num, int den) {
+    if (num < 1 || den < 1) num = den = 1;
+    if (int64_t(num) * den_ == int64_t(den) * num_) return;
+    num_ = num, den_ = den;
+    for (auto& z : zoomed_) z = Zoomed{};
+}
+
+const DDImage* DDBase::zoomed(int no, Point phase) {
+    if (no < 0 || no >= capacity_ || !slots_[size_t(no)]) return nullptr;
+    if (num_ == den_) return slots_[size_t(no)].get();
+    phase = Point{std::clamp(phase.x, 0, den_ - 1), std::clamp(phase.y, 0, den_ - 1)};
+    Zoomed& z = zoomed_[size_t(no)];
+    if (!z.image || z.phase.x != phase.x || z.phase.y != phase.y)
+        z = Zoomed{zoom_image(*slots_[size_t(no)], num_, den_, phase), phase};
+    return z.image.get();
 }
 
 void DDBase::flip(DDWindow& w, const Rect* k) {
@@ -249,11 +291,14 @@ COLORREF DDBase::get_pixel(int no, int x, int y) const {
 
 void DDBase::share(const DDBase& other) {
     shared_ = std::min(other.shared_, capacity_);
-    for (int i = 0; i < shared_ && i < other.capacity_; ++i) slots_[size_t(i)] = other.slots_[size_t(i)];
+    for (int i = 0; i < shared_ && i < other.capacity_; ++i) {
+        slots_[size_t(i)] = other.slots_[size_t(i)];
+        zoomed_[size_t(i)] = Zoomed{};
+    }
 }
 
 void DDBase::unshare() {
-    for (int i = 0; i < shared_; ++i) slots_[size_t(i)].reset();
+    for (int i = 0; i < shared_; ++i) slots_[size_t(i)].reset(), zoomed_[size_t(i)] = Zoomed{};
 }
 
 const DDImage* DDBase::image(int no) const {

@@ -74,8 +74,17 @@ public:
     // d that bm does not reach are filled with the fill colour (set_fill).
     void back_clear(const Rect* d, const BitMap* bm, int sx, int sy);
     // Draws slot no from (sx, sy) into rectangle d of the back buffer (the screen rectangle when
-    // d is null), pure white left out, within the clip region.
-    void draw(const Rect* d, int no, int sx, int sy);
+    // d is null), pure white left out, within the clip region. At a zoom other than 1/1 the slot's
+    // picture at that zoom is drawn (zoomed(no, phase)), and (sx, sy) is a point of that picture.
+    void draw(const Rect* d, int no, int sx, int sy, Point phase = Point{0, 0});
+    // The zoom of the pictures draw() takes, num/den (graphics/scale.h). At 1/1 the slots are
+    // drawn as they are.
+    void set_zoom(int num, int den);
+    // Slot no's picture at the present zoom, after `phase` columns and rows of see-through white
+    // (0 .. den - 1: where the picture starts within the window's pixel grid, so that its scaled
+    // pixels cover the same source pixels as the window's). Made when first asked for after the
+    // slot was uploaded, the zoom changed or the phase moved; null when the slot is empty.
+    const DDImage* zoomed(int no, Point phase);
     // Shows rectangle k of the back buffer on the window (its whole client area when k is
     // null); a rectangle wider or higher than the screen is cut to a screen-sized part.
     void flip(DDWindow& w, const Rect* k);
@@ -111,6 +120,12 @@ private:
     int capacity_ = 0;
     std::unique_ptr<BitMap> back_;
     std::vector<std::shared_ptr<const DDImage>> slots_;
+    struct Zoomed {
+        std::shared_ptr<const DDImage> image;  // the slot at num_/den_ after `phase`
+        Point phase;
+    };
+    std::vector<Zoomed> zoomed_;  // made as drawn
+    int num_ = 1, den_ = 1;
     Rect screen_;
     Rect clip_;
     int shared_ = 0;

@@ -39,8 +39,9 @@ void show_desk_rect(Game& g, const Rect& r) {
 }
 
 // Edge scrolling: where p lies within the margin of the client rectangle, the view shifts by the
-// overshoot and p is pulled back to the margin. Returns the signed overshoot per axis (what the
-// view actually moved by, after keeping it on the desk).
+// overshoot (in desk pixels at the board's zoom, a part of a pixel counting whole) and p is pulled
+// back to the margin. Returns what the view actually moved by per axis, after keeping it on the
+// desk.
 Point edge_scroll(Game& g, Point& p) {
     const Rect c = g.win->client_rect();
     Point want{0, 0};
@@ -49,8 +50,9 @@ Point edge_scroll(Game& g, Point& p) {
     if (p.x > c.right - kEdge) { want.x = p.x - (c.right - kEdge); p.x = c.right - kEdge; }
     if (p.y > c.bottom - kEdge) { want.y = p.y - (c.bottom - kEdge); p.y = c.bottom - kEdge; }
     const Point before = g.desk.view;
-    g.desk.view.x += want.x;
-    g.desk.view.y += want.y;
+    auto to_desk = [&g](int32_t w) { return w < 0 ? -g.desk.zoom.desk_length(-w) : g.desk.zoom.desk_length(w); };
+    g.desk.view.x += to_desk(want.x);
+    g.desk.view.y += to_desk(want.y);
     clamp_view(g);
     return Point{g.desk.view.x - before.x, g.desk.view.y - before.y};
 }
@@ -248,8 +250,8 @@ Rect mmoveto(Scene& g, Point d) {
 void band_select(Scene& g, const Rect* band, int dx, int dy) {
     Jig& j = *g.jig;
     if (band) {
-        Rect b = *band;
-        rect_offset(b, g.desk.view.x, g.desk.view.y);
+        // The band is drawn in client points; the pieces are chosen by the desk area it shows.
+        const Rect b = g.desk.to_desk(*band);
         for (int i = 0; i < j.pmax; ++i) {
             PieceEntry& e = j.pg[size_t(i)];
             if (!e.p) continue;
@@ -278,7 +280,7 @@ static void on_select(Game& g, unsigned keys, Point p) {
         if (p.x < n.left || p.x > n.right || p.y < n.top || p.y > n.bottom) b.pointer_state = PointerMode::idle;
     }
     end_hold(g);
-    const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
+    const Point d = g.desk.to_desk(p);
     Rect r;
     if (b.pointer_state != PointerMode::band_done) r = select(g, d);
     if (b.holding) {
@@ -313,12 +315,12 @@ static void on_draw(Game& g, Point p) {
     if (p.x < kEdge || p.y < kEdge || p.x > c.right - kEdge || p.y > c.bottom - kEdge) {
         edge_scroll(g, p);
         Rect old;
-        const Rect result = moveto(g, Point{p.x + g.desk.view.x, p.y + g.desk.view.y}, &old);
+        const Rect result = moveto(g, g.desk.to_desk(p), &old);
         renderer(g).show_held_scrolled(g, old, result);
         if (g.keys.f1) g.repaint_guide();
         return;
     }
-    const Point d{p.x + g.desk.view.x, p.y + g.desk.view.y};
+    const Point d = g.desk.to_desk(p);
     if (g.settings.sweep && g.keys.ctrl) {
         mmoveto(g, d);
     } else {
@@ -335,7 +337,8 @@ static void on_move_screen(Game& g, Point p) {
     trace_line(kMod, "IDM_MOVE_SCREEN\n");
     g.play_sound(SND_GM_DRAW);
     BoardState& b = g.board;
-    g.desk.drag = Point{b.down.x - p.x, b.down.y - p.y};
+    // The desk moves by the desk distance under the pointer.
+    g.desk.drag = g.desk.desk_delta(p, b.down);
     // The dragged view stays on the desk too.
     const Point view = g.desk.view;
     g.desk.view.x += g.desk.drag.x;
@@ -352,7 +355,9 @@ static void on_move_screen(Game& g, Point p) {
 static void marked_move_step(Game& g, Point p) {
     BoardState& b = g.board;
     const Rect c = g.win->client_rect();
-    int dx = p.x - b.down.x, dy = p.y - b.down.y;
+    // The pieces move by the desk distance under the pointer.
+    const Point step = g.desk.desk_delta(b.down, p);
+    int dx = step.x, dy = step.y;
     Point q = p;
     const bool near_edge = p.x < kEdge || p.y < kEdge || p.x > c.right - kEdge || p.y > c.bottom - kEdge;
     if (near_edge) {

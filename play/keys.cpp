@@ -2,14 +2,28 @@
 
 #include "presentation/background.h"
 #include "presentation/desk.h"
+#include "play/zoom.h"
 
 bool is_game_key(int vk) {
     switch (vk) {
     case VK_SHIFT: case VK_CONTROL: case VK_F1: case VK_ESCAPE: case VK_SPACE:
     case 'R': case 'G': case 'B': case 'W': case 'Z': return true;
+    case VK_OEM_PLUS: case VK_OEM_MINUS: case VK_ADD: case VK_SUBTRACT: case '0': case VK_NUMPAD0: return true;
     default: return false;
     }
 }
+
+namespace {
+// Ctrl with a zoom key: the zoom changes around the window's centre. Ignored without Ctrl.
+KeyResult zoom_key(Game& g, int vk) {
+    if (!g.keys.ctrl) return KeyResult::ignored;
+    const Point centre = board_centre(g);
+    if (vk == VK_OEM_PLUS || vk == VK_ADD) step_board_zoom(g, +1, centre);
+    else if (vk == VK_OEM_MINUS || vk == VK_SUBTRACT) step_board_zoom(g, -1, centre);
+    else set_board_zoom(g, 100, centre);
+    return KeyResult::handled;
+}
+}  // namespace
 
 void show_next_piece(Game& g) {
     if (!g.jig || !g.win) return;
@@ -39,6 +53,8 @@ KeyResult game_key_down(Game& g, int vk, bool repeat) {
     case 'R': case 'G': case 'B': case 'W': case 'Z':
         line_colour_key(g, char(vk));
         return KeyResult::handled;
+    case VK_OEM_PLUS: case VK_OEM_MINUS: case VK_ADD: case VK_SUBTRACT: case '0': case VK_NUMPAD0:
+        return zoom_key(g, vk);
     default: return KeyResult::ignored;
     }
 }

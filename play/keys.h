@@ -7,11 +7,15 @@
 //   Esc     closes the main window, saving an unfinished game without asking
 //   Space   the view jumps to the next piece not yet seen (a tour of the desk)
 //   R G B W Z   the colour of the cut lines over the finished-picture backdrop
+//   Ctrl with + (or =), - and 0, on the main keys or the keypad: the board's zoom one step up,
+//           one step down, back to 100 % (play/zoom.h)
 #pragma once
 
 #include "play/game.h"
 
 enum : int { VK_SHIFT = 16, VK_CONTROL = 17, VK_ESCAPE = 27, VK_SPACE = 32, VK_F1 = 112 };
+// The zoom keys: + (with =) and - of the main keys and the keypad, 0 of both.
+enum : int { VK_OEM_PLUS = 187, VK_OEM_MINUS = 189, VK_ADD = 107, VK_SUBTRACT = 109, VK_NUMPAD0 = 96 };
 
 // Whether the key is one of the game's (the window hands these to the game even while one of
 // its own controls has the focus).

@@ -201,7 +201,7 @@ void tray_drop_on_desk(Game& g, int32_t pno, Point p) {
         PieceEntry& e = j->pg[size_t(i)];
         if (e.pno != pno || !e.p) continue;
         e.in_tray = 0;
-        e.p->move(Point{p.x + g.desk.view.x, p.y + g.desk.view.y});
+        e.p->move(g.desk.to_desk(p));
         // Dropped beyond the board, the piece still lands where the player can reach it.
         keep_on_desk(g.desk, *e.p);
         note_change(g);

@@ -66,9 +66,15 @@ void copy_rect(BitMap& dst, const BitMap& src, const Rect& r, int line) {
 
 }  // namespace
 
+void Desk::set_zoom(int32_t percent) {
+    zoom.percent = usable_zoom(percent);
+    zoom_num = zoom.num();
+    zoom_den = zoom.den();
+}
+
 void Desk::clamp_view(const Rect& board_client) {
-    const int32_t max_x = std::max(0, desk_w - board_client.width());
-    const int32_t max_y = std::max(0, desk_h - board_client.height());
+    const int32_t max_x = std::max(0, desk_w - zoom.desk_length(board_client.width()));
+    const int32_t max_y = std::max(0, desk_h - zoom.desk_length(board_client.height()));
     view.x = std::clamp(view.x, 0, max_x);
     view.y = std::clamp(view.y, 0, max_y);
 }
@@ -92,6 +98,9 @@ void init_window(Scene& g, int screen_w, int screen_h) {
     d.desk_w = size.w;
     d.desk_h = size.h;
     d.view = Point{0, 0};
+    // A stored zoom that is no step shows 100 %, and 100 is what the settings keep from now on.
+    d.set_zoom(g.settings.zoom);
+    g.settings.zoom = d.zoom.percent;
     d.screen = Size2{std::max(screen_w, 0), std::max(screen_h, 0)};
     d.image = std::make_unique<BitMap>(0, d.desk_w, d.desk_h, kMod, __LINE__);
     d.back = std::make_unique<BitMap>(0, d.desk_w, d.desk_h, kMod, __LINE__);

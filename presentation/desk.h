@@ -3,7 +3,8 @@
 //
 // Two bitmaps of the desk size: the background image (colour or picture, see background.h) and
 // the desk image (background plus every piece). The board shows the desk image through the view
-// offset: desk point D appears at client point D - view - drag.
+// offset at the board's zoom: desk point D appears at client point (D - view - drag) * zoom
+// (presentation/view_scale.h); view and drag are desk points and lengths.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "construction/cut.h"
 #include "graphics/bitmap.h"
 #include "settings/settings.h"
+#include "presentation/view_scale.h"
 #include "base/rect.h"
 
 struct Scene;
@@ -58,14 +60,34 @@ struct Desk : CutDesk {
     };
     BackPicture back_pic;
 
-    // The desk point shown at client point c, and back.
-    Point to_desk(Point c) const { return {c.x + view.x + drag.x, c.y + view.y + drag.y}; }
+    // The board's zoom; set_zoom keeps the cutting's copy of the ratio (CutDesk) with it and
+    // takes 100 % for a percent that is no step.
+    ViewScale zoom;
+    void set_zoom(int32_t percent);
+
+    // The desk point at the client's top-left corner: view offset plus drag offset.
+    Point shift() const { return {view.x + drag.x, view.y + drag.y}; }
+    // The desk point shown at client point c, and the client rectangle that shows desk rectangle
+    // r (rounded outwards).
+    // (At 100 % a plain offset: the presenter maps every piece on every redraw.)
+    Point to_desk(Point c) const {
+        if (zoom.percent == 100) return {c.x + view.x + drag.x, c.y + view.y + drag.y};
+        return zoom.to_desk(c, shift());
+    }
     Rect to_client(Rect r) const {
+        if (zoom.percent != 100) return zoom.window_rect(r, shift());
         rect_offset(r, -(view.x + drag.x), -(view.y + drag.y));
         return r;
     }
-    // Keeps the view inside the desk for a board of this client size: the visible area never
-    // leaves the desk's bitmap.
+    // The desk rectangle that client rectangle c shows (rounded outwards).
+    Rect to_desk(const Rect& c) const { return zoom.desk_rect(c, shift()); }
+    // The desk distance between the desk points under two client points (a pointer's move).
+    Point desk_delta(Point from, Point to) const {
+        const Point a = zoom.to_desk(from, Point{0, 0}), b = zoom.to_desk(to, Point{0, 0});
+        return {b.x - a.x, b.y - a.y};
+    }
+    // Keeps the view inside the desk for a board of this client size: the visible area (the
+    // client size at the zoom, in desk pixels) never leaves the desk's bitmap.
     void clamp_view(const Rect& board_client);
 };
 

@@ -2,6 +2,7 @@
 
 #include "construction/piece.h"
 #include "graphics/bitmap.h"
+#include "graphics/scale.h"
 #include "presentation/desk.h"
 #include "presentation/scene.h"
 
@@ -126,7 +127,25 @@ bool DeskImageRenderer::piece_hit(const Scene&, const PieceEntry& e, Point d) co
 
 BoardPicture DeskImageRenderer::picture(const Scene& g) const {
     const Desk& d = g.desk;
-    return BoardPicture{d.shown(), Point{d.view.x + d.drag.x, d.view.y + d.drag.y}};
+    const BitMap* shown = d.shown();
+    if (d.zoom.percent == 100 || !shown || !shown->has_picture() || !g.win)
+        return BoardPicture{shown, Point{d.view.x + d.drag.x, d.view.y + d.drag.y}};
+    // The desk part in view, from the desk point at the window's top-left corner (so the
+    // scaled pixels lie on the window's grid), cut to the desk image; the window beyond it shows
+    // the background colour.
+    const Rect c = g.win->client_rect();
+    const Point s = d.shift();
+    const Rect part = rect_and(Rect{s.x, s.y, s.x + d.zoom.desk_length(c.width()), s.y + d.zoom.desk_length(c.height())},
+                               Rect{0, 0, shown->width(), shown->height()});
+    if (part.empty()) return BoardPicture{nullptr, Point{}};
+    if (!view_source_ || view_source_->width() != part.width() || view_source_->height() != part.height())
+        view_source_ = std::make_unique<BitMap>(0, part.width(), part.height(), kMod, __LINE__);
+    view_source_->bit_blt(0, 0, part.width(), part.height(), *shown, part.left, part.top, SRCCOPY, kMod, __LINE__);
+    if (!view_) view_ = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
+    scale_picture(*view_source_, d.zoom.num(), d.zoom.den(), false, *view_);
+    // The part starts at the view unless the view lies before the desk (a drag past its edge).
+    const Point at = d.zoom.to_window(Point{part.left, part.top}, s);
+    return BoardPicture{view_.get(), Point{-at.x, -at.y}};
 }
 
 void DeskImageRenderer::save_under(Scene& g) {

@@ -50,4 +50,7 @@ private:
     void move_held(Scene& g, const Rect& old);
 
     std::unique_ptr<BitMap> under_;  // the desk beneath the held piece
+    // At a zoom other than 100 %: the part of the desk image in view at the zoom, in window
+    // pixels, made anew for every paint (picture()); the source part is a copy to scale from.
+    mutable std::unique_ptr<BitMap> view_, view_source_;
 };

@@ -127,8 +127,8 @@ GuideMapPlan guide_map_plan(const Scene& g, int32_t cw, int32_t ch) {
     // The dots need 10 pixels of room on each axis: a smaller map has nothing to scale into.
     if (cw <= kMapDotSize || ch <= kMapDotSize) return plan;
     plan.drawn = true;
-    Rect view = g.win ? g.win->client_rect() : g.desk.client;
-    rect_offset(view, g.desk.view.x + g.desk.drag.x, g.desk.view.y + g.desk.drag.y);
+    // The desk area in view at the board's zoom.
+    const Rect view = g.desk.to_desk(g.win ? g.win->client_rect() : g.desk.client);
 
     // The box around the view and every piece on the desk.
     Rect box = view;

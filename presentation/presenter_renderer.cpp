@@ -4,6 +4,7 @@
 
 #include "construction/piece.h"
 #include "graphics/ddbase.h"
+#include "graphics/scale.h"
 #include "presentation/background.h"
 #include "presentation/desk.h"
 #include "presentation/scene.h"
@@ -20,13 +21,28 @@ struct BoardView : DDWindow {
 
 Rect board_client(const Scene& g) { return g.win ? g.win->client_rect() : g.desk.client; }
 
+PresenterRenderer* presenter_renderer(const Scene& g) {
+    if (!presenter(g)) return nullptr;
+    return static_cast<PresenterRenderer*>(g.renderer.get());
+}
+
+// The background in window pixels (PresenterRenderer::background), with the presenter's image
+// slots set to the board's zoom on the way: every drawing into the back buffer starts here.
+const BitMap* board_background(Scene& g) {
+    PresenterRenderer* r = presenter_renderer(g);
+    if (!r) return nullptr;
+    r->dd().set_zoom(g.desk.zoom.num(), g.desk.zoom.den());
+    return r->background(g);
+}
+
 // The whole board of the back buffer from the background image.
 void restore_board(Scene& g) {
     DDBase* dd = presenter(g);
-    if (!dd || !g.desk.back) return;
+    const BitMap* back = board_background(g);
+    if (!dd || !back) return;
     const Rect c = board_client(g);
     dd->set_fill(g.settings.back_color);
-    dd->back_clear(&c, g.desk.back.get(), 0, 0);
+    dd->back_clear(&c, back, 0, 0);
 }
 
 }  // namespace
@@ -59,6 +75,7 @@ void PresenterRenderer::finish(Scene& g) { g.desk.image_stale = true; }
 // redraw puts the pieces back.
 void PresenterRenderer::take_background(Scene& g) {
     g.desk.image_stale = true;
+    zoomed_back_percent_ = 0;
     note_background_rendered(g);
     restore_board(g);
 }
@@ -123,6 +140,18 @@ BoardPicture PresenterRenderer::picture(const Scene& g) const {
 
 void PresenterRenderer::update_desk_image(Scene& g) { jig_disp_all(g); }
 
+const BitMap* PresenterRenderer::background(const Scene& g) {
+    const Desk& d = g.desk;
+    if (!d.back) return nullptr;
+    if (d.zoom.percent == 100) return d.back.get();
+    if (!zoomed_back_ || zoomed_back_percent_ != d.zoom.percent) {
+        if (!zoomed_back_) zoomed_back_ = std::make_unique<BitMap>(0, 1, 1, "desk", __LINE__);
+        scale_picture(*d.back, d.zoom.num(), d.zoom.den(), false, *zoomed_back_);
+        zoomed_back_percent_ = d.zoom.percent;
+    }
+    return zoomed_back_.get();
+}
+
 // ---- the building blocks ----
 
 DDBase* presenter(const Scene& g) {
@@ -157,11 +186,10 @@ void dd_present(Scene& g, const Rect* c) {
 
 void dd_back(Scene& g, const Rect* c, int sx, int sy) {
     DDBase* dd = presenter(g);
-    Desk& d = g.desk;
-    if (!dd || !d.back) return;
+    if (!dd || !g.desk.back) return;
     if (c) {
         dd->set_fill(g.settings.back_color);
-        dd->back_clear(c, d.back.get(), sx, sy);
+        dd->back_clear(c, board_background(g), sx, sy);
         return;
     }
     // The background follows the view in presenter mode, so a full redraw renders it for the
@@ -173,25 +201,51 @@ void dd_back(Scene& g, const Rect* c, int sx, int sy) {
     if (fresh || !background_current(g)) restore_board(g);
 }
 
+namespace {
+
+int floor_mod(int32_t a, int32_t n) {
+    const int32_t m = a % n;
+    return m < 0 ? m + n : m;
+}
+
+// Draws entry e into the back buffer within client rectangle k, which shows desk rectangle kd.
+// At a zoom the piece's picture is scaled from the desk pixel before its top-left corner where a
+// window pixel starts (the phase), so that each of its pixels covers the desk pixels that the
+// window pixel shows; a piece outside kd is passed over before any of that is worked out.
+void draw_entry(Scene& g, DDBase& dd, PieceEntry& e, const Rect& k, const Rect& kd) {
+    const Rect& r = e.p->R;
+    if (g.desk.zoom.percent != 100 && (r.right <= kd.left || kd.right <= r.left || r.bottom <= kd.top || kd.bottom <= r.top))
+        return;
+    const Rect d = g.desk.to_client(r);
+    const Rect x = rect_and(k, d);
+    if (x.empty() || e.in_tray) return;
+    Point phase{0, 0}, origin{d.left, d.top};
+    if (const ViewScale& z = g.desk.zoom; z.percent != 100) {
+        const Point s = g.desk.shift();
+        phase = Point{floor_mod(r.left - s.x, z.den()), floor_mod(r.top - s.y, z.den())};
+        origin = z.to_window(Point{r.left - phase.x, r.top - phase.y}, s);
+    }
+    // A piece whose picture was rendered but not yet handed over goes to its slot first.
+    dd_upload(g, e);
+    dd.draw(&x, e.pno, x.left - origin.x, x.top - origin.y, phase);
+}
+
+}  // namespace
+
 void dd_piece_disp(Scene& g, const Rect* r, int i, bool show) {
     DDBase* dd = presenter(g);
     if (!dd || i < 0 || i >= std::min(g.jig->pmax, kMaxPieces)) return;
     PieceEntry& e = g.jig->pg[size_t(i)];
     if (!e.p) return;
-    const Rect d = g.desk.to_client(e.p->R);
+    board_background(g);  // the slots at the board's zoom
     const Rect k = r ? g.desk.to_client(*r) : board_client(g);
-    const Rect x = rect_and(k, d);
-    if (x.empty() || e.in_tray) return;
-    const int sx = k.left > d.left ? k.left - d.left : 0;
-    const int sy = k.top > d.top ? k.top - d.top : 0;
-    // A piece whose picture was rendered but not yet handed over goes to its slot first.
-    dd_upload(g, e);
-    dd->draw(&x, e.pno, sx, sy);
+    draw_entry(g, *dd, e, k, g.desk.to_desk(k));
     if (show) dd_present(g, nullptr);
 }
 
 void jig_dd_disp(Scene& g, const Rect* r) {
-    if (!presenter(g)) return;
+    DDBase* dd = presenter(g);
+    if (!dd) return;
     Rect c;
     if (r) {
         c = g.desk.to_client(*r);
@@ -201,8 +255,9 @@ void jig_dd_disp(Scene& g, const Rect* r) {
     }
     Jig& j = *g.jig;
     const int n = std::clamp(j.pmax, 0, kMaxPieces);
+    const Rect k = r ? c : board_client(g), kd = g.desk.to_desk(k);
     for (int i = 0; i < n; ++i)
-        if (j.pg[size_t(i)].p) dd_piece_disp(g, r, i, false);
+        if (j.pg[size_t(i)].p) draw_entry(g, *dd, j.pg[size_t(i)], k, kd);
     // Only the redrawn part of the back buffer changed, so only that part is shown again.
     dd_present(g, r ? &c : nullptr);
 }

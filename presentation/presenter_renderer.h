@@ -2,12 +2,14 @@
 // a presenter (graphics/ddbase.h), and redraws go into the presenter's back buffer, which the
 // board shows; the desk image is then not kept up to date (Desk::image_stale).
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "presentation/renderer.h"
 
 class DDBase;
+class BitMap;
 
 class PresenterRenderer final : public Renderer {
 public:
@@ -42,9 +44,15 @@ public:
     void update_desk_image(Scene& g) override;
 
     DDBase& dd() const { return *dd_; }
+    // The background the back buffer is restored from, in window pixels: the desk's background
+    // image itself at 100 %, else that image at the board's zoom (made when first asked for after
+    // the background was rendered or the zoom changed). Null without a background image.
+    const BitMap* background(const Scene& g);
 
 private:
     std::unique_ptr<DDBase> dd_;
+    std::unique_ptr<BitMap> zoomed_back_;
+    int32_t zoomed_back_percent_ = 0;  // the zoom zoomed_back_ was made for, 0 for none
 };
 
 // The building blocks of the presenter renderer, on the scene's puzzle.

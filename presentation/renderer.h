@@ -12,9 +12,11 @@
 //
 // Every rectangle handed in is in desk coordinates. Where a desk point appears in the window is
 // decided at the last step of drawing only: picture() for what the board window paints, and the
-// presenter's showing of its back buffer. Today that is desk point D at D - view - drag
-// (Desk::to_client); a view scale (zoom) goes there, into these two places and the one mapping
-// they share, and no caller changes.
+// presenter's composing of its back buffer. Both go through the one mapping, Desk::to_client:
+// desk point D at (D - view - drag) at the board's zoom (presentation/view_scale.h). At a zoom
+// other than 100 % the presenter draws each piece's slot picture scaled (made when the zoom
+// changes or the piece is rendered anew) over the background scaled alike, and the desk image
+// is shown scaled to the window; no caller asks which zoom or which mode is in force.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -55,6 +55,7 @@ constexpr const char* line_num = "line_num";
 constexpr const char* line = "line";
 constexpr const char* piece_num = "piece_num";
 constexpr const char* stretch_size = "stretch_size";
+constexpr const char* zoom = "zoom";
 constexpr const char* rotation = "kaiten";
 constexpr const char* flip = "hanten";
 constexpr const char* sweep = "mmove";  // with sweep_reach and sweep_factor
@@ -252,6 +253,9 @@ void read_setting(Settings& s, RC_TEXT& rc, std::string_view raw) {
     } else if (name == key::stretch_size) {
         int32_t v = rc.get_int(s.stretch_size);
         if (v >= 0 && v <= kMaxStretchSize) s.stretch_size = v;
+    } else if (name == key::zoom) {
+        // Kept as written; the board shows only its steps and takes 100 for anything else.
+        s.zoom = rc.get_int(s.zoom);
     } else if (name == key::line) {
         read_line(s, rc);
     } else if (name == key::rotation) {
@@ -410,6 +414,9 @@ std::string settings_text(const Settings& s) {
     o += '\n';
     put_key(o, key::stretch_size);
     put_int(o, s.stretch_size);
+    o += '\n';
+    put_key(o, key::zoom);
+    put_int(o, s.zoom);
     o += '\n';
 
     // A rotation mode or background type without a word of its own is left out; reading the

@@ -41,6 +41,7 @@ struct Settings {
     std::array<std::array<Pt, kPoints>, kLines> line = default_lines();
     int32_t piece_num = 20;
     int32_t stretch_size = 300;
+    int32_t zoom = 100;  // the board's zoom in per cent (a step of the board's zoom, else 100)
     int32_t rotation = ROTATION_QUARTER;  // how pieces turn
     int32_t flip = 1;          // pieces may be turned over
     int32_t sweep = 1;         // Ctrl-drag takes nearby pieces along

@@ -11,6 +11,7 @@
 #include "play/picture_browser.h"
 #include "base/messages.h"
 #include "play/session.h"
+#include "play/zoom.h"
 #include "presentation/background.h"
 #include "base/paths.h"
 #include "base/trace.h"
@@ -92,6 +93,12 @@ void Commands::run(int id) {
     if (auto setting = language_of_command(id)) {
         trace_line(kMod, "IDM_LANG %s\n", setting->c_str());
         language(*setting);
+        return;
+    }
+    if (auto v = zoom_of(id)) {
+        trace_line(kMod, "IDM_ZOOM_%d\n", int(*v));
+        set_board_zoom(g_, *v, board_centre(g_));
+        menu_state();
         return;
     }
     if (int n = web_index(MessageId(id)); n >= 0) {

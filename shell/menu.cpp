@@ -5,6 +5,7 @@
 #include "base/i18n.h"
 #include "base/messages.h"
 #include "base/paths.h"
+#include "presentation/view_scale.h"
 #include "base/trace.h"
 
 std::optional<int32_t> piece_count_of(int id) {
@@ -17,7 +18,13 @@ std::optional<int32_t> stretch_of(int id) {
     return kStretchSizes[size_t(id - IDM_STRETCH_FIRST)];
 }
 
+std::optional<int32_t> zoom_of(int id) {
+    if (id < IDM_ZOOM_FIRST || id > IDM_ZOOM_LAST) return std::nullopt;
+    return kZoomSteps[size_t(id - IDM_ZOOM_FIRST)];
+}
+
 static_assert(IDM_PIECE_LAST - IDM_PIECE_FIRST + 1 == int(kPieceNums.size()));
+static_assert(IDM_ZOOM_LAST - IDM_ZOOM_FIRST + 1 == int(kZoomSteps.size()));
 static_assert(IDM_STRETCH_LAST - IDM_STRETCH_FIRST + 1 == int(kStretchSizes.size()));
 
 namespace {
@@ -35,6 +42,9 @@ std::string stretch_text(int32_t size) { return size == 0 ? tr("伸縮なし") :
 
 // The guide shipped in Japanese; the catalogue names the guide of each other language.
 constexpr const char* kGuide = tr_noop("お読みください.txt");
+
+// The zoom steps (percent), as the 表示倍率 popup names them.
+const char* const kZoomTexts[] = {"25%", "33%", "50%", "67%", "100%", "150%", "200%"};
 }  // namespace
 
 std::string web_entry_in_language(const std::string& entry) {
@@ -44,11 +54,12 @@ std::string web_entry_in_language(const std::string& entry) {
 }
 
 std::vector<MenuNode> main_menu() {
-    std::vector<MenuNode> pieces, stretch;
+    std::vector<MenuNode> pieces, stretch, zoom;
     for (int i = 0; i <= IDM_PIECE_LAST - IDM_PIECE_FIRST; ++i)
         pieces.push_back(item(IDM_PIECE_FIRST + i, piece_text(kPieceNums[size_t(i)])));
     for (int i = 0; i <= IDM_STRETCH_LAST - IDM_STRETCH_FIRST; ++i)
         stretch.push_back(item(IDM_STRETCH_FIRST + i, stretch_text(kStretchSizes[size_t(i)])));
+    for (int i = 0; i <= IDM_ZOOM_LAST - IDM_ZOOM_FIRST; ++i) zoom.push_back(item(IDM_ZOOM_FIRST + i, kZoomTexts[i]));
 
     return {
         popup("ﾌｧｲﾙ(&F)",
@@ -62,6 +73,7 @@ std::vector<MenuNode> main_menu() {
                sep(), cmd(IDM_COMP_DATE, "ｺﾝﾊﾟｲﾙ日付"), sep(), cmd(IDM_EXIT, "終了\tCtrl+X")}),
         popup("設定(&O)",
               {popup("ﾋﾟｰｽ", std::move(pieces)), popup("画像伸縮", std::move(stretch)),
+               popup("表示倍率", std::move(zoom)),
                popup("回転", {cmd(IDM_KAITEN, "する"), cmd(IDM_KAITEN_NASI, "しない"),
                               cmd(IDM_KAITEN_90, "９０度")}),
                popup("裏返し", {cmd(IDM_HANTEN, "する"), cmd(IDM_HANTEN_NASI, "しない")}), sep(),
@@ -185,6 +197,8 @@ void menu_check(const Settings& s, MenuMarks& m) {
 
     for (int id = IDM_LANG_AUTO; id <= IDM_LANG_LAST; ++id)
         if (language_of_command(id) == s.language) radio(m, IDM_LANG_AUTO, IDM_LANG_LAST, id);
+    // The board shows 100 % for a stored zoom that is no step, and the menu says so.
+    radio(m, IDM_ZOOM_FIRST, IDM_ZOOM_LAST, IDM_ZOOM_FIRST + position_in(kZoomSteps, usable_zoom(s.zoom)));
 
     trace_line("MAIN", "menu_check end\n");
 }

@@ -40,12 +40,16 @@ enum : int {
     IDM_LANG_AUTO = 255,    // Language / 言語: the environment's locale decides
     IDM_LANG_FIRST = 256,   // 256..265: the languages of kLanguages (base/i18n.h) in order
     IDM_LANG_LAST = 265,
+    IDM_ZOOM_FIRST = 266,   // 266..272: 表示倍率, the zoom steps of kZoomSteps in order
+    IDM_ZOOM_LAST = 272,
 };
 
 // The value of a piece-count command (211..223) or a stretch command (224..233); nullopt for any
 // other command.
 std::optional<int32_t> piece_count_of(int id);
 std::optional<int32_t> stretch_of(int id);
+// The zoom in per cent of a zoom command (255..261); nullopt for any other command.
+std::optional<int32_t> zoom_of(int id);
 
 enum class MenuKind { command, separator, popup };
 
@@ -103,6 +107,7 @@ inline constexpr RadioGroup kRadioGroups[] = {
     {IDM_IMAGE_ON, IDM_IMAGE_OFF},     {IDM_BACK_RGB, IDM_BACK_IMG_CEN},
     {IDM_BACK_IMG_ON, IDM_BACK_IMG_OFF}, {IDM_SOUND_ON, IDM_SOUND_OFF},
     {IDM_LANG_AUTO, IDM_LANG_LAST},
+    {IDM_ZOOM_FIRST, IDM_ZOOM_LAST},
 };
 // True when the command belongs to a radio group (and so shows a check mark).
 bool is_radio_item(int id);

@@ -13,8 +13,10 @@
 #include <QScreen>
 #include <QTimerEvent>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include "play/board.h"
+#include "play/zoom.h"
 #include "base/messages.h"
 #include "presentation/desk.h"
 #include "base/trace.h"
@@ -227,6 +229,22 @@ void JigWin::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void JigWin::mouseMoveEvent(QMouseEvent* e) { board_mouse_move(g_, pointer(e)); }
+
+void JigWin::wheelEvent(QWheelEvent* e) {
+    if (!(e->modifiers() & Qt::ControlModifier)) {
+        wheel_rest_ = 0;
+        e->ignore();
+        return;
+    }
+    e->accept();
+    // A notch is 120; finer wheels add up to notches.
+    wheel_rest_ += e->angleDelta().y();
+    const int notches = wheel_rest_ / 120;
+    wheel_rest_ -= notches * 120;
+    if (notches == 0) return;
+    const QPoint at = e->position().toPoint();
+    step_board_zoom(g_, notches, Point{at.x(), at.y()});
+}
 
 void JigWin::timerEvent(QTimerEvent* e) {
     for (const auto& [id, qt_id] : timers_)

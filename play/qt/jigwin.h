@@ -46,6 +46,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    // Ctrl + wheel: the board's zoom, a step for each notch, around the pointer.
+    void wheelEvent(QWheelEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -58,6 +60,7 @@ private:
     QMainWindow* frame_;
     std::map<int, int> timers_;  // timer id of the game -> Qt timer id
     int cursor_depth_ = 0;
+    int wheel_rest_ = 0;  // wheel turn (eighths of a degree) short of a whole notch
     QRegion waiting_;            // rectangles waiting for the next frame
     QString waiting_title_;      // a cutting-count title waiting for the next frame
     bool title_waits_ = false;

@@ -4,6 +4,7 @@
 // them; the Ctrl key goes to the main window's key handling.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -53,6 +54,7 @@ private slots:
     void ctrl_sweep();
     void edges_scroll_the_desk_data();
     void edges_scroll_the_desk();
+    void ctrl_wheel_zooms_around_the_pointer();
 
 private:
     // Builds the main window on a new game with the settings as changed by `configure` and waits
@@ -403,6 +405,38 @@ void TestBoardPlay::edges_scroll_the_desk() {
     now_ += 400;
     mouse(QEvent::MouseButtonRelease, edge_point[edge], Qt::LeftButton, Qt::NoButton);
     now_ += 1000;
+}
+
+// The wheel with Ctrl steps the zoom, a notch a step (half notches add up), and the desk point
+// under the pointer stays under it; without Ctrl the wheel changes nothing.
+void TestBoardPlay::ctrl_wheel_zooms_around_the_pointer() {
+    // A desk large enough that the view stays where the zoom puts it.
+    start([](Settings& s) {
+        s.desk_w = 4000;
+        s.desk_h = 3000;
+    });
+    if (QTest::currentTestFailed()) return;
+    Game& g = game();
+    g.desk.view = Point{600, 400};
+    const QPoint at(300, 200);
+    auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(QPointF(at), QPointF(board()->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(board(), &e);
+    };
+    const Point under = g.desk.to_desk(Point{at.x(), at.y()});
+    wheel(-120, Qt::NoModifier);
+    QCOMPARE(g.desk.zoom.percent, 100);
+    struct Step {
+        int delta, percent;
+    } steps[] = {{-120, 67}, {-60, 67}, {-60, 50}, {240, 100}, {120, 150}};
+    for (const Step& s : steps) {
+        wheel(s.delta, Qt::ControlModifier);
+        QCOMPARE(g.desk.zoom.percent, s.percent);
+        const Point now = g.desk.to_desk(Point{at.x(), at.y()});
+        QVERIFY2(std::abs(now.x - under.x) <= 1 && std::abs(now.y - under.y) <= 1,
+                 qPrintable(QString("%1,%2 moved to %3,%4").arg(under.x).arg(under.y).arg(now.x).arg(now.y)));
+    }
 }
 
 QTEST_MAIN(TestBoardPlay)

@@ -59,7 +59,7 @@ struct Play {
     FakeBoardWindow win;
     std::unique_ptr<Game> g;
 
-    Play(const Files& f, int ddraw, int back_type, int kaiten = 236, int hanten = 1) {
+    Play(const Files& f, int ddraw, int back_type, int kaiten = 236, int hanten = 1, int zoom = 100) {
         s.piece_num = 20;
         s.stretch_size = 0;
         s.collect_pictures = 0;
@@ -73,6 +73,7 @@ struct Play {
         s.back_img = f.tile;
         s.back_color = rgb(30, 60, 90);
         s.use_presenter = ddraw;
+        s.zoom = zoom;
         path = f.picture;
         g = std::make_unique<Game>(s, path);
         g->seed = 11;
@@ -86,22 +87,18 @@ struct Play {
     }
     Jig& jig() { return *g->jig; }
 
-    // What the board shows: in presenter mode the back buffer as it is, otherwise the desk image
-    // through the view and drag offsets, the background colour beyond it (as the board paints).
+    // What the board shows, as the board window paints it: the renderer's picture (the back
+    // buffer, or the desk image through the view at the zoom), the background colour beyond it.
     std::vector<uint32_t> visible() const {
         const Rect c = win.client;
         std::vector<uint32_t> out(size_t(c.width()) * size_t(c.height()), colorref_to_pixel(s.back_color));
-        const Desk& d = g->desk;
-        const DDBase* dd = presenter(*g);
+        const BoardPicture pic = renderer(*g).picture(*g);
+        if (!pic.bitmap) return out;
         for (int y = 0; y < c.height(); ++y)
             for (int x = 0; x < c.width(); ++x) {
-                uint32_t& o = out[size_t(y) * size_t(c.width()) + size_t(x)];
-                if (dd) {
-                    if (x < dd->back()->width() && y < dd->back()->height()) o = dd->back()->row(y)[x];
-                } else {
-                    const int dx = x + d.view.x + d.drag.x, dy = y + d.view.y + d.drag.y;
-                    if (dx >= 0 && dy >= 0 && dx < d.image->width() && dy < d.image->height()) o = d.image->row(dy)[dx];
-                }
+                const int px = x + pic.origin.x, py = y + pic.origin.y;
+                if (px >= 0 && py >= 0 && px < pic.bitmap->width() && py < pic.bitmap->height())
+                    out[size_t(y) * size_t(c.width()) + size_t(x)] = pic.bitmap->row(py)[px];
             }
         return out;
     }
@@ -112,18 +109,21 @@ struct Play {
 };
 
 // A client point that shows the top piece's picture (not white) and no piece above it, found
-// in desk-image mode where every piece still has its rendered picture.
+// in desk-image mode where every piece still has its rendered picture; at a zoom, one whose desk
+// point is the one a client point shows.
 Point grab_point(Play& p, int entry) {
     Jig& j = p.jig();
     const Piece& pc = *j.pg[size_t(entry)].p;
+    const Desk& desk = p.g->desk;
     for (int dy = 0; dy < pc.height / 2; ++dy)
         for (int dx = 0; dx < pc.width / 2; ++dx) {
             const Point d{pc.cen.x + dx, pc.cen.y + dy};
+            if (desk.to_desk(desk.zoom.to_window(d, desk.shift())) != d) continue;
             if (!pc.hit(d)) continue;
             bool covered = false;
             for (int k = entry + 1; k < j.pmax; ++k)
                 if (j.pg[size_t(k)].p->hit(d)) covered = true;
-            if (!covered) return Point{d.x - p.g->desk.view.x, d.y - p.g->desk.view.y};
+            if (!covered) return desk.zoom.to_window(d, desk.shift());
         }
     ADD_FAILURE() << "no grab point on entry " << entry;
     return Point{};
@@ -269,6 +269,92 @@ TEST_F(Presenter, BothModesShowTheSamePictureThroughAGame) {
         });
         same("marked pieces moved");
     }
+}
+
+// The window pixels at 50 % whose two by two desk pixels all show the background or all the
+// picture of one piece lying on top there, and how many of them differ between the two games.
+// Exact equality holds only there: where a piece's outline crosses a window pixel the desk image
+// averages the piece with what lies beneath, while the presenter's scaled piece leaves its
+// see-through part out (half or more see-through shows what lies beneath, else the piece's own
+// colours alone), so outlines differ by design.
+struct PureCompare {
+    size_t background = 0, piece = 0, differ = 0;
+};
+PureCompare compare_pure(Play& dd, Play& gdi) {
+    const Desk& d = gdi.g->desk;
+    EXPECT_EQ(d.zoom.percent, 50);
+    const Rect c = gdi.win.client;
+    const Rect seen = rect_and(d.to_desk(c), Rect{0, 0, d.desk_w, d.desk_h});
+    // The top piece at every desk pixel in view (-1: the background), from the desk-image
+    // game, whose pieces keep their pictures.
+    std::vector<int> owner(size_t(d.desk_w) * size_t(d.desk_h), -1);
+    Jig& j = gdi.jig();
+    for (int i = 0; i < j.pmax; ++i) {
+        if (j.pg[size_t(i)].in_tray) continue;
+        const Piece& p = *j.pg[size_t(i)].p;
+        const Rect r = rect_and(p.R, seen);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (p.hit(Point{x, y})) owner[size_t(y) * size_t(d.desk_w) + size_t(x)] = i;
+    }
+    const std::vector<uint32_t> a = dd.visible(), b = gdi.visible();
+    PureCompare out;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const Point o = d.to_desk(Point{x, y});
+            if (o.x < 0 || o.y < 0 || o.x + 1 >= d.desk_w || o.y + 1 >= d.desk_h) continue;
+            auto at = [&](int dx, int dy) { return owner[size_t(o.y + dy) * size_t(d.desk_w) + size_t(o.x + dx)]; };
+            const int k = at(0, 0);
+            if (at(1, 0) != k || at(0, 1) != k || at(1, 1) != k) continue;
+            (k < 0 ? out.background : out.piece)++;
+            const size_t i = size_t(y) * size_t(c.width()) + size_t(x);
+            out.differ += a[i] != b[i];
+        }
+    return out;
+}
+
+TEST_F(Presenter, BothModesShowTheSamePictureAt50ExceptOnOutlines) {
+    Play dd(files_, 1, 243, 236, 1, 50);
+    Play gdi(files_, 0, 243, 236, 1, 50);
+    ASSERT_NE(presenter(*dd.g), nullptr);
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const PureCompare r = compare_pure(dd, gdi);
+        EXPECT_GT(r.background, 1000u);
+        EXPECT_GT(r.piece, 1000u);
+        EXPECT_EQ(r.differ, 0u);
+    };
+    check("cut");
+    auto both = [&](auto&& f) {
+        f(dd);
+        f(gdi);
+    };
+    // A drag by an odd number of desk pixels each way moves the piece off the window's pixel
+    // grid; a turn renders it anew.
+    const Point grab = grab_point(gdi, gdi.jig().pmax - 1);
+    both([&](Play& p) {
+        p.press(Button::left, grab, 1000, MK_LBUTTON);
+        for (int k = 1; k <= 5; ++k) p.move(Point{grab.x + 37 * k, grab.y + 11 * k}, 1000 + 50 * k, MK_LBUTTON);
+        p.release(Button::left, Point{grab.x + 185, grab.y + 55}, 1500);
+    });
+    EXPECT_EQ(dd.jig().pg[size_t(dd.jig().pmax - 1)].p->cen, gdi.jig().pg[size_t(gdi.jig().pmax - 1)].p->cen);
+    check("piece dragged");
+    const Point turn = grab_point(gdi, gdi.jig().pmax - 2);
+    both([&](Play& p) {
+        p.press(Button::left, turn, 3000, MK_LBUTTON);
+        p.release(Button::left, turn, 3050);
+    });
+    check("quarter turn");
+    // Marked pieces moved together by a band.
+    both([&](Play& p) {
+        p.press(Button::left, Point{795, 595}, 6000, MK_LBUTTON);
+        p.move(Point{2, 2}, 6100, MK_LBUTTON);
+        p.release(Button::left, Point{2, 2}, 6200);
+        p.press(Button::left, Point{400, 300}, 7000, MK_LBUTTON);
+        p.move(Point{393, 297}, 7100, MK_LBUTTON);
+        p.release(Button::left, Point{393, 297}, 7300);
+    });
+    check("marked pieces moved");
 }
 
 TEST_F(Presenter, AJoinFreesTheHeldSlotAndShowsTheMergedPiece) {

@@ -118,6 +118,8 @@ const ReadCase kReadCases[] = {
     {"PieceNumAndSizeBeyondTheMenus", "piece_num 77\npiece_num 1000\nstretch_size 250\nstretch_size -300\n",
      [](Settings& s) { s.piece_num = 1000, s.stretch_size = 250; }},
     {"PieceNumAndSizeUnusableKeep", "piece_num 0\npiece_num -4\nstretch_size 4001\n", nothing},
+    // The zoom is kept as written; the board shows 100 % for a value that is no step.
+    {"Zoom", "zoom 50\n", [](Settings& s) { s.zoom = 50; }},
 
     {"BackGazouLine", "back_gazou LINE 1 2.5 -3 4 5 .5\n",
      [](Settings& s) { s.show_picture = 1, s.show_picture_lines = 1, s.picture_fade = {1, 2.5, -3, 4, 5, 0.5}; }},
@@ -195,7 +197,7 @@ Settings changed_record() {
     for (int n = 0; n < Settings::kLines; ++n)
         for (int j = 0; j < Settings::kPoints; ++j)
             s.line[n][j] = j < 13 ? Settings::Pt{n * 100 + j * 17, -n * 7 + j} : Settings::Pt{};
-    s.piece_num = 500, s.stretch_size = 0, s.rotation = 234, s.flip = 0;
+    s.piece_num = 500, s.stretch_size = 0, s.zoom = 33, s.rotation = 234, s.flip = 0;
     s.sweep = 0, s.sweep_reach = 80, s.sweep_factor = 0.25, s.guide_window = 0;
     s.open_browser = 0, s.collect_pictures = 0, s.picture_dir = "my pictures/写真　集 ";
     s.guide = 2, s.back_type = 245, s.back_color = 0x123456;

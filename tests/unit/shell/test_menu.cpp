@@ -41,6 +41,7 @@ TEST(MenuTable, EveryCommandNumberAppearsOnceAndAcceleratorsNameMenuCommands) {
     for (int id = 211; id <= 250; ++id) expected.push_back(id);
     expected.push_back(253);
     expected.push_back(254);
+    for (int id = 266; id <= 272; ++id) expected.push_back(id);
     std::vector<int> sorted = ids;
     std::sort(sorted.begin(), sorted.end());
     std::vector<int> want = expected;
@@ -55,8 +56,12 @@ TEST(MenuTable, SettingsPopupsByPositionAndTheBackgroundNesting) {
     const MenuNode& settings = bar[1];
     std::vector<std::string> names;
     for (const MenuNode& n : settings.items) names.push_back(n.kind == MenuKind::separator ? "-" : n.text);
-    EXPECT_EQ(names, (std::vector<std::string>{"ﾋﾟｰｽ", "画像伸縮", "回転", "裏返し", "-", "ガイド表示", "背景", "効果音"}));
-    const MenuNode& back = settings.items[6];
+    EXPECT_EQ(names, (std::vector<std::string>{"ﾋﾟｰｽ", "画像伸縮", "表示倍率", "回転", "裏返し", "-", "ガイド表示", "背景",
+                                               "効果音"}));
+    EXPECT_EQ(texts_and_ids(settings.items[2].items),
+              (std::vector<std::pair<std::string, int>>{
+                  {"25%", 266}, {"33%", 267}, {"50%", 268}, {"67%", 269}, {"100%", 270}, {"150%", 271}, {"200%", 272}}));
+    const MenuNode& back = settings.items[7];
     ASSERT_EQ(back.items.size(), 6u);
     EXPECT_EQ(back.items[3].kind, MenuKind::separator);
     EXPECT_EQ(back.items[4].text, "完成画像");
@@ -76,6 +81,11 @@ TEST(MenuValues, CommandsMapToTheirCountsAndSizes) {
     EXPECT_EQ(stretch_of(224), 0);
     EXPECT_EQ(stretch_of(233), 1000);
     EXPECT_EQ(stretch_of(234), std::nullopt);
+    EXPECT_EQ(zoom_of(266), 25);
+    EXPECT_EQ(zoom_of(269), 67);
+    EXPECT_EQ(zoom_of(272), 200);
+    EXPECT_EQ(zoom_of(265), std::nullopt);
+    EXPECT_EQ(zoom_of(273), std::nullopt);
 }
 
 TEST(WebMenu, EntriesUpToTheFirstEmptyOneWithNoneSkipped) {
@@ -147,6 +157,10 @@ TEST(MenuCheck, MarksFollowTheSettings) {
         {"backdrop off", [](Settings& s) { s.show_picture = 0; s.show_picture_lines = 1; }, 246, 248, 248},
         {"sound on", [](Settings& s) { s.sound = 1; }, 249, 250, 249},
         {"sound off", [](Settings& s) { s.sound = 0; }, 249, 250, 250},
+        {"zoom 33", [](Settings& s) { s.zoom = 33; }, 266, 272, 267},
+        {"zoom 200", [](Settings& s) { s.zoom = 200; }, 266, 272, 272},
+        // The board shows 100 % for a zoom that is no step, and the menu says so.
+        {"zoom not a step", [](Settings& s) { s.zoom = 40; }, 266, 272, 270},
     };
     for (const Case& c : cases) {
         Settings s;

@@ -97,6 +97,18 @@ TEST_F(CommandTest, SimpleSettingsAndTheirMarks) {
     }
 }
 
+// 表示倍率: the board shows the chosen zoom around the window's centre, the setting keeps it,
+// and the menu marks it.
+TEST_F(CommandTest, ZoomCommandsSetTheBoardsZoom) {
+    start_game();
+    for (const int id : {int(IDM_ZOOM_FIRST) + 2, int(IDM_ZOOM_FIRST), int(IDM_ZOOM_LAST), int(IDM_ZOOM_FIRST) + 4}) {
+        commands_->run(id);
+        EXPECT_EQ(g_->desk.zoom.percent, *zoom_of(id)) << id;
+        EXPECT_EQ(s_.zoom, *zoom_of(id)) << id;
+        EXPECT_TRUE(frame_.shown.count(id)) << id;
+    }
+}
+
 // Once sound effects are off nothing reaches the sound device, not even a stop: switching them
 // off must silence a looping sound there and then.
 TEST_F(CommandTest, SwitchingSoundOffSilencesWhatPlays) {
