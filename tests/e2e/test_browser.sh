@@ -66,7 +66,7 @@ for wm in none openbox; do
     [ "$before" = "$DESK" ] || fail "$wm: the desk is not the single colour ($before)"
     xdotool windowfocus --sync "$win"
     xdotool key alt+o; sleep 0.4
-    xdotool key Down Down Down Down Down Right; sleep 0.4
+    xdotool key Down Down Down Down Down Down Right; sleep 0.4
     xdotool key Down Return; sleep 0.5
     find_strip "背景 under $wm"
     sleep 0.5
