@@ -66,9 +66,10 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
     : serial(g_next_serial++), ctx_(ctx) {
     trace_line(kTrace, "Jig start\n");
     Settings& s = ctx_.settings;
+    const int32_t stretch_size = ctx_.stretch_size.value_or(s.stretch_size);
     // A picture that cannot be loaded changes nothing around the puzzle: the caller keeps the
     // game in play and its view.
-    if (!stretch(*this, path, s.stretch_size, s.guide_window ? &loaded_picture : nullptr)) {
+    if (!stretch(*this, path, stretch_size, s.guide_window ? &loaded_picture : nullptr)) {
         pmax = 0;
         trace_line(kTrace, "Jig end (read error)\n");
         return;
@@ -95,7 +96,7 @@ Jig::Jig(const JigContext& ctx, std::string& path, std::optional<uint32_t> seed)
         return;
     }
     built_piece_num = s.piece_num;
-    built_stretch_sz = s.stretch_size;
+    built_stretch_sz = stretch_size;
     trace_line(kTrace, "Jig end\n");
 }
 

@@ -32,6 +32,9 @@ struct JigContext {
     // picture's pure black and pure white pixels become these.
     COLORREF near_black = rgb(1, 1, 1);
     COLORREF near_white = rgb(254, 254, 254);
+    // The stretch_size to build with, when not the settings' own (a screen with more pixels
+    // than its layout cuts a new puzzle larger; see BoardWindow::pixel_ratio).
+    std::optional<int32_t> stretch_size = std::nullopt;
 };
 
 // The grid for a scaled picture of width x height and a wanted piece count.

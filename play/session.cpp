@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -119,13 +120,15 @@ void destroy_puzzle(Game& g) {
     g.session.selected = -1;
 }
 
-std::unique_ptr<Jig> build_puzzle(Game& g, const std::string& picture) {
+std::unique_ptr<Jig> build_puzzle(Game& g, const std::string& picture, std::optional<int32_t> stretch_size) {
     std::string path = picture;
     // The board's size as it is now, for the placing of the new puzzle's pieces.
     const Rect client = g.desk.client;
     if (g.win) g.desk.client = g.win->client_rect();
     // The session keeps the grid of the game in play until the new puzzle replaces it.
-    auto jig = std::make_unique<Jig>(g.jig_context(), path, g.seed);
+    JigContext ctx = g.jig_context();
+    ctx.stretch_size = stretch_size;
+    auto jig = std::make_unique<Jig>(ctx, path, g.seed);
     if (jig->pmax > 0) return jig;
     g.desk.client = client;
     return nullptr;
@@ -157,9 +160,18 @@ void begin_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture)
     }
 }
 
+int32_t new_puzzle_stretch(const Game& g) {
+    const int32_t s = g.settings.stretch_size;
+    const double ratio = g.win ? g.win->pixel_ratio() : 1.0;
+    // A saved game holds at most 10000 (play/savegame.cpp).
+    constexpr double kLargest = 10000;
+    if (s <= 0 || !(ratio > 1.0)) return s;
+    return int32_t(std::min(std::round(s * ratio), kLargest));
+}
+
 bool start_new_puzzle(Game& g, const std::string& picture, bool collect) {
     if (g.win) g.win->push_wait_cursor();
-    auto jig = build_puzzle(g, picture);
+    auto jig = build_puzzle(g, picture, new_puzzle_stretch(g));
     if (g.win) g.win->pop_cursor();
     if (!jig) {
         if (g.win) g.win->invalidate();
@@ -388,6 +400,10 @@ void resume_game(Game& g, bool offered) {
     if (g.win) g.win->push_wait_cursor();
     const std::string picture = saved_picture(sg);
     std::unique_ptr<Jig> jig = build_puzzle(g, picture);
+    // The setting follows the saved game as the player would have chosen it on this screen (a
+    // game cut for a screen of twice the pixels holds twice the stretch).
+    const double ratio = g.win ? g.win->pixel_ratio() : 1.0;
+    if (ratio > 1.0 && sg.sv_stretch_sz > 0) g.settings.stretch_size = int32_t(std::lround(sg.sv_stretch_sz / ratio));
     const bool fits = jig && sg.width == jig->width && sg.height == jig->height && sg.w_num == jig->w_num &&
                       sg.h_num == jig->h_num;
     if (!fits) {

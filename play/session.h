@@ -10,7 +10,9 @@
 //                        if (prepare_resume(g, chosen)) post_continue_game(g, false);
 //                        else tell_saved_game_unusable();
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "play/game.h"
@@ -18,9 +20,15 @@
 
 // ---- a new puzzle --------------------------------------------------------------------------
 
-// Builds a puzzle from picture beside the game in play, which stays as it is. Null when the
-// picture could not be loaded (the player has been told why).
-std::unique_ptr<Jig> build_puzzle(Game& g, const std::string& picture);
+// Builds a puzzle from picture beside the game in play, which stays as it is, scaled by
+// stretch_size (the setting's when not given). Null when the picture could not be loaded (the
+// player has been told why).
+std::unique_ptr<Jig> build_puzzle(Game& g, const std::string& picture,
+                                  std::optional<int32_t> stretch_size = std::nullopt);
+// The stretch_size a new puzzle is built with: the setting's, times the board's pixel ratio
+// (BoardWindow::pixel_ratio), so that the puzzle takes as much of a scaled desktop as of an
+// unscaled one and shows the picture's own detail in the screen's pixels. Own size (0) stays.
+int32_t new_puzzle_stretch(const Game& g);
 // Makes a built puzzle the current one: the old puzzle goes, picture becomes the current picture
 // path, the session takes the new puzzle's grid (until then it keeps the grid of the game in
 // play), the selection and the pointer's hold are forgotten, the space key's tour starts afresh

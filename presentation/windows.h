@@ -25,6 +25,10 @@ public:
     virtual void push_arrow_cursor() = 0;
     virtual void pop_cursor() = 0;
     virtual void bring_to_front() = 0;
+    // Screen pixels per pixel of the desktop's layout (2 on a desktop scaled to 200 %). The
+    // board's client rectangle and pointer positions are in screen pixels already; a new puzzle
+    // is cut this much larger, so that it keeps its size on the screen with all its detail.
+    virtual double pixel_ratio() const { return 1.0; }
 };
 
 // The guide picture window, as the game asks for it; the program installs one (Scene::guide).

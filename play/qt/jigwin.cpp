@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "base/qt/device_pixels.h"
 #include "play/board.h"
 #include "play/zoom.h"
 #include "base/messages.h"
@@ -30,10 +31,10 @@ unsigned key_flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     if (mods & Qt::ControlModifier) k |= MK_CONTROL;
     return k;
 }
-PointerEvent pointer(const QMouseEvent* e) {
+// The board counts in device pixels (base/qt/device_pixels.h).
+PointerEvent pointer(const QWidget* w, const QMouseEvent* e) {
     PointerEvent p;
-    const QPoint pos = e->position().toPoint();
-    p.p = Point{pos.x(), pos.y()};
+    p.p = to_device(e->position(), pixel_ratio(w));
     p.time = uint32_t(e->timestamp());
     p.keys = key_flags(e->buttons(), e->modifiers());
     return p;
@@ -57,11 +58,17 @@ JigWin::~JigWin() {
 }
 
 void JigWin::create_board() {
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    board_create(g_, screen.width(), screen.height());
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize size = to_device(s->size(), s->devicePixelRatio());
+    board_create(g_, size.width(), size.height());
 }
 
-Rect JigWin::client_rect() const { return Rect{0, 0, width(), height()}; }
+Rect JigWin::client_rect() const {
+    const QSize s = to_device(size(), ::pixel_ratio(this));
+    return Rect{0, 0, s.width(), s.height()};
+}
+
+double JigWin::pixel_ratio() const { return ::pixel_ratio(this); }
 
 // The board shows what changed at most once per display frame. A rectangle that comes sooner
 // after the last frame waits, joined with the others, for the next one; the frame timer shows
@@ -69,8 +76,7 @@ Rect JigWin::client_rect() const { return Rect{0, 0, width(), height()}; }
 // resume of a saved game so shows its pieces one by one at the display's pace, instead of
 // painting and flushing to the X server for every piece.
 void JigWin::show_now(const Rect& r) {
-    QRect q(r.left, r.top, r.width(), r.height());
-    q = q.intersected(rect());
+    const QRect q = to_logical(r, ::pixel_ratio(this)).intersected(rect());
     if (q.isEmpty()) return;
     waiting_ += q;
     const qint64 since = since_frame_.isValid() ? since_frame_.elapsed() : kFrameMs;
@@ -190,7 +196,11 @@ bool JigWin::event(QEvent* e) {
 void JigWin::paintEvent(QPaintEvent* e) {
     trace_line("jig", "WM_PAINT\n");
     QPainter p(this);
-    const QRect dirty = e->rect();
+    // Everything below is in the board's device pixels.
+    const double ratio = ::pixel_ratio(this);
+    paint_in_device_pixels(p, ratio);
+    const Rect d = to_device(e->rect(), ratio);
+    const QRect dirty(d.left, d.top, d.width(), d.height());
     QRect covered;  // the client part drawn from a bitmap
     // The renderer says which bitmap shows and where; its rows are shown straight from memory.
     const BoardPicture pic = renderer(g_).picture(g_);
@@ -207,9 +217,11 @@ void JigWin::paintEvent(QPaintEvent* e) {
     for (const QRect& r : QRegion(dirty).subtracted(QRegion(covered))) p.fillRect(r, fill);
     const BoardState& b = g_.board;
     if (g_.jig && (b.pointer_state == PointerMode::band || b.pointer_state == PointerMode::band_done)) {
-        // The selection band: a dotted black outline through the corners as the pointer gave them.
+        // The selection band: a dotted black outline through the corners as the pointer gave
+        // them, a device pixel wide.
         QPen pen(Qt::black);
         pen.setStyle(Qt::DotLine);
+        pen.setCosmetic(true);
         p.setPen(pen);
         p.drawLine(b.band.left, b.band.top, b.band.left, b.band.bottom);
         p.drawLine(b.band.left, b.band.bottom, b.band.right, b.band.bottom);
@@ -219,16 +231,16 @@ void JigWin::paintEvent(QPaintEvent* e) {
 }
 
 void JigWin::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) board_button_down(g_, Button::left, pointer(e));
-    else if (e->button() == Qt::RightButton) board_button_down(g_, Button::right, pointer(e));
+    if (e->button() == Qt::LeftButton) board_button_down(g_, Button::left, pointer(this, e));
+    else if (e->button() == Qt::RightButton) board_button_down(g_, Button::right, pointer(this, e));
 }
 
 void JigWin::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) board_button_up(g_, Button::left, pointer(e));
-    else if (e->button() == Qt::RightButton) board_button_up(g_, Button::right, pointer(e));
+    if (e->button() == Qt::LeftButton) board_button_up(g_, Button::left, pointer(this, e));
+    else if (e->button() == Qt::RightButton) board_button_up(g_, Button::right, pointer(this, e));
 }
 
-void JigWin::mouseMoveEvent(QMouseEvent* e) { board_mouse_move(g_, pointer(e)); }
+void JigWin::mouseMoveEvent(QMouseEvent* e) { board_mouse_move(g_, pointer(this, e)); }
 
 void JigWin::wheelEvent(QWheelEvent* e) {
     if (!(e->modifiers() & Qt::ControlModifier)) {
@@ -242,8 +254,7 @@ void JigWin::wheelEvent(QWheelEvent* e) {
     const int notches = wheel_rest_ / 120;
     wheel_rest_ -= notches * 120;
     if (notches == 0) return;
-    const QPoint at = e->position().toPoint();
-    step_board_zoom(g_, notches, Point{at.x(), at.y()});
+    step_board_zoom(g_, notches, to_device(e->position(), ::pixel_ratio(this)));
 }
 
 void JigWin::timerEvent(QTimerEvent* e) {

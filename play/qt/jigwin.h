@@ -39,6 +39,7 @@ public:
     void push_arrow_cursor() override;
     void pop_cursor() override;
     void bring_to_front() override;
+    double pixel_ratio() const override;
 
 protected:
     bool event(QEvent* e) override;

@@ -13,6 +13,7 @@
 
 #include "base/i18n.h"
 #include "base/host.h"
+#include "base/qt/device_pixels.h"
 #include "base/messages.h"
 #include "presentation/desk.h"
 #include "presentation/qt/owned_window.h"
@@ -25,8 +26,13 @@ struct TrayPut : QEvent {
     Point p;
 };
 
-Point to_point(QPoint q) { return Point{q.x(), q.y()}; }
-QPoint to_qpoint(Point p) { return QPoint(p.x, p.y); }
+// The board's client points are its device pixels; Qt places windows in logical ones.
+Point board_point(const QWidget* board, QPoint global) {
+    return to_device(QPointF(board->mapFromGlobal(global)), pixel_ratio(board));
+}
+QPoint board_global(const QWidget* board, Point board_client) {
+    return board->mapToGlobal(to_logical(board_client, pixel_ratio(board)));
+}
 }  // namespace
 
 TrayWin::TrayWin(Game& g, TrayShelf& shelf, int slot, QWidget* owner, QWidget* board, bool own_frame)
@@ -35,12 +41,15 @@ TrayWin::TrayWin(Game& g, TrayShelf& shelf, int slot, QWidget* owner, QWidget* b
     setAttribute(Qt::WA_OpaquePaintEvent);
     tray_.slot = slot;
     if (g_.jig) geo_ = tray_geometry(*g_.jig);
-    const QSize screen = this->screen() ? this->screen()->geometry().size() : QSize(1920, 1080);
+    const double ratio = pixel_ratio(board_);
+    const QSize screen = to_device(this->screen() ? this->screen()->geometry().size() : QSize(1920, 1080), ratio);
     dd_.init(screen.width(), screen.height());
     setWindowTitle(QString::fromStdString(tray_name(slot)));
+    // The row is as high as the board shows its pieces.
     const Size2 size = tray_client_size(geo_);
+    const QRect row = to_logical(Rect{0, 0, std::max(size.w, 1), std::max(size.h, 1)}, ratio);
     const int fw = own_frame_ ? 2 * kBorder : 0, fh = own_frame_ ? 2 * kBorder + kCaption : 0;
-    resize(std::max(size.w, 1) + fw, std::max(size.h, 1) + fh);
+    resize(row.width() + fw, row.height() + fh);
     move(board_->mapToGlobal(QPoint(0, 0)));
     timer_ = startTimer(IDT_TRAY_SCROLL_MS);
 }
@@ -62,7 +71,12 @@ QRect TrayWin::close_box() const {
     return own_frame_close_box(width());
 }
 
-Point TrayWin::in_row(QPoint widget) const { return to_point(widget - row_area().topLeft()); }
+Rect TrayWin::dd_client_rect() const {
+    const QSize s = to_device(row_area().size(), pixel_ratio(this));
+    return Rect{0, 0, s.width(), s.height()};
+}
+
+Point TrayWin::in_row(QPointF widget) const { return to_device(widget - QPointF(row_area().topLeft()), pixel_ratio(this)); }
 
 void TrayWin::draw() {
     if (width() <= 0 || height() <= 0 || !g_.desk.back) return;
@@ -80,7 +94,7 @@ void TrayWin::draw() {
 }
 
 void TrayWin::dd_show(const Rect& r) {
-    repaint(QRect(r.left, r.top, r.width(), r.height()).translated(row_area().topLeft()));
+    repaint(to_logical(r, pixel_ratio(this)).translated(row_area().topLeft()));
 }
 
 void TrayWin::paint_frame(QPainter& p) {
@@ -101,7 +115,13 @@ void TrayWin::paintEvent(QPaintEvent* e) {
     }
     const QImage img(reinterpret_cast<const uchar*>(bb->row(0)), bb->width(), bb->height(),
                      qsizetype(bb->stride()) * 4, QImage::Format_RGB32);
-    p.drawImage(r.topLeft(), img, r.translated(-area.topLeft()));
+    // The row's pixels are device pixels.
+    p.setClipRect(r);
+    p.translate(area.topLeft());
+    const double ratio = pixel_ratio(this);
+    paint_in_device_pixels(p, ratio);
+    const Rect d = to_device(r.translated(-area.topLeft()), ratio);
+    p.drawImage(QPoint(d.left, d.top), img, QRect(d.left, d.top, d.width(), d.height()));
 }
 
 void TrayWin::resizeEvent(QResizeEvent* e) {
@@ -121,8 +141,8 @@ bool TrayWin::event(QEvent* e) {
 }
 
 void TrayWin::put(int32_t pno, Point board_client) {
-    const QPoint here = mapFromGlobal(board_->mapToGlobal(to_qpoint(board_client)));
-    tray_put(tray_, geo_, row_area().width(), in_row(here).x, pno);
+    const QPoint here = mapFromGlobal(board_global(board_, board_client));
+    tray_put(tray_, geo_, row_length(), in_row(here).x, pno);
     retitle();
     draw();
 }
@@ -137,7 +157,7 @@ void TrayWin::mousePressEvent(QMouseEvent* e) {
         drag_from_ = e->globalPosition().toPoint() - pos();
         return;
     }
-    tray_press(tray_, geo_, row_area().width(), in_row(p), uint32_t(e->timestamp()));
+    tray_press(tray_, geo_, row_length(), in_row(e->position()), uint32_t(e->timestamp()));
 }
 
 void TrayWin::mouseMoveEvent(QMouseEvent* e) {
@@ -154,7 +174,7 @@ void TrayWin::mouseMoveEvent(QMouseEvent* e) {
         return;
     }
     if (grab_ != Grab::row) return;
-    if (tray_drag(tray_, geo_, row_area().width(), in_row(e->position().toPoint()), uint32_t(e->timestamp())))
+    if (tray_drag(tray_, geo_, row_length(), in_row(e->position()), uint32_t(e->timestamp())))
         draw();
 }
 
@@ -168,7 +188,7 @@ void TrayWin::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     if (grab != Grab::row) return;
-    const int i = tray_release(tray_, geo_, dd_client_rect(), in_row(p));
+    const int i = tray_release(tray_, geo_, dd_client_rect(), in_row(e->position()));
     if (i >= 0) {
         const int32_t pno = tray_remove(tray_, geo_, i);
         retitle();
@@ -178,7 +198,7 @@ void TrayWin::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TrayWin::drop(int32_t pno, QPoint q) {
-    const Point board_client = to_point(board_->mapFromGlobal(q));
+    const Point board_client = board_point(board_, q);
     const int slot = shelf_.tray_at_global(q);
     // Over a tray (this one too): the piece goes in there; it stays out of the desk meanwhile.
     if (slot >= 0)
@@ -188,7 +208,7 @@ void TrayWin::drop(int32_t pno, QPoint q) {
 }
 
 void TrayWin::timerEvent(QTimerEvent* e) {
-    if (e->timerId() == timer_ && tray_tick(tray_, geo_, row_area().width())) draw();
+    if (e->timerId() == timer_ && tray_tick(tray_, geo_, row_length())) draw();
 }
 
 void TrayWin::closeEvent(QCloseEvent* e) {
@@ -263,7 +283,7 @@ void TrayShelf::forget(const TrayWin* w) {
 }
 
 int TrayShelf::tray_at(Point board_client) const {
-    return tray_at_global(board_->mapToGlobal(QPoint(board_client.x, board_client.y)));
+    return tray_at_global(board_global(board_, board_client));
 }
 
 void TrayShelf::post_put(int slot, int32_t pno, Point board_client) {

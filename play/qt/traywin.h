@@ -41,8 +41,8 @@ public:
     // The drawn close box (own frame only).
     QRect close_box() const;
 
-    // DDWindow: the row's client area.
-    Rect dd_client_rect() const override { return Rect{0, 0, row_area().width(), row_area().height()}; }
+    // DDWindow: the row's client area, in device pixels as the board's (base/qt/device_pixels.h).
+    Rect dd_client_rect() const override;
     void dd_show(const Rect& client) override;
 
 protected:
@@ -63,7 +63,9 @@ private:
     void draw();
     void paint_frame(QPainter& p);
     // A point of this widget in the row's client coordinates.
-    Point in_row(QPoint widget) const;
+    Point in_row(QPointF widget) const;
+    // The row's length in its client coordinates.
+    int row_length() const { return dd_client_rect().right; }
     // A piece taken out at global point q: into the tray there, or onto the desk.
     void drop(int32_t pno, QPoint q);
 

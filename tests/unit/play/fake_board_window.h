@@ -20,6 +20,7 @@ struct FakeBoardWindow : BoardWindow {
     std::string title;
     int cursor_depth = 0, waits = 0;
     int fronts = 0;
+    double ratio = 1.0;             // pixel_ratio
 
     Rect client_rect() const override { return client; }
     void show_now(const Rect& r) override { shown.push_back(r); }
@@ -58,4 +59,5 @@ struct FakeBoardWindow : BoardWindow {
     void push_arrow_cursor() override { ++cursor_depth; }
     void pop_cursor() override { if (cursor_depth > 0) --cursor_depth; }
     void bring_to_front() override { ++fronts; }
+    double pixel_ratio() const override { return ratio; }
 };

@@ -322,6 +322,44 @@ TEST_F(SaveGame, APipeIsNoSavedGame) {
     EXPECT_FALSE(read);
 }
 
+// A screen with more pixels than its layout (a desktop scaled to 150 % or 200 %) cuts a new
+// puzzle larger by its ratio, keeping the setting as it is; the saved game holds the size it was
+// cut at, so that it comes back whole on a screen of any ratio. Own size stays own size.
+TEST_F(SaveGame, APuzzleCutForAScaledScreenComesBackAtItsSize) {
+    start(400, 300, 20);  // writes the 400 x 300 picture
+    g_.jig.reset();
+    struct Case { int32_t stretch; double ratio; int32_t width; };
+    const Case cases[] = {{200, 1.0, 200}, {200, 1.5, 300}, {200, 2.0, 400}, {0, 2.0, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stretch " << c.stretch << " ratio " << c.ratio);
+        s_.stretch_size = c.stretch;
+        Game& g = fresh_game();
+        win2_.ratio = c.ratio;
+        ASSERT_TRUE(start_new_puzzle(g, path_, false));
+        win2_.run_posted(g);
+        ASSERT_TRUE(g.in_play());
+        EXPECT_EQ(g.jig->width, c.width);
+        EXPECT_EQ(s_.stretch_size, c.stretch) << "the setting stays as the player chose it";
+        ASSERT_TRUE(save_dt(g, file_));
+
+        // Resumed on the same screen, the setting is what the player chose; on an unscaled
+        // screen it is the size the puzzle was cut at, as for any resumed game.
+        for (const double ratio : {c.ratio, 1.0}) {
+            Game& back = fresh_game();
+            win2_.ratio = ratio;
+            std::string pic;
+            ASSERT_TRUE(load_check(file_, pic));
+            back.picture_path = pic;
+            resume_game(back, false);
+            ASSERT_TRUE(back.jig) << (host_.texts.empty() ? "" : host_.texts[0]);
+            EXPECT_EQ(back.jig->width, c.width);
+            EXPECT_EQ(back.jig->pmax, 20);
+            EXPECT_EQ(s_.stretch_size, ratio == c.ratio ? c.stretch : c.stretch ? c.width : 0) << "ratio " << ratio;
+            s_.stretch_size = c.stretch;
+        }
+    }
+}
+
 TEST_F(SaveGame, AFileForAnotherPictureSizeOrLineCountIsRejected) {
     play_some();
     ASSERT_TRUE(save_dt(g_, file_));
