@@ -5,6 +5,7 @@
 // method.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,6 +68,28 @@ void BM_DragStep(benchmark::State& state) {
     state.counters["piece_h"] = held.height;
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+// A drag step and the paint that shows it at a zoom: the picture of the window part around the
+// piece's old and new places, as the board window asks for it; with the second argument 1, of
+// all of the window (as every paint made it before).
+void BM_DeskZoomedDragPaint(benchmark::State& state) {
+    Game& g = setup().g;
+    g.desk.zoom.percent = int32_t(state.range(0));
+    const bool whole = state.range(1) != 0;
+    Piece& held = pick_up_top_piece(g);
+    int step = 0;
+    for (auto _ : state) {
+        const Rect old = held.R;
+        drag_step(g, held, step);
+        const Rect both{std::min(old.left, held.R.left), std::min(old.top, held.R.top),
+                        std::max(old.right, held.R.right), std::max(old.bottom, held.R.bottom)};
+        const Rect w = g.desk.zoom.window_rect(both, g.desk.shift());
+        const BoardPicture pic = renderer(g).picture(g, whole ? nullptr : &w);
+        benchmark::DoNotOptimize(pic.bitmap->row(0));
+    }
+    g.desk.zoom.percent = 100;
+}
+BENCHMARK(BM_DeskZoomedDragPaint)->Args({100, 0})->Args({50, 0})->Args({50, 1})->Args({67, 0})->Unit(benchmark::kMicrosecond);
 
 const Piece& sample_piece() { return *setup().g.jig->pg[500].p; }
 

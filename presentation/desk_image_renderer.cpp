@@ -1,5 +1,7 @@
 #include "presentation/desk_image_renderer.h"
 
+#include <algorithm>
+
 #include "construction/piece.h"
 #include "graphics/bitmap.h"
 #include "graphics/scale.h"
@@ -125,7 +127,12 @@ void DeskImageRenderer::show_joined(Scene& g, PieceEntry&, int, const Rect& held
 
 bool DeskImageRenderer::piece_hit(const Scene&, const PieceEntry& e, Point d) const { return e.p->hit(d) != 0; }
 
-BoardPicture DeskImageRenderer::picture(const Scene& g) const {
+namespace {
+int floor_to(int v, int n) { return (v >= 0 ? v : v - n + 1) / n * n; }
+int ceil_to(int v, int n) { return floor_to(v + n - 1, n); }
+}  // namespace
+
+BoardPicture DeskImageRenderer::picture(const Scene& g, const Rect* window_part) const {
     const Desk& d = g.desk;
     const BitMap* shown = d.shown();
     if (d.zoom.percent == 100 || !shown || !shown->has_picture() || !g.win)
@@ -135,17 +142,38 @@ BoardPicture DeskImageRenderer::picture(const Scene& g) const {
     // the background colour.
     const Rect c = g.win->client_rect();
     const Point s = d.shift();
+    const int num = d.zoom.num(), den = d.zoom.den();
     const Rect part = rect_and(Rect{s.x, s.y, s.x + d.zoom.desk_length(c.width()), s.y + d.zoom.desk_length(c.height())},
                                Rect{0, 0, shown->width(), shown->height()});
     if (part.empty()) return BoardPicture{nullptr, Point{}};
-    if (!view_source_ || view_source_->width() != part.width() || view_source_->height() != part.height())
-        view_source_ = std::make_unique<BitMap>(0, part.width(), part.height(), kMod, __LINE__);
-    view_source_->bit_blt(0, 0, part.width(), part.height(), *shown, part.left, part.top, SRCCOPY, kMod, __LINE__);
-    if (!view_) view_ = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
-    scale_picture(*view_source_, d.zoom.num(), d.zoom.den(), false, *view_);
     // The part starts at the view unless the view lies before the desk (a drag past its edge).
     const Point at = d.zoom.to_window(Point{part.left, part.top}, s);
-    return BoardPicture{view_.get(), Point{-at.x, -at.y}};
+    const Point origin{-at.x, -at.y};
+    const int vw = scaled_side(part.width(), num, den), vh = scaled_side(part.height(), num, den);
+    if (!view_ || view_->width() != vw || view_->height() != vh) {
+        view_ = std::make_unique<BitMap>(0, vw, vh, kMod, __LINE__);
+        window_part = nullptr;  // all of it is new
+    }
+    // The pixels of view_ to make: the part to be painted, widened to whole blocks of num
+    // pixels, each of which shows den desk pixels from part's corner, as a scaling of all of
+    // part would give them.
+    Rect v{0, 0, vw, vh};
+    if (window_part) v = rect_and(Rect{window_part->left - at.x, window_part->top - at.y, window_part->right - at.x,
+                                       window_part->bottom - at.y}, v);
+    if (v.empty()) return BoardPicture{view_.get(), origin};
+    v = Rect{floor_to(v.left, num), floor_to(v.top, num), std::min(ceil_to(v.right, num), vw),
+             std::min(ceil_to(v.bottom, num), vh)};
+    const Rect src = rect_and(Rect{part.left + v.left / num * den, part.top + v.top / num * den,
+                                   part.left + ceil_to(v.right, num) / num * den, part.top + ceil_to(v.bottom, num) / num * den},
+                              part);
+    if (!view_source_ || view_source_->width() != src.width() || view_source_->height() != src.height())
+        view_source_ = std::make_unique<BitMap>(0, src.width(), src.height(), kMod, __LINE__);
+    view_source_->bit_blt(0, 0, src.width(), src.height(), *shown, src.left, src.top, SRCCOPY, kMod, __LINE__);
+    if (!view_part_) view_part_ = std::make_unique<BitMap>(0, 1, 1, kMod, __LINE__);
+    scale_picture(*view_source_, num, den, false, *view_part_);
+    view_->bit_blt(v.left, v.top, std::min(v.width(), view_part_->width()), std::min(v.height(), view_part_->height()),
+                   *view_part_, 0, 0, SRCCOPY, kMod, __LINE__);
+    return BoardPicture{view_.get(), origin};
 }
 
 void DeskImageRenderer::save_under(Scene& g) {

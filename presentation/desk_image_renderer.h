@@ -32,7 +32,9 @@ public:
                      const Rect& result) override;
 
     bool piece_hit(const Scene& g, const PieceEntry& e, Point d) const override;
-    BoardPicture picture(const Scene& g) const override;
+    // At a zoom, the view's scaled picture is made anew for the part of the window to be
+    // painted only (a drag step repaints a piece's surroundings, not the whole window).
+    BoardPicture picture(const Scene& g, const Rect* window_part = nullptr) const override;
     const DDBase* piece_slots() const override { return nullptr; }
     void update_desk_image(Scene&) override {}  // it is always up to date
 
@@ -51,6 +53,7 @@ private:
 
     std::unique_ptr<BitMap> under_;  // the desk beneath the held piece
     // At a zoom other than 100 %: the part of the desk image in view at the zoom, in window
-    // pixels, made anew for every paint (picture()); the source part is a copy to scale from.
-    mutable std::unique_ptr<BitMap> view_, view_source_;
+    // pixels, made anew where a paint needs it (picture()); the source part is a copy to scale
+    // from, and the scaled part goes into view_.
+    mutable std::unique_ptr<BitMap> view_, view_source_, view_part_;
 };

@@ -132,7 +132,7 @@ bool PresenterRenderer::piece_hit(const Scene& g, const PieceEntry& e, Point d) 
 
 // The back buffer is in window coordinates and is shown as it is; before the presenter has
 // drawn, the board shows the desk as the desk image would.
-BoardPicture PresenterRenderer::picture(const Scene& g) const {
+BoardPicture PresenterRenderer::picture(const Scene& g, const Rect*) const {
     if (dd_->back() && dd_->back()->has_picture()) return BoardPicture{dd_->back(), Point{0, 0}};
     const Desk& d = g.desk;
     return BoardPicture{d.shown(), Point{d.view.x + d.drag.x, d.view.y + d.drag.y}};

@@ -39,7 +39,7 @@ public:
                      const Rect& result) override;
 
     bool piece_hit(const Scene& g, const PieceEntry& e, Point d) const override;
-    BoardPicture picture(const Scene& g) const override;
+    BoardPicture picture(const Scene& g, const Rect* window_part = nullptr) const override;
     const DDBase* piece_slots() const override { return dd_.get(); }
     void update_desk_image(Scene& g) override;
 

@@ -100,8 +100,9 @@ public:
     // ---- what others read ----
     // Whether desk point d hits the entry's piece: its picture is not see-through there.
     virtual bool piece_hit(const Scene& g, const PieceEntry& e, Point d) const = 0;
-    // What the board window paints.
-    virtual BoardPicture picture(const Scene& g) const = 0;
+    // What the board window paints. With window_part (client pixels), only that part of the
+    // picture is sure to be current: the window paints no more than it (all of it when null).
+    virtual BoardPicture picture(const Scene& g, const Rect* window_part = nullptr) const = 0;
     // The image slots of the pieces that trays borrow, or null where pieces have none.
     virtual const DDBase* piece_slots() const = 0;
     // Brings the desk image up to date (background and every piece) for exporting the desk.

@@ -203,7 +203,7 @@ void JigWin::paintEvent(QPaintEvent* e) {
     const QRect dirty(d.left, d.top, d.width(), d.height());
     QRect covered;  // the client part drawn from a bitmap
     // The renderer says which bitmap shows and where; its rows are shown straight from memory.
-    const BoardPicture pic = renderer(g_).picture(g_);
+    const BoardPicture pic = renderer(g_).picture(g_, &d);
     if (const BitMap* shown = pic.bitmap; shown && shown->has_picture()) {
         QImage img(reinterpret_cast<const uchar*>(shown->row(0)), shown->width(), shown->height(),
                    qsizetype(shown->stride()) * 4, QImage::Format_RGB32);

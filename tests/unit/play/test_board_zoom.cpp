@@ -264,6 +264,43 @@ TEST_P(BoardZoom, CtrlKeysStepTheZoomAroundTheCentre) {
     game_key_up(g, VK_CONTROL, false);
 }
 
+// A paint of part of the window shows what a paint of all of it shows, after the desk changed
+// there: the desk-image mode scales only the part painted, in whole blocks of the zoom.
+TEST_P(BoardZoom, APaintedPartShowsWhatTheWholeShows) {
+    if (GetParam()) GTEST_SKIP() << "the presenter paints its back buffer as it is";
+    struct Case { int percent; Point view, drag; Rect part; };
+    const Case cases[] = {
+        {50, {0, 0}, {0, 0}, {3, 5, 17, 29}},          {33, {37, 23}, {0, 0}, {100, 101, 161, 140}},
+        {67, {37, 23}, {0, 0}, {0, 0, 1, 1}},          {150, {11, 7}, {0, 0}, {401, 299, 520, 376}},
+        {200, {11, 7}, {0, 0}, {795, 595, 800, 600}},  {25, {0, 0}, {0, 0}, {0, 0, 800, 600}},
+        {67, {0, 0}, {-45, -31}, {10, 10, 90, 70}},    {50, {3000, 2200}, {150, 90}, {700, 500, 800, 600}},
+    };
+    Game& g = start(100);
+    auto pixels = [&](const BoardPicture& pic, const Rect& r) {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const int bx = x + pic.origin.x, by = y + pic.origin.y;
+                const bool in = pic.bitmap && bx >= 0 && by >= 0 && bx < pic.bitmap->width() && by < pic.bitmap->height();
+                out.push_back(in ? pic.bitmap->row(by)[bx] & 0xFFFFFF : 0xFF000000u);
+            }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.percent << " % view " << c.view.x << "," << c.view.y);
+        g.desk.zoom.percent = c.percent;
+        g.desk.view = c.view;
+        g.desk.drag = c.drag;
+        renderer(g).picture(g);
+        // The desk changes across the part's corner after the whole was made.
+        const Point d = g.desk.to_desk(Point{c.part.left, c.part.top});
+        g.desk.image->pat_blt(d.x - 5, d.y - 3, 9, 7, 0x3399CC, "test", __LINE__);
+        const std::vector<uint32_t> part = pixels(renderer(g).picture(g, &c.part), c.part);
+        EXPECT_EQ(part, pixels(renderer(g).picture(g), c.part));
+    }
+    g.desk.drag = Point{0, 0};
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, BoardZoom, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param ? "Presenter" : "DeskImage"; });
 
