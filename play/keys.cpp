@@ -77,3 +77,11 @@ KeyResult game_key_up(Game& g, int vk, bool repeat) {
     default: return KeyResult::ignored;
     }
 }
+
+void release_game_keys(Game& g) {
+    const bool guide = g.keys.shift || g.keys.f1;
+    g.keys.shift = 0;
+    g.keys.ctrl = 0;
+    g.keys.f1 = 0;
+    if (guide) g.repaint_guide();
+}

@@ -28,6 +28,12 @@ KeyResult game_key_down(Game& g, int vk, bool repeat);
 // A key went up; repeat: a release of the system's key repeat, not the real one.
 KeyResult game_key_up(Game& g, int vk, bool repeat);
 
+// The main window lost the keyboard (a dialog, a menu's box or another window took it): the
+// keys held are let go, as their releases will reach that window instead. Without this a Ctrl
+// held for Ctrl+O stayed held after the dialog, and every later drag took pieces along and
+// a plain - zoomed out.
+void release_game_keys(Game& g);
+
 // The Space key's tour: the view shows the next piece not yet seen; after the last one the tour
 // starts over with the pieces out of view.
 void show_next_piece(Game& g);

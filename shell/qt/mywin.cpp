@@ -386,6 +386,8 @@ void MyWin::changeEvent(QEvent* e) {
     // A window manager may tell the new state after the new size (un-maximising), so the
     // rectangle is looked at again when the state changes.
     if (e->type() == QEvent::WindowStateChange) on_size();
+    // Keys released while another window has the keyboard never reach the game.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && game_) release_game_keys(*game_);
 }
 
 void MyWin::on_size() {

@@ -4,7 +4,8 @@
 # in the guide window, and Esc at the end still ends the program. (A menu closed with Esc once
 # left the menu bar holding the keyboard, and it kept every later Esc for itself.) There is no
 # window manager here: after the message box the keys must reach the game with the pointer
-# away from its windows.
+# away from its windows. A Ctrl let go while the open dialog had the keyboard is let go for the
+# game too.
 source "$PELTO_E2E_LIB"
 start_x
 
@@ -43,6 +44,19 @@ under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
 [ "$((under))" = "$((root))" ] || fail "the pointer is over a window ($under), not the bare screen"
 f1_shows_map "$guide" "after a message box answered with Esc"
 
+# Ctrl held for Ctrl+O and let go while the open dialog has the keyboard: the game must not
+# think it still held (a plain - then zoomed out, and every drag took pieces along).
+xdotool windowfocus --sync "$win"
+xdotool keydown ctrl; sleep 0.1; xdotool key o
+wait_window "選択" 50 >/dev/null || fail "no open dialog for Ctrl+O"
+sleep 0.5
+xdotool keyup ctrl; sleep 0.2
+xdotool key Escape; sleep 0.5
+xdotool windowfocus --sync "$win"
+xdotool key minus; sleep 0.3
+f1_shows_map "$guide" "after the open dialog"
+
 # Esc ends the game, wherever the keyboard is now.
 xdotool key Escape
 wait_game_end 10 || fail "Esc no longer ends the game"
+grep -q "^zoom	100$" "$GAME/PELTORC.TXT" || fail "a minus without Ctrl zoomed: $(grep zoom "$GAME/PELTORC.TXT")"
