@@ -183,6 +183,10 @@ bool JigWin::event(QEvent* e) {
         view_end(g_, pick->pick);
         return true;
     }
+    // A screen of another pixel ratio: the board's client rectangle in device pixels changed
+    // while its size in the layout did not.
+    if (e->type() == QEvent::ScreenChangeInternal)
+        QMetaObject::invokeMethod(this, [this] { board_resized(g_); }, Qt::QueuedConnection);
     if (type >= 0xF400 && type <= 0xFFFF) {
         if (type == IDM_RESIZE_BOARD && parentWidget())
             setGeometry(0, 0, parentWidget()->width() + 1, parentWidget()->height() + 1);
