@@ -150,7 +150,8 @@ run_fallback() {
         box=$(wait_window "^pelto$") || fail "$WM_NAME: message $n about the unusable skin did not show"
         shot "fallback-message-$n" >/dev/null
         send_keys "$box" Return
-        for _ in $(seq 1 30); do xdotool search --onlyvisible --name "^pelto$" >/dev/null 2>&1 || break; sleep 0.1; done
+        # This box goes (the next one, of the same title, may follow at once).
+        for _ in $(seq 1 30); do xdotool search --onlyvisible --name "^pelto$" 2>/dev/null | grep -qx "$box" || break; sleep 0.1; done
     done
     # The frame's title, not the message box's "pelto".
     win=$(wait_window "ｐｅｌｔｏ|残り") || fail "$WM_NAME: no frame after the messages"
