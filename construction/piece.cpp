@@ -377,6 +377,35 @@ void transpose(const BitMap& p, To&& to) {
 
 }  // namespace
 
+namespace {
+
+// The size of the frame a w0 x h0 frame turned by angle a (whole degrees c) is drawn in.
+Point turned_size(int w0, int h0, int c, double a) {
+    if (c == 0 || c == 180) return Point{w0, h0};
+    if (c == 90 || c == 270) return Point{h0, w0};
+    const int hx = (w0 + 1) / 2, hy = (h0 + 1) / 2;
+    const Point corners[4] = {{hx, hy}, {-hx, hy}, {-hx, -hy}, {hx, -hy}};
+    int minx = INT_MAX, maxx = INT_MIN, miny = INT_MAX, maxy = INT_MIN;
+    for (const Point& k : corners) {
+        const Point q = rot_point(k, a);
+        minx = std::min(minx, q.x);
+        maxx = std::max(maxx, q.x);
+        miny = std::min(miny, q.y);
+        maxy = std::max(maxy, q.y);
+    }
+    return Point{maxx - minx, maxy - miny};
+}
+
+}  // namespace
+
+void Piece::place(double a) {
+    if (!has_pic0()) return;
+    const Point n = turned_size(frame0_w_, frame0_h_, whole_degrees(a), a);
+    width = n.x;
+    height = n.y;
+    set_rect();
+}
+
 void Piece::render(double a, bool bevel) {
     if (!has_pic0()) return;
     std::unique_ptr<BitMap> unshared;
@@ -387,27 +416,8 @@ void Piece::render(double a, bool bevel) {
     const int w0 = frame0_w_, h0 = frame0_h_;
     const int c = whole_degrees(a);
 
-    int nw, nh;
-    if (c == 0 || c == 180) {
-        nw = w0;
-        nh = h0;
-    } else if (c == 90 || c == 270) {
-        nw = h0;
-        nh = w0;
-    } else {
-        const int hx = (w0 + 1) / 2, hy = (h0 + 1) / 2;
-        const Point corners[4] = {{hx, hy}, {-hx, hy}, {-hx, -hy}, {hx, -hy}};
-        int minx = INT_MAX, maxx = INT_MIN, miny = INT_MAX, maxy = INT_MIN;
-        for (const Point& k : corners) {
-            const Point q = rot_point(k, a);
-            minx = std::min(minx, q.x);
-            maxx = std::max(maxx, q.x);
-            miny = std::min(miny, q.y);
-            maxy = std::max(maxy, q.y);
-        }
-        nw = maxx - minx;
-        nh = maxy - miny;
-    }
+    const Point n = turned_size(w0, h0, c, a);
+    const int nw = n.x, nh = n.y;
     width = nw;
     height = nh;
 
