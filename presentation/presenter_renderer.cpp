@@ -148,6 +148,10 @@ BoardPicture PresenterRenderer::picture(const Scene& g) const {
 
 void PresenterRenderer::update_desk_image(Scene& g) { jig_disp_all(g); }
 
+bool PresenterRenderer::culls(const Scene& g) const {
+    return g.desk.zoom.percent == 100 && g.jig && int64_t(g.jig->width) * g.jig->height >= cull_pixels;
+}
+
 const BitMap* PresenterRenderer::background(const Scene& g) {
     const Desk& d = g.desk;
     if (!d.back) return nullptr;
@@ -342,7 +346,7 @@ std::vector<uint8_t> shown_entries(const Scene& g, DDBase& dd, const Rect& k, bo
 
 void dd_evict_hidden(Scene& g) {
     DDBase* dd = presenter(g);
-    if (!dd || g.desk.zoom.percent != 100) return;
+    if (!dd || !presenter_renderer(g)->culls(g)) return;
     shown_entries(g, *dd, board_client(g), true, true);
 }
 
@@ -370,9 +374,9 @@ void jig_dd_disp(Scene& g, const Rect* r) {
     Jig& j = *g.jig;
     const int n = std::clamp(j.pmax, 0, kMaxPieces);
     const Rect k = r ? c : board_client(g), kd = g.desk.to_desk(k);
-    // At 100 % only the pieces that show are drawn.
+    // Where hidden pieces are left out, only the pieces that show are drawn.
     std::vector<uint8_t> shown;
-    if (g.desk.zoom.percent == 100) shown = shown_entries(g, *dd, k, !r, false);
+    if (presenter_renderer(g)->culls(g)) shown = shown_entries(g, *dd, k, !r, false);
     for (int i = 0; i < n; ++i)
         if (j.pg[size_t(i)].p && (shown.empty() || shown[size_t(i)])) draw_entry(g, *dd, j.pg[size_t(i)], k, kd);
     // Only the redrawn part of the back buffer changed, so only that part is shown again.

@@ -44,6 +44,12 @@ public:
     void update_desk_image(Scene& g) override;
 
     DDBase& dd() const { return *dd_; }
+    // Whether redraws at 100 % leave hidden pieces out and let their pictures go (the walk over
+    // the covered pixels costs more than it saves where the pictures are small): for puzzles of
+    // at least cull_pixels picture pixels.
+    bool culls(const Scene& g) const;
+    static constexpr int64_t kCullPixels = int64_t(4) << 20;
+    int64_t cull_pixels = kCullPixels;
     // The background the back buffer is restored from, in window pixels: the desk's background
     // image itself at 100 %, else that image at the board's zoom (made when first asked for after
     // the background was rendered or the zoom changed). Null without a background image.
@@ -73,13 +79,14 @@ void dd_ensure(const Scene& g, const PieceEntry& e);
 // rectangle and the piece's picture in its image slot is not pure white there (a piece not
 // rendered yet is rendered into its slot first).
 int dd_hit(const Scene& g, const PieceEntry& e, Point d);
-// At 100 %: the slots of the pieces that nothing of shows on the board (wholly under pieces
-// above them) keep only their shapes; such a piece is rendered again once it shows.
+// Where the renderer culls (PresenterRenderer::culls): the slots of the pieces nothing of which
+// shows on the board (wholly under pieces above them) keep only their shapes; such a piece is
+// rendered again once it shows.
 void dd_evict_hidden(Scene& g);
 // Jig::dd_disp: restores the background of desk rectangle r (all of the board when null) in the
-// back buffer, draws every piece over it (at 100 % only those that show there, rendering those
-// not rendered yet; a redraw of the whole board lets the hidden ones' pictures go as
-// dd_evict_hidden does) and shows the result.
+// back buffer, draws every piece over it (where it culls, only those that show there,
+// rendering those not rendered yet; a redraw of the whole board then lets the hidden ones'
+// pictures go as dd_evict_hidden does) and shows the result.
 void jig_dd_disp(Scene& g, const Rect* r);
 // dd_piece_disp: draws entry i into the back buffer, clipped to desk rectangle r (the board when
 // null); with show, presents the whole board.

@@ -249,6 +249,8 @@ TEST_F(LazyPresenter, APieceOutOfViewIsAtHandAsARenderedOneWouldBe) {
         SCOPED_TRACE(c.name);
         Play dd(picture_.file, 1, c.turned);
         Play gdi(picture_.file, 0, c.turned);
+        // Redrawn as a large puzzle is, hidden pieces left out.
+        static_cast<PresenterRenderer&>(renderer(*dd.g)).cull_pixels = 0;
         const int i = unrendered(dd);
         ASSERT_GE(i, 0);
         const int k = c.act(dd, i);
@@ -324,7 +326,9 @@ TEST_F(LazyPresenter, APieceOutOfViewIsHitExportedAndPutInATray) {
 TEST_F(LazyPresenter, AHiddenPieceLetsItsPictureGoAndShowsAgainWhenUncovered) {
     Play dd(picture_.file, 1, false);
     Play gdi(picture_.file, 0, false);
-    // Every piece on one heap in the middle of the board.
+    // Every piece on one heap in the middle of the board; this small puzzle is culled as a
+    // large one would be.
+    static_cast<PresenterRenderer&>(renderer(*dd.g)).cull_pixels = 0;
     for (Play* p : {&dd, &gdi})
         for (int i = 0; i < p->jig().pmax; ++i) p->jig().pg[size_t(i)].p->set_cen(200, 165);
     jig_dd_disp(*dd.g, nullptr);
