@@ -57,7 +57,7 @@ public:
 
 private:
     std::unique_ptr<DDBase> dd_;
-    static constexpr int kEvictEvery = 32;  // pieces drawn one by one between dd_evict_hidden
+    static constexpr int kEvictEvery = 16;  // pieces drawn one by one between dd_evict_hidden
     int drawn_since_evict_ = 0;
     std::unique_ptr<BitMap> zoomed_back_;
     int32_t zoomed_back_percent_ = 0;  // the zoom zoomed_back_ was made for, 0 for none
