@@ -149,7 +149,7 @@ BoardPicture PresenterRenderer::picture(const Scene& g) const {
 void PresenterRenderer::update_desk_image(Scene& g) { jig_disp_all(g); }
 
 bool PresenterRenderer::culls(const Scene& g) const {
-    return g.desk.zoom.percent == 100 && g.jig && int64_t(g.jig->width) * g.jig->height >= cull_pixels;
+    return g.jig && int64_t(g.jig->width) * g.jig->height >= cull_pixels;
 }
 
 const BitMap* PresenterRenderer::background(const Scene& g) {
@@ -244,23 +244,37 @@ int floor_mod(int32_t a, int32_t n) {
 // At a zoom the piece's picture is scaled from the desk pixel before its top-left corner where a
 // window pixel starts (the phase), so that each of its pixels covers the desk pixels that the
 // window pixel shows; a piece outside kd is passed over before any of that is worked out.
-void draw_entry(Scene& g, DDBase& dd, PieceEntry& e, const Rect& k, const Rect& kd) {
+// Where entry e's picture lands in client rectangle k (which shows desk rectangle kd): x, the
+// part of k it covers (empty when none), and the client point of the top-left of its picture
+// at the board's zoom, after `phase` (DDBase::zoomed).
+struct Placed {
+    Rect d, x;
+    Point origin, phase;
+};
+Placed place_entry(const Scene& g, const PieceEntry& e, const Rect& k, const Rect& kd) {
+    Placed out;
     const Rect& r = e.p->R;
-    if (g.desk.zoom.percent != 100 && (r.right <= kd.left || kd.right <= r.left || r.bottom <= kd.top || kd.bottom <= r.top))
-        return;
-    const Rect d = g.desk.to_client(r);
-    const Rect x = rect_and(k, d);
-    if (x.empty() || e.in_tray) return;
-    Point phase{0, 0}, origin{d.left, d.top};
+    if (e.in_tray || (g.desk.zoom.percent != 100 &&
+                      (r.right <= kd.left || kd.right <= r.left || r.bottom <= kd.top || kd.bottom <= r.top)))
+        return out;
+    out.d = g.desk.to_client(r);
+    out.x = rect_and(k, out.d);
+    out.origin = Point{out.d.left, out.d.top};
     if (const ViewScale& z = g.desk.zoom; z.percent != 100) {
         const Point s = g.desk.shift();
-        phase = Point{floor_mod(r.left - s.x, z.den()), floor_mod(r.top - s.y, z.den())};
-        origin = z.to_window(Point{r.left - phase.x, r.top - phase.y}, s);
+        out.phase = Point{floor_mod(r.left - s.x, z.den()), floor_mod(r.top - s.y, z.den())};
+        out.origin = z.to_window(Point{r.left - out.phase.x, r.top - out.phase.y}, s);
     }
+    return out;
+}
+
+void draw_entry(Scene& g, DDBase& dd, PieceEntry& e, const Rect& k, const Rect& kd) {
+    const Placed at = place_entry(g, e, k, kd);
+    if (at.x.empty()) return;
     // A piece whose picture was rendered but not yet handed over goes to its slot first; one
     // never rendered is rendered now.
     dd_ensure(g, e);
-    dd.draw(&x, e.pno, x.left - origin.x, x.top - origin.y, phase);
+    dd.draw(&at.x, e.pno, at.x.left - at.origin.x, at.x.top - at.origin.y, at.phase);
 }
 
 // ---- what a redraw leaves out ----
@@ -269,7 +283,8 @@ void draw_entry(Scene& g, DDBase& dd, PieceEntry& e, const Rect& k, const Rect& 
 // pieces are scattered in heaps, of which only the top layer shows. The stack is walked from the
 // top down over a map of the client pixels covered so far (a byte each); a piece none of whose
 // opaque pixels (the spans of its slot, or of the shape its slot kept) is left uncovered is
-// hidden. A piece never rendered has no spans: it is hidden when its whole rectangle is covered.
+// hidden. A piece never rendered has no spans: it is hidden when its whole rectangle is covered;
+// so is, at a zoom other than 100 %, one whose slot keeps only its shape.
 
 class Cover {
 public:
@@ -307,7 +322,7 @@ private:
     uint8_t* m_ = nullptr;
 };
 
-// The entries that show in client rectangle k at 100 % (1 each). Pieces that show without a
+// The entries that show in client rectangle k (1 each). Pieces that show without a
 // picture in their slot are rendered into it. With `whole` (k is the whole board) a hidden
 // piece's slot keeps only its shape (DDBase::evict). With evict_only nothing is rendered and
 // pieces without a picture are passed over, which can only keep more pictures than needed:
@@ -316,28 +331,36 @@ std::vector<uint8_t> shown_entries(const Scene& g, DDBase& dd, const Rect& k, bo
     const Jig& j = *g.jig;
     const int n = std::clamp(j.pmax, 0, kMaxPieces);
     std::vector<uint8_t> shown(size_t(n), 0);
+    const Rect kd = g.desk.to_desk(k);
+    const bool zoomed = g.desk.zoom.percent != 100;
     Cover cover(k);
+    // The picture as drawn (at a zoom the slot's scaled picture), or the shape a slot keeps at
+    // 100 %; null when neither is there.
+    auto drawn = [&](const PieceEntry& e, Point phase) -> const DDImage* {
+        if (!zoomed) return dd.shape(e.pno);
+        return dd.image(e.pno) ? dd.zoomed(e.pno, phase) : nullptr;
+    };
     for (int i = n - 1; i >= 0; --i) {
         const PieceEntry& e = j.pg[size_t(i)];
-        if (!e.p || e.in_tray) continue;
-        const Rect d = g.desk.to_client(e.p->R);
-        const Rect x = rect_and(k, d);
-        if (x.empty()) continue;
+        if (!e.p) continue;
+        const Placed at = place_entry(g, e, k, kd);
+        if (at.x.empty()) continue;
         if (e.p->rot) dd_ensure(g, e);  // rendered, not handed over yet
-        const DDImage* s = dd.shape(e.pno);
-        if (evict_only && (!s || s->shape_only)) continue;
+        const bool held = dd.image(e.pno) != nullptr;
+        if (evict_only && !held) continue;
+        const DDImage* s = drawn(e, at.phase);
         if (!s) {
-            if (cover.covered(x)) continue;
+            if (cover.covered(at.x)) continue;
             dd_ensure(g, e);
-            s = dd.shape(e.pno);
+            s = drawn(e, at.phase);
             if (!s) continue;
         }
-        if (!cover.mark(*s, d.left, d.top, x)) {
-            if (whole) dd.evict(e.pno);
+        if (!cover.mark(*s, at.origin.x, at.origin.y, at.x)) {
+            if (whole && held) dd.evict(e.pno);
             continue;
         }
         shown[size_t(i)] = 1;
-        if (s->shape_only && !evict_only) dd_ensure(g, e);
+        if (!dd.image(e.pno) && !evict_only) dd_ensure(g, e);
     }
     return shown;
 }

@@ -44,7 +44,7 @@ public:
     void update_desk_image(Scene& g) override;
 
     DDBase& dd() const { return *dd_; }
-    // Whether redraws at 100 % leave hidden pieces out and let their pictures go (the walk over
+    // Whether redraws leave hidden pieces out and let their pictures go (the walk over
     // the covered pixels costs more than it saves where the pictures are small): for puzzles of
     // at least cull_pixels picture pixels.
     bool culls(const Scene& g) const;

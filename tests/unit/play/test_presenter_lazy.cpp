@@ -64,7 +64,7 @@ struct Play {
     FakeBoardWindow win;
     std::unique_ptr<Game> g;
 
-    Play(const std::string& picture, int ddraw, bool turned) {
+    Play(const std::string& picture, int ddraw, bool turned, int zoom = 100) {
         s.piece_num = 20;
         s.stretch_size = 0;
         s.sort_rows = 1;
@@ -78,6 +78,7 @@ struct Play {
         s.back_type = 243;
         s.back_color = rgb(30, 60, 90);
         s.use_presenter = ddraw;
+        s.zoom = zoom;
         path = picture;
         g = std::make_unique<Game>(s, path);
         g->seed = 11;
@@ -356,6 +357,33 @@ TEST_F(LazyPresenter, AHiddenPieceLetsItsPictureGoAndShowsAgainWhenUncovered) {
         EXPECT_TRUE(slot_is(dd, gdi, i)) << i;
     }
     EXPECT_EQ(differing(dd.visible(), composed(gdi, dd.g->desk.view)), 0u);
+}
+
+// At a zoom the hidden pieces are left out as well, and the board shows what it shows when every
+// piece is drawn.
+TEST_F(LazyPresenter, AtAZoomTheBoardShowsTheSameWithHiddenPiecesLeftOut) {
+    Play culled(picture_.file, 1, true, 50);
+    Play all(picture_.file, 1, true, 50);
+    ASSERT_EQ(culled.g->desk.zoom.percent, 50);
+    static_cast<PresenterRenderer&>(renderer(*culled.g)).cull_pixels = 0;
+    for (Play* p : {&culled, &all})
+        for (int i = 0; i < p->jig().pmax; ++i) p->jig().pg[size_t(i)].p->set_cen(300, 250);
+    jig_dd_disp(*culled.g, nullptr);
+    jig_dd_disp(*all.g, nullptr);
+    int hidden = 0;
+    for (int i = 0; i < culled.jig().pmax; ++i) hidden += !presenter(*culled.g)->image(culled.jig().pg[size_t(i)].pno);
+    EXPECT_GT(hidden, 0);
+    EXPECT_EQ(differing(culled.visible(), all.visible()), 0u);
+    for (Play* p : {&culled, &all}) {
+        for (int i = 0; i < p->jig().pmax; ++i)
+            p->jig().pg[size_t(i)].p->set_cen(60 + 160 * (i % 5), 60 + 140 * (i / 5));
+        const Rect part{0, 0, 300, 600};
+        jig_dd_disp(*p->g, &part);
+    }
+    EXPECT_EQ(differing(culled.visible(), all.visible()), 0u);
+    jig_dd_disp(*culled.g, nullptr);
+    jig_dd_disp(*all.g, nullptr);
+    EXPECT_EQ(differing(culled.visible(), all.visible()), 0u);
 }
 
 // A resumed game in presenter mode renders only what the restored view shows.
