@@ -240,13 +240,12 @@ int floor_mod(int32_t a, int32_t n) {
     return m < 0 ? m + n : m;
 }
 
-// Draws entry e into the back buffer within client rectangle k, which shows desk rectangle kd.
-// At a zoom the piece's picture is scaled from the desk pixel before its top-left corner where a
-// window pixel starts (the phase), so that each of its pixels covers the desk pixels that the
-// window pixel shows; a piece outside kd is passed over before any of that is worked out.
-// Where entry e's picture lands in client rectangle k (which shows desk rectangle kd): x, the
-// part of k it covers (empty when none), and the client point of the top-left of its picture
-// at the board's zoom, after `phase` (DDBase::zoomed).
+// Where entry e's picture lands in client rectangle k, which shows desk rectangle kd: x, the
+// part of k it covers (empty when none, or in a tray), and the client point of the top-left of
+// its picture at the board's zoom. At a zoom the piece's picture is scaled from the desk pixel
+// before its top-left corner where a window pixel starts (the phase), so that each of its pixels
+// covers the desk pixels that the window pixel shows; a piece outside kd is passed over before
+// any of that is worked out.
 struct Placed {
     Rect d, x;
     Point origin, phase;
@@ -268,6 +267,7 @@ Placed place_entry(const Scene& g, const PieceEntry& e, const Rect& k, const Rec
     return out;
 }
 
+// Draws entry e into the back buffer within client rectangle k, which shows desk rectangle kd.
 void draw_entry(Scene& g, DDBase& dd, PieceEntry& e, const Rect& k, const Rect& kd) {
     const Placed at = place_entry(g, e, k, kd);
     if (at.x.empty()) return;
@@ -356,7 +356,7 @@ std::vector<uint8_t> shown_entries(const Scene& g, DDBase& dd, const Rect& k, bo
             if (!s) continue;
         }
         if (!cover.mark(*s, at.origin.x, at.origin.y, at.x)) {
-            if (whole && held) dd.evict(e.pno);
+            if (whole && dd.image(e.pno)) dd.evict(e.pno);
             continue;
         }
         shown[size_t(i)] = 1;

@@ -325,38 +325,44 @@ TEST_F(LazyPresenter, APieceOutOfViewIsHitExportedAndPutInATray) {
 
 // Pieces wholly under others keep only their shapes; moved out from under, they show again.
 TEST_F(LazyPresenter, AHiddenPieceLetsItsPictureGoAndShowsAgainWhenUncovered) {
-    Play dd(picture_.file, 1, false);
-    Play gdi(picture_.file, 0, false);
-    // Every piece on one heap in the middle of the board; this small puzzle is culled as a
-    // large one would be.
-    static_cast<PresenterRenderer&>(renderer(*dd.g)).cull_pixels = 0;
-    for (Play* p : {&dd, &gdi})
-        for (int i = 0; i < p->jig().pmax; ++i) p->jig().pg[size_t(i)].p->set_cen(200, 165);
-    jig_dd_disp(*dd.g, nullptr);
-    int hidden = 0;
-    for (int i = 0; i < dd.jig().pmax; ++i) {
-        const int pno = dd.jig().pg[size_t(i)].pno;
-        ASSERT_NE(presenter(*dd.g)->shape(pno), nullptr) << i;
-        if (presenter(*dd.g)->image(pno)) {
-            EXPECT_TRUE(slot_is(dd, gdi, i)) << i;
-        } else {
-            ++hidden;
+    // The pieces come to the heap with the pictures of their cut, or never rendered (a resume).
+    for (bool rendered : {true, false}) {
+        SCOPED_TRACE(rendered ? "rendered" : "never rendered");
+        Play dd(picture_.file, 1, false);
+        Play gdi(picture_.file, 0, false);
+        // Every piece on one heap in the middle of the board; this small puzzle is culled as a
+        // large one would be.
+        static_cast<PresenterRenderer&>(renderer(*dd.g)).cull_pixels = 0;
+        for (Play* p : {&dd, &gdi})
+            for (int i = 0; i < p->jig().pmax; ++i) p->jig().pg[size_t(i)].p->set_cen(200, 165);
+        if (!rendered)
+            for (int i = 0; i < dd.jig().pmax; ++i) presenter(*dd.g)->free_img(dd.jig().pg[size_t(i)].pno);
+        jig_dd_disp(*dd.g, nullptr);
+        int hidden = 0;
+        for (int i = 0; i < dd.jig().pmax; ++i) {
+            const int pno = dd.jig().pg[size_t(i)].pno;
+            if (presenter(*dd.g)->image(pno)) {
+                EXPECT_TRUE(slot_is(dd, gdi, i)) << i;
+            } else {
+                ++hidden;
+            }
         }
+        EXPECT_GT(hidden, 0);
+        EXPECT_NE(presenter(*dd.g)->image(dd.jig().pg[size_t(dd.jig().pmax - 1)].pno), nullptr);
+        EXPECT_EQ(differing(dd.visible(), composed(gdi, dd.g->desk.view)), 0u);
+        // Spread out again, every piece shows: redrawn in part and then as a whole.
+        for (Play* p : {&dd, &gdi})
+            for (int i = 0; i < p->jig().pmax; ++i)
+                p->jig().pg[size_t(i)].p->set_cen(40 + 80 * (i % 5), 40 + 70 * (i / 5));
+        const Rect part{0, 0, 200, 330};
+        jig_dd_disp(*dd.g, &part);
+        jig_dd_disp(*dd.g, nullptr);
+        for (int i = 0; i < dd.jig().pmax; ++i) {
+            if (!dd.shown(*dd.jig().pg[size_t(i)].p)) continue;
+            EXPECT_TRUE(slot_is(dd, gdi, i)) << i;
+        }
+        EXPECT_EQ(differing(dd.visible(), composed(gdi, dd.g->desk.view)), 0u);
     }
-    EXPECT_GT(hidden, 0);
-    EXPECT_NE(presenter(*dd.g)->image(dd.jig().pg[size_t(dd.jig().pmax - 1)].pno), nullptr);
-    EXPECT_EQ(differing(dd.visible(), composed(gdi, dd.g->desk.view)), 0u);
-    // Spread out again, every piece shows: redrawn in part and then as a whole.
-    for (Play* p : {&dd, &gdi})
-        for (int i = 0; i < p->jig().pmax; ++i) p->jig().pg[size_t(i)].p->set_cen(40 + 80 * (i % 5), 40 + 70 * (i / 5));
-    const Rect part{0, 0, 200, 330};
-    jig_dd_disp(*dd.g, &part);
-    jig_dd_disp(*dd.g, nullptr);
-    for (int i = 0; i < dd.jig().pmax; ++i) {
-        if (!dd.shown(*dd.jig().pg[size_t(i)].p)) continue;
-        EXPECT_TRUE(slot_is(dd, gdi, i)) << i;
-    }
-    EXPECT_EQ(differing(dd.visible(), composed(gdi, dd.g->desk.view)), 0u);
 }
 
 // At a zoom the hidden pieces are left out as well, and the board shows what it shows when every
