@@ -290,7 +290,10 @@ int cut(PuzzleCore& pz, const Settings& s, Rng& rng, Arrange& arr, CutDesk& desk
     p.rev_flg = s.flip ? (rng.next() % 2 == 0 ? 1 : 0) : 0;
     cut_piece(pz, s.line_num, n, e);
     p.ang = s.rotation == ROTATION_NONE ? 0.0 : std::fmod(double(rng.next()), kTwoPi);
-    p.render(p.ang, s.bevel != 0);
+    if (pz.defer_render)
+        p.place(p.ang);
+    else
+        p.render(p.ang, s.bevel != 0);
     const Point at = s.sort_rows ? arrange_next(arr, desk.desk_w, desk.desk_h)
                                : scatter_position(rng, shown, desk.view);
     p.set_cen(at.x, at.y);

@@ -54,6 +54,9 @@ struct PuzzleCore {
     int32_t w_num = 0, h_num = 0;     // grid columns and rows
     int32_t pmax = 0;                 // used piece-table entries
     int32_t cut_count = 0;            // pieces cut so far
+    // Pieces are cut (and resumed) without their picture as shown (Piece::place instead of
+    // render): set when what draws the puzzle renders each piece itself when it first needs it.
+    bool defer_render = false;
 };
 
 // ---- loading and scaling -------------------------------------------------------------------
@@ -116,7 +119,8 @@ struct CutDesk {
 // arrangement); chooses the next cell (in index order when s.sort_rows, else a random cell with a
 // walk to the next free one); makes entry cut_count a new Piece with that pno and raises
 // cut_count; draws the flip (s.flip) and the angle (s.rotation not ROTATION_NONE) from rng; builds the
-// picture (cut_piece), renders it (bevel when s.bevel) and centres it at the arrangement slot or a
+// picture (cut_piece), renders it (bevel when s.bevel; only sized when pz.defer_render) and
+// centres it at the arrangement slot or a
 // random scatter position. Random numbers are drawn in the order cell, flip, angle, scatter.
 // Returns the new entry's index; the caller then draws the piece (its R is the desk rectangle)
 // and takes over desk.view. Returns -1 and does nothing when no piece is left to cut.

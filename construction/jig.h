@@ -68,9 +68,9 @@ public:
     Jig(const Jig&) = delete;
     Jig& operator=(const Jig&) = delete;
 
-    // Cuts, places and renders the next piece and returns where it lies on the desk. The
-    // caller shows it (draws it into the desk, or hands its picture to the presenter) and then
-    // reports the progress.
+    // Cuts, places and renders (unless defer_render) the next piece and returns where it lies
+    // on the desk. The caller shows it (draws it into the desk, or hands its picture to the
+    // presenter) and then reports the progress.
     CutStep cut_next();
     bool cutting() const { return cut_count < pmax; }
 

@@ -273,6 +273,43 @@ struct FrameSource {
     }
 };
 
+// The turn of turn_free where every offset times the sine or cosine is exact (see there), for
+// destination rows whose columns [first, last] can reach the stored part; into rows of dst
+// whose other columns are white already. The source pixel of a destination pixel lies in the
+// part at column round(u) + ox and row round(v) + oy; inside the frame and the part it is the
+// part's pixel, else white. The destination is made in tiles, so that the source rows a tile
+// reads stay in the cache; u and v, exact wherever they are computed, start anew in each tile's
+// row.
+void turn_exact(const FrameSource& src, int w0, int h0, BitMap& dst, const Rect& k, int nw, int nh, float cf, float sf,
+                const std::vector<int>& firsts, const std::vector<int>& lasts) {
+    const int r0 = -(nw / 2) + k.left;
+    const long long ox = w0 / 2 - src.at.x, oy = h0 - 1 - h0 / 2 - src.at.y;
+    const long long x_lo = std::max(0, -src.at.x), x_hi = std::min(src.part.width(), w0 - src.at.x);
+    const long long y_lo = std::max(0, -src.at.y), y_hi = std::min(src.part.height(), h0 - src.at.y);
+    constexpr int kTileRows = 16, kTileCols = 32;
+    for (int y0 = 0; y0 < k.height(); y0 += kTileRows) {
+        const int y1 = std::min(y0 + kTileRows, k.height());
+        int lo = INT_MAX, hi = INT_MIN;
+        for (int y = y0; y < y1; ++y)
+            if (firsts[size_t(y)] <= lasts[size_t(y)]) lo = std::min(lo, firsts[size_t(y)]), hi = std::max(hi, lasts[size_t(y)]);
+        for (int c0 = lo; c0 <= hi; c0 += kTileCols) {
+            const int c1 = std::min(c0 + kTileCols - 1, hi);
+            for (int y = y0; y < y1; ++y) {
+                const int a0 = std::max(c0, firsts[size_t(y)]), b0 = std::min(c1, lasts[size_t(y)]);
+                if (a0 > b0) continue;
+                const int t = nh / 2 - (nh - 1 - (y + k.top));  // row offset from the middle, upwards
+                double u = double(r0 + a0) * cf - double(t) * sf;
+                double v = double(r0 + a0) * sf + double(t) * cf;
+                uint32_t* out = dst.row(y);
+                for (int i = a0; i <= b0; ++i, u += cf, v += sf) {
+                    const long long px = round_exact(u) + ox, py = round_exact(v) + oy;
+                    out[i] = px >= x_lo && px < x_hi && py >= y_lo && py < y_hi ? src.part.row(int(py))[px] : kWhite;
+                }
+            }
+        }
+    }
+}
+
 // Nearest-neighbour turn by angle a of the w0 x h0 source frame into the nw x nh frame, of which
 // only rectangle k is made, into dst (k's size): each destination pixel looks up the source
 // pixel it came from, white where there is none. Offsets are taken from the middle with rows
@@ -280,52 +317,57 @@ struct FrameSource {
 void turn_free(const FrameSource& src, int w0, int h0, BitMap& dst, const Rect& k, int nw, int nh, double a) {
     const float cf = static_cast<float>(std::cos(a));
     const float sf = static_cast<float>(std::sin(a));
+    const int r0 = -(nw / 2) + k.left;
+    auto row_offset = [&](int y) { return nh / 2 - (nh - 1 - y); };  // from the middle, upwards
     // Every product of an integer offset and a single-precision sine or cosine is exact, and so
     // is their sum as long as the offsets stay small and neither factor is below 2^-8 (angles
     // drawn this way are at least half a degree from a quarter turn): no value then needs more
     // than 21 + 8 + 23 bits. The sums then equal the exact values, step by step along a row, and
     // round exactly as the exact values would. Larger pictures take the wide arithmetic.
-    const bool narrow = nw < (1 << 20) && nh < (1 << 20) && std::fabs(cf) >= 0x1p-8f && std::fabs(sf) >= 0x1p-8f;
-    auto look = [&](long long sc, long long sr) {
-        return (sc >= 0 && sc < w0 && sr >= 0 && sr < h0) ? src.at_xy(sc, h0 - 1 - sr) : kWhite;
-    };
-    for (int y = k.top; y < k.bottom; ++y) {
-        const int j = nh - 1 - y;
-        const int t = nh / 2 - j;  // row offset from the middle, upwards
-        uint32_t* out = dst.row(y - k.top);
-        const int r0 = -(nw / 2) + k.left;
-        if (narrow) {
-            // Only the columns whose source can lie in the stored part are looked up: where
-            // round(u) and round(v) stay within its columns and rows (a pixel to spare on each
-            // side); the rest of the row is white.
-            const double u0 = double(r0) * cf - double(t) * sf, v0 = double(r0) * sf + double(t) * cf;
-            const double ulo = src.at.x - w0 / 2 - 0.5, uhi = src.at.x + src.part.width() - 1 - w0 / 2 + 0.5;
-            const double vbase = h0 - 1 - h0 / 2;
-            const double vlo = src.at.y - vbase - 0.5, vhi = src.at.y + src.part.height() - 1 - vbase + 0.5;
-            double lo = 0, hi = k.width() - 1;
-            auto clip = [&](double base, double step, double a_lo, double a_hi) {
-                double i0 = (a_lo - base) / step, i1 = (a_hi - base) / step;
-                if (i0 > i1) std::swap(i0, i1);
-                lo = std::max(lo, std::floor(i0) - 1);
-                hi = std::min(hi, std::ceil(i1) + 1);
-            };
-            clip(u0, cf, ulo, uhi);
-            clip(v0, sf, vlo, vhi);
-            const int first = lo > hi ? k.width() : int(lo), last = lo > hi ? k.width() - 1 : int(hi);
-            std::fill_n(out, first, kWhite);
-            double u = double(r0 + first) * cf - double(t) * sf;
-            double v = double(r0 + first) * sf + double(t) * cf;
-            for (int i = first; i <= last; ++i, u += cf, v += sf)
-                out[i] = look(round_exact(u) + w0 / 2, h0 / 2 - round_exact(v));
-            std::fill(out + last + 1, out + k.width(), kWhite);
-        } else {
+    if (!(nw < (1 << 20) && nh < (1 << 20) && std::fabs(cf) >= 0x1p-8f && std::fabs(sf) >= 0x1p-8f)) {
+        auto look = [&](long long sc, long long sr) {
+            return (sc >= 0 && sc < w0 && sr >= 0 && sr < h0) ? src.at_xy(sc, h0 - 1 - sr) : kWhite;
+        };
+        for (int y = k.top; y < k.bottom; ++y) {
+            const int t = row_offset(y);
+            uint32_t* out = dst.row(y - k.top);
             for (int i = 0; i < k.width(); ++i) {
                 const long double r = r0 + i;
                 out[i] = look(std::llroundl(r * cf - static_cast<long double>(t) * sf) + w0 / 2,
                               h0 / 2 - std::llroundl(r * sf + static_cast<long double>(t) * cf));
             }
         }
+        return;
     }
+    // Only the columns whose source can lie in the stored part are looked up: where round(u)
+    // and round(v) stay within its columns and rows (a pixel to spare on each side); the rest of
+    // each row is white.
+    thread_local std::vector<int> firsts, lasts;
+    firsts.assign(size_t(k.height()), 0);
+    lasts.assign(size_t(k.height()), -1);
+    const double ulo = src.at.x - w0 / 2 - 0.5, uhi = src.at.x + src.part.width() - 1 - w0 / 2 + 0.5;
+    const double vbase = h0 - 1 - h0 / 2;
+    const double vlo = src.at.y - vbase - 0.5, vhi = src.at.y + src.part.height() - 1 - vbase + 0.5;
+    for (int y = k.top; y < k.bottom; ++y) {
+        const int t = row_offset(y);
+        const double u0 = double(r0) * cf - double(t) * sf, v0 = double(r0) * sf + double(t) * cf;
+        double lo = 0, hi = k.width() - 1;
+        auto clip = [&](double base, double step, double a_lo, double a_hi) {
+            double i0 = (a_lo - base) / step, i1 = (a_hi - base) / step;
+            if (i0 > i1) std::swap(i0, i1);
+            lo = std::max(lo, std::floor(i0) - 1);
+            hi = std::min(hi, std::ceil(i1) + 1);
+        };
+        clip(u0, cf, ulo, uhi);
+        clip(v0, sf, vlo, vhi);
+        const int first = lo > hi ? k.width() : int(lo), last = lo > hi ? k.width() - 1 : int(hi);
+        uint32_t* out = dst.row(y - k.top);
+        std::fill_n(out, first, kWhite);
+        std::fill(out + last + 1, out + k.width(), kWhite);
+        firsts[size_t(y - k.top)] = first;
+        lasts[size_t(y - k.top)] = last;
+    }
+    turn_exact(src, w0, h0, dst, k, nw, nh, cf, sf, firsts, lasts);
 }
 
 // Where rectangle s of a w0 x h0 frame lands in the nw x nh frame turned by whole degrees c:
@@ -377,6 +419,35 @@ void transpose(const BitMap& p, To&& to) {
 
 }  // namespace
 
+namespace {
+
+// The size of the frame a w0 x h0 frame turned by angle a (whole degrees c) is drawn in.
+Point turned_size(int w0, int h0, int c, double a) {
+    if (c == 0 || c == 180) return Point{w0, h0};
+    if (c == 90 || c == 270) return Point{h0, w0};
+    const int hx = (w0 + 1) / 2, hy = (h0 + 1) / 2;
+    const Point corners[4] = {{hx, hy}, {-hx, hy}, {-hx, -hy}, {hx, -hy}};
+    int minx = INT_MAX, maxx = INT_MIN, miny = INT_MAX, maxy = INT_MIN;
+    for (const Point& k : corners) {
+        const Point q = rot_point(k, a);
+        minx = std::min(minx, q.x);
+        maxx = std::max(maxx, q.x);
+        miny = std::min(miny, q.y);
+        maxy = std::max(maxy, q.y);
+    }
+    return Point{maxx - minx, maxy - miny};
+}
+
+}  // namespace
+
+void Piece::place(double a) {
+    if (!has_pic0()) return;
+    const Point n = turned_size(frame0_w_, frame0_h_, whole_degrees(a), a);
+    width = n.x;
+    height = n.y;
+    set_rect();
+}
+
 void Piece::render(double a, bool bevel) {
     if (!has_pic0()) return;
     std::unique_ptr<BitMap> unshared;
@@ -387,27 +458,8 @@ void Piece::render(double a, bool bevel) {
     const int w0 = frame0_w_, h0 = frame0_h_;
     const int c = whole_degrees(a);
 
-    int nw, nh;
-    if (c == 0 || c == 180) {
-        nw = w0;
-        nh = h0;
-    } else if (c == 90 || c == 270) {
-        nw = h0;
-        nh = w0;
-    } else {
-        const int hx = (w0 + 1) / 2, hy = (h0 + 1) / 2;
-        const Point corners[4] = {{hx, hy}, {-hx, hy}, {-hx, -hy}, {hx, -hy}};
-        int minx = INT_MAX, maxx = INT_MIN, miny = INT_MAX, maxy = INT_MIN;
-        for (const Point& k : corners) {
-            const Point q = rot_point(k, a);
-            minx = std::min(minx, q.x);
-            maxx = std::max(maxx, q.x);
-            miny = std::min(miny, q.y);
-            maxy = std::max(maxy, q.y);
-        }
-        nw = maxx - minx;
-        nh = maxy - miny;
-    }
+    const Point n = turned_size(w0, h0, c, a);
+    const int nw = n.x, nh = n.y;
     width = nw;
     height = nh;
 

@@ -40,6 +40,10 @@ public:
     // width, height and R around the unchanged centre, then bevels when `bevel` is true.
     // An angle within half a degree of a quarter turn is drawn as the exact quarter turn.
     void render(double a, bool bevel);
+    // What render(a, ...) makes of width, height and R, without rendering: rot stays as it is
+    // (none for a piece not rendered yet). For pieces whose picture is made only when it is
+    // first shown.
+    void place(double a);
 
     // The one-pixel bevel on `rot`: a light edge outside the piece along its upper-left sides,
     // a dark one along its lower-right sides. Callers decide by the `kage` setting.

@@ -203,6 +203,20 @@ void DDBase::free_img(int no) {
     zoomed_[size_t(no)] = Zoomed{};
 }
 
+void DDBase::evict(int no) {
+    if (no < 0 || no >= capacity_) fail_no(__LINE__, "evict noが不正", no);
+    const DDImage* img = slots_[size_t(no)].get();
+    if (!img || img->shape_only) return;
+    auto shape = std::make_shared<DDImage>();
+    shape->w = img->w;
+    shape->h = img->h;
+    shape->row_runs = img->row_runs;
+    shape->runs = img->runs;
+    shape->shape_only = true;
+    slots_[size_t(no)] = std::move(shape);
+    zoomed_[size_t(no)] = Zoomed{};
+}
+
 void DDBase::back_clear(const Rect* d, const BitMap* bm, int sx, int sy) {
     if (!bm) glapi_error(kMod, __LINE__, "back_clear ビットマップポインタが不正(NULL)", 0);
     if (!back_) glapi_error(kMod, __LINE__, "back_clear GetDC", 0);
@@ -231,7 +245,7 @@ void DDBase::back_clear(const Rect* d, const BitMap* bm, int sx, int sy) {
 
 void DDBase::draw(const Rect* d, int no, int sx, int sy, Point phase) {
     if (no < 0 || no >= capacity_) fail_no(__LINE__, "draw noが不正", no);
-    const DDImage* img = num_ == den_ ? slots_[size_t(no)].get() : zoomed(no, phase);
+    const DDImage* img = num_ == den_ ? image(no) : zoomed(no, phase);
     if (!img || !back_) return;
     Blit c = make_blit(d, screen_, sx, sy);
     clip_to_screen(c, screen_);
@@ -258,7 +272,7 @@ void DDBase::set_zoom(int num, int den) {
 }
 
 const DDImage* DDBase::zoomed(int no, Point phase) {
-    if (no < 0 || no >= capacity_ || !slots_[size_t(no)]) return nullptr;
+    if (!image(no)) return nullptr;
     if (num_ == den_) return slots_[size_t(no)].get();
     phase = Point{std::clamp(phase.x, 0, den_ - 1), std::clamp(phase.y, 0, den_ - 1)};
     Zoomed& z = zoomed_[size_t(no)];
@@ -283,7 +297,7 @@ COLORREF DDBase::get_pixel(int no, int x, int y) const {
         return back_->get_pixel(x, y);
     }
     if (no < 0 || no >= capacity_) glapi_error(kMod, __LINE__, "DDbase get pixel error (GetDC)", 0);
-    const DDImage* img = slots_[size_t(no)].get();
+    const DDImage* img = image(no);
     if (!img) return CLR_INVALID;
     const uint32_t p = img->at(x, y);
     return p == ~uint32_t(0) ? CLR_INVALID : pixel_to_colorref(p);
@@ -302,6 +316,11 @@ void DDBase::unshare() {
 }
 
 const DDImage* DDBase::image(int no) const {
+    const DDImage* img = shape(no);
+    return img && !img->shape_only ? img : nullptr;
+}
+
+const DDImage* DDBase::shape(int no) const {
     if (no < 0 || no >= capacity_) return nullptr;
     return slots_[size_t(no)].get();
 }

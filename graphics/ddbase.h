@@ -40,7 +40,8 @@ struct DDImage {
     int32_t w = 0, h = 0;
     std::vector<uint32_t> row_runs;  // runs of row y are runs[row_runs[y] .. row_runs[y + 1])
     std::vector<Run> runs;
-    PixelVector pixels;
+    PixelVector pixels;  // empty in a shape (DDBase::evict)
+    bool shape_only = false;
 
     // The colour word at (x, y): white where no span lies; -1 (all bits) outside the picture.
     uint32_t at(int x, int y) const;
@@ -68,6 +69,10 @@ public:
     void take_img(int no, std::unique_ptr<BitMap>&& bm, Point at, int w, int h);
     // Empties slot no.
     void free_img(int no);
+    // Lets slot no's colours go and keeps only its shape (its spans): the slot then counts as
+    // empty (image, draw, get_pixel) until a picture is uploaded again, and shape(no) still
+    // tells which pixels the picture covers. Nothing for an empty slot.
+    void evict(int no);
 
     // Copies bitmap bm from (sx, sy) into rectangle d of the back buffer (the screen rectangle
     // when d is null) and makes d, cut to the screen, the clip region of later draws. Parts of
@@ -107,8 +112,10 @@ public:
 
     // The back buffer (bit type 0, window coordinates), null before init or after release.
     const BitMap* back() const { return back_.get(); }
-    // The picture of slot no, null when empty or out of range.
+    // The picture of slot no, null when empty (or only a shape) or out of range.
     const DDImage* image(int no) const;
+    // The picture of slot no or the shape it keeps after evict, null when empty or out of range.
+    const DDImage* shape(int no) const;
     const Rect& screen() const { return screen_; }
     const Rect& clip() const { return clip_; }
     // Slot image sizes (0 when empty).

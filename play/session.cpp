@@ -149,6 +149,9 @@ void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& pictur
     g.desk.view = Point{0, 0};
     g.jig = std::move(jig);
     renderer(g).start(g);
+    // The presenter renders a piece when it first shows it: most pieces of a large puzzle lie
+    // out of view at the start, and their pictures would only take memory and time.
+    g.jig->defer_render = renderer(g).piece_slots() != nullptr;
 }
 
 void begin_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture) {
@@ -332,7 +335,10 @@ bool load_dt(Game& g, const SavedGame& sg) {
             trace_line(kSave, "load_dt end (piece not built)\n");
             return false;
         }
-        p.render(p.ang, bevel);
+        if (j.defer_render)
+            p.place(p.ang);
+        else
+            p.render(p.ang, bevel);
         keep_on_desk(g.desk, p);
     }
     j.cut_count = j.pmax;

@@ -10,6 +10,7 @@
 #include "play/board.h"
 #include "play/game.h"
 #include "presentation/desk.h"
+#include "presentation/presenter_renderer.h"
 #include "base/trace.h"
 
 namespace {
@@ -187,6 +188,8 @@ bool tray_take_held(Game& g, Point p) {
     if (!e.p || e.joined) return false;
     const int slot = g.trays->tray_at(p);
     if (slot < 0) return false;
+    // The tray draws the piece from its image slot, which must hold its picture by then.
+    dd_ensure(g, e);
     g.trays->post_put(slot, e.pno, p);
     e.in_tray = 1;
     note_change(g);

@@ -1,6 +1,8 @@
 #include "presentation/presenter_renderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "construction/piece.h"
 #include "graphics/ddbase.h"
@@ -93,6 +95,12 @@ Rect PresenterRenderer::draw_piece(Scene& g, const Piece& p, const Rect* k) {
         if (e.p.get() != &p) continue;
         dd_upload(g, e);
         dd_piece_disp(g, k, i, false);
+        // Pieces laid on top one after another bury those beneath: their pictures go now and
+        // then rather than all being kept to the end.
+        if (++drawn_since_evict_ >= kEvictEvery) {
+            dd_evict_hidden(g);
+            drawn_since_evict_ = 0;
+        }
         break;
     }
     return k ? rect_and(p.R, *k) : Rect{};
@@ -140,6 +148,10 @@ BoardPicture PresenterRenderer::picture(const Scene& g, const Rect*) const {
 
 void PresenterRenderer::update_desk_image(Scene& g) { jig_disp_all(g); }
 
+bool PresenterRenderer::culls(const Scene& g) const {
+    return g.jig && int64_t(g.jig->width) * g.jig->height >= cull_pixels;
+}
+
 const BitMap* PresenterRenderer::background(const Scene& g) {
     const Desk& d = g.desk;
     if (!d.back) return nullptr;
@@ -161,11 +173,29 @@ DDBase* presenter(const Scene& g) {
     return &static_cast<const PresenterRenderer&>(*g.renderer).dd();
 }
 
+namespace {
+void upload(DDBase& dd, const PieceEntry& e) {
+    dd.take_img(e.pno, std::move(e.p->rot), e.p->rot_at, e.p->width, e.p->height);
+    e.p->drop_rot();
+}
+}  // namespace
+
 void dd_upload(Scene& g, PieceEntry& e) {
     DDBase* dd = presenter(g);
     if (!dd || !e.p || !e.p->rot) return;
-    dd->take_img(e.pno, std::move(e.p->rot), e.p->rot_at, e.p->width, e.p->height);
-    e.p->drop_rot();
+    upload(*dd, e);
+}
+
+void dd_ensure(const Scene& g, const PieceEntry& e) {
+    DDBase* dd = presenter(g);
+    if (!dd || !e.p) return;
+    if (!e.p->rot) {
+        if (dd->image(e.pno)) return;
+        // Not rendered since its cut or resume: rendered now, as the cut would have.
+        e.p->render(e.p->ang, g.settings.bevel != 0);
+        if (!e.p->rot) return;
+    }
+    upload(*dd, e);
 }
 
 int dd_hit(const Scene& g, const PieceEntry& e, Point d) {
@@ -173,6 +203,8 @@ int dd_hit(const Scene& g, const PieceEntry& e, Point d) {
     if (!dd || !e.p) return 0;
     const Rect& r = e.p->R;
     if (!(r.left < d.x && d.x < r.right && r.top < d.y && d.y < r.bottom)) return 0;
+    // A piece not shown yet (out of view since its cut) is hit on its picture all the same.
+    dd_ensure(g, e);
     const COLORREF c = dd->get_pixel(e.pno, d.x - r.left, d.y - r.top);
     return c != CLR_INVALID && c != rgb(255, 255, 255) ? 1 : 0;
 }
@@ -208,29 +240,138 @@ int floor_mod(int32_t a, int32_t n) {
     return m < 0 ? m + n : m;
 }
 
-// Draws entry e into the back buffer within client rectangle k, which shows desk rectangle kd.
-// At a zoom the piece's picture is scaled from the desk pixel before its top-left corner where a
-// window pixel starts (the phase), so that each of its pixels covers the desk pixels that the
-// window pixel shows; a piece outside kd is passed over before any of that is worked out.
-void draw_entry(Scene& g, DDBase& dd, PieceEntry& e, const Rect& k, const Rect& kd) {
+// Where entry e's picture lands in client rectangle k, which shows desk rectangle kd: x, the
+// part of k it covers (empty when none, or in a tray), and the client point of the top-left of
+// its picture at the board's zoom. At a zoom the piece's picture is scaled from the desk pixel
+// before its top-left corner where a window pixel starts (the phase), so that each of its pixels
+// covers the desk pixels that the window pixel shows; a piece outside kd is passed over before
+// any of that is worked out.
+struct Placed {
+    Rect d, x;
+    Point origin, phase;
+};
+Placed place_entry(const Scene& g, const PieceEntry& e, const Rect& k, const Rect& kd) {
+    Placed out;
     const Rect& r = e.p->R;
-    if (g.desk.zoom.percent != 100 && (r.right <= kd.left || kd.right <= r.left || r.bottom <= kd.top || kd.bottom <= r.top))
-        return;
-    const Rect d = g.desk.to_client(r);
-    const Rect x = rect_and(k, d);
-    if (x.empty() || e.in_tray) return;
-    Point phase{0, 0}, origin{d.left, d.top};
+    if (e.in_tray || (g.desk.zoom.percent != 100 &&
+                      (r.right <= kd.left || kd.right <= r.left || r.bottom <= kd.top || kd.bottom <= r.top)))
+        return out;
+    out.d = g.desk.to_client(r);
+    out.x = rect_and(k, out.d);
+    out.origin = Point{out.d.left, out.d.top};
     if (const ViewScale& z = g.desk.zoom; z.percent != 100) {
         const Point s = g.desk.shift();
-        phase = Point{floor_mod(r.left - s.x, z.den()), floor_mod(r.top - s.y, z.den())};
-        origin = z.to_window(Point{r.left - phase.x, r.top - phase.y}, s);
+        out.phase = Point{floor_mod(r.left - s.x, z.den()), floor_mod(r.top - s.y, z.den())};
+        out.origin = z.to_window(Point{r.left - out.phase.x, r.top - out.phase.y}, s);
     }
-    // A piece whose picture was rendered but not yet handed over goes to its slot first.
-    dd_upload(g, e);
-    dd.draw(&x, e.pno, x.left - origin.x, x.top - origin.y, phase);
+    return out;
+}
+
+// Draws entry e into the back buffer within client rectangle k, which shows desk rectangle kd.
+void draw_entry(Scene& g, DDBase& dd, PieceEntry& e, const Rect& k, const Rect& kd) {
+    const Placed at = place_entry(g, e, k, kd);
+    if (at.x.empty()) return;
+    // A piece whose picture was rendered but not yet handed over goes to its slot first; one
+    // never rendered is rendered now.
+    dd_ensure(g, e);
+    dd.draw(&at.x, e.pno, at.x.left - at.origin.x, at.x.top - at.origin.y, at.phase);
+}
+
+// ---- what a redraw leaves out ----
+//
+// A piece wholly hidden under the pieces above it is neither drawn nor rendered: a big picture's
+// pieces are scattered in heaps, of which only the top layer shows. The stack is walked from the
+// top down over a map of the client pixels covered so far (a byte each); a piece none of whose
+// opaque pixels (the spans of its slot, or of the shape its slot kept) is left uncovered is
+// hidden. A piece never rendered has no spans: it is hidden when its whole rectangle is covered;
+// so is, at a zoom other than 100 %, one whose slot keeps only its shape.
+
+class Cover {
+public:
+    explicit Cover(const Rect& k) : k_(k) {
+        thread_local std::vector<uint8_t> buf;
+        buf.assign(size_t(std::max(k.width(), 0)) * size_t(std::max(k.height(), 0)), 0);
+        m_ = buf.data();
+    }
+    // Marks the spans of img, its top-left at client (ox, oy), within x (inside k). True when
+    // one of its pixels there was not covered yet.
+    bool mark(const DDImage& img, int ox, int oy, const Rect& x) {
+        bool seen = false;
+        for (int y = x.top; y < x.bottom; ++y) {
+            const int iy = y - oy;
+            if (iy < 0 || iy >= img.h) continue;
+            uint8_t* row = at(x.left, y);
+            for (uint32_t i = img.row_runs[size_t(iy)]; i < img.row_runs[size_t(iy) + 1]; ++i) {
+                const int a = std::max(ox + img.runs[i].x0, x.left), b = std::min(ox + img.runs[i].x1, x.right);
+                if (a >= b || !std::memchr(row + (a - x.left), 0, size_t(b - a))) continue;
+                seen = true;
+                std::memset(row + (a - x.left), 1, size_t(b - a));
+            }
+        }
+        return seen;
+    }
+    bool covered(const Rect& x) const {
+        for (int y = x.top; y < x.bottom; ++y)
+            if (std::memchr(at(x.left, y), 0, size_t(x.width()))) return false;
+        return true;
+    }
+
+private:
+    uint8_t* at(int x, int y) const { return m_ + size_t(y - k_.top) * size_t(k_.width()) + size_t(x - k_.left); }
+    Rect k_;
+    uint8_t* m_ = nullptr;
+};
+
+// The entries that show in client rectangle k (1 each). Pieces that show without a
+// picture in their slot are rendered into it. With `whole` (k is the whole board) a hidden
+// piece's slot keeps only its shape (DDBase::evict). With evict_only nothing is rendered and
+// pieces without a picture are passed over, which can only keep more pictures than needed:
+// for the cutting, where pieces are only ever laid on top, so that one hidden stays hidden.
+std::vector<uint8_t> shown_entries(const Scene& g, DDBase& dd, const Rect& k, bool whole, bool evict_only) {
+    const Jig& j = *g.jig;
+    const int n = std::clamp(j.pmax, 0, kMaxPieces);
+    std::vector<uint8_t> shown(size_t(n), 0);
+    const Rect kd = g.desk.to_desk(k);
+    const bool zoomed = g.desk.zoom.percent != 100;
+    Cover cover(k);
+    // The picture as drawn (at a zoom the slot's scaled picture), or the shape a slot keeps at
+    // 100 %; null when neither is there.
+    auto drawn = [&](const PieceEntry& e, Point phase) -> const DDImage* {
+        if (!zoomed) return dd.shape(e.pno);
+        return dd.image(e.pno) ? dd.zoomed(e.pno, phase) : nullptr;
+    };
+    for (int i = n - 1; i >= 0; --i) {
+        const PieceEntry& e = j.pg[size_t(i)];
+        if (!e.p) continue;
+        const Placed at = place_entry(g, e, k, kd);
+        if (at.x.empty()) continue;
+        if (e.p->rot) dd_ensure(g, e);  // rendered, not handed over yet
+        const bool held = dd.image(e.pno) != nullptr;
+        if (evict_only && !held) continue;
+        const DDImage* s = drawn(e, at.phase);
+        if (!s) {
+            if (cover.covered(at.x)) continue;
+            dd_ensure(g, e);
+            s = drawn(e, at.phase);
+            if (!s) continue;
+        }
+        if (!cover.mark(*s, at.origin.x, at.origin.y, at.x)) {
+            if (whole && dd.image(e.pno)) dd.evict(e.pno);
+            continue;
+        }
+        shown[size_t(i)] = 1;
+        if (!dd.image(e.pno) && !evict_only) dd_ensure(g, e);
+    }
+    return shown;
 }
 
 }  // namespace
+
+void dd_evict_hidden(Scene& g) {
+    DDBase* dd = presenter(g);
+    if (!dd || !presenter_renderer(g)->culls(g)) return;
+    shown_entries(g, *dd, board_client(g), true, true);
+}
 
 void dd_piece_disp(Scene& g, const Rect* r, int i, bool show) {
     DDBase* dd = presenter(g);
@@ -256,8 +397,11 @@ void jig_dd_disp(Scene& g, const Rect* r) {
     Jig& j = *g.jig;
     const int n = std::clamp(j.pmax, 0, kMaxPieces);
     const Rect k = r ? c : board_client(g), kd = g.desk.to_desk(k);
+    // Where hidden pieces are left out, only the pieces that show are drawn.
+    std::vector<uint8_t> shown;
+    if (presenter_renderer(g)->culls(g)) shown = shown_entries(g, *dd, k, !r, false);
     for (int i = 0; i < n; ++i)
-        if (j.pg[size_t(i)].p) draw_entry(g, *dd, j.pg[size_t(i)], k, kd);
+        if (j.pg[size_t(i)].p && (shown.empty() || shown[size_t(i)])) draw_entry(g, *dd, j.pg[size_t(i)], k, kd);
     // Only the redrawn part of the back buffer changed, so only that part is shown again.
     dd_present(g, r ? &c : nullptr);
 }

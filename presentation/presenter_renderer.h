@@ -44,6 +44,12 @@ public:
     void update_desk_image(Scene& g) override;
 
     DDBase& dd() const { return *dd_; }
+    // Whether redraws leave hidden pieces out and let their pictures go (the walk over
+    // the covered pixels costs more than it saves where the pictures are small): for puzzles of
+    // at least cull_pixels picture pixels.
+    bool culls(const Scene& g) const;
+    static constexpr int64_t kCullPixels = int64_t(4) << 20;
+    int64_t cull_pixels = kCullPixels;
     // The background the back buffer is restored from, in window pixels: the desk's background
     // image itself at 100 %, else that image at the board's zoom (made when first asked for after
     // the background was rendered or the zoom changed). Null without a background image.
@@ -51,6 +57,8 @@ public:
 
 private:
     std::unique_ptr<DDBase> dd_;
+    static constexpr int kEvictEvery = 16;  // pieces drawn one by one between dd_evict_hidden
+    int drawn_since_evict_ = 0;
     std::unique_ptr<BitMap> zoomed_back_;
     int32_t zoomed_back_percent_ = 0;  // the zoom zoomed_back_ was made for, 0 for none
 };
@@ -62,11 +70,23 @@ DDBase* presenter(const Scene& g);
 // Hands the piece's rendered picture to its image slot (the entry's pno) and drops it from the
 // piece. Nothing without a presenter or a rendered picture.
 void dd_upload(Scene& g, PieceEntry& e);
+// Gives the entry's image slot the piece's picture: its rendered picture when it has one (then
+// dropped from the piece), else, when the slot is empty (a piece cut or resumed without
+// rendering, Jig::defer_render), the piece rendered now. The slot is the piece's picture kept
+// elsewhere, so this works on a const scene. Nothing without a presenter.
+void dd_ensure(const Scene& g, const PieceEntry& e);
 // Piece::hit in presenter mode: 1 when desk point d lies strictly inside the entry's piece
-// rectangle and the piece's picture in its image slot is not pure white there.
+// rectangle and the piece's picture in its image slot is not pure white there (a piece not
+// rendered yet is rendered into its slot first).
 int dd_hit(const Scene& g, const PieceEntry& e, Point d);
+// Where the renderer culls (PresenterRenderer::culls): the slots of the pieces nothing of which
+// shows on the board (wholly under pieces above them) keep only their shapes; such a piece is
+// rendered again once it shows.
+void dd_evict_hidden(Scene& g);
 // Jig::dd_disp: restores the background of desk rectangle r (all of the board when null) in the
-// back buffer, draws every piece over it and shows the result.
+// back buffer, draws every piece over it (where it culls, only those that show there,
+// rendering those not rendered yet; a redraw of the whole board then lets the hidden ones'
+// pictures go as dd_evict_hidden does) and shows the result.
 void jig_dd_disp(Scene& g, const Rect* r);
 // dd_piece_disp: draws entry i into the back buffer, clipped to desk rectangle r (the board when
 // null); with show, presents the whole board.

@@ -192,6 +192,34 @@ TEST(DDBaseSlots, GetPixelReadsSlotsAndTheBackBuffer) {
     EXPECT_EQ(p.dd.get_pixel(2, 4, 3), pixel_to_colorref(coded(4, 3)));
 }
 
+TEST(DDBaseSlots, AnEvictedSlotKeepsItsShapeAndDrawsNothing) {
+    Presenter p;
+    bitmap_art::Pic pic({"RW", "WB"});
+    p.dd.set_img(2, &pic);
+    p.dd.set_zoom(1, 2);
+    ASSERT_NE(p.dd.zoomed(2, Point{0, 0}), nullptr);
+    p.dd.evict(2);
+    EXPECT_EQ(p.dd.image(2), nullptr);
+    EXPECT_EQ(p.dd.zoomed(2, Point{0, 0}), nullptr);
+    EXPECT_EQ(p.dd.get_pixel(2, 0, 0), CLR_INVALID);
+    EXPECT_EQ(p.dd.width(2), 0);
+    const DDImage* shape = p.dd.shape(2);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_TRUE(shape->pixels.empty());
+    EXPECT_EQ(shape->w, 2);
+    ASSERT_EQ(shape->runs.size(), 2u);  // the red pixel of the first row, the blue of the second
+    EXPECT_EQ(shape->runs[0].x0, 0);
+    EXPECT_EQ(shape->runs[1].x0, 1);
+    p.dd.set_zoom(1, 1);
+    p.dd.draw(nullptr, 2, 0, 0);
+    expect_drawn(p, Rect{}, 0, 0);
+    // An upload makes it a picture again; an empty slot stays empty.
+    p.dd.set_img(2, &pic);
+    EXPECT_EQ(p.dd.get_pixel(2, 1, 1), rgb(0, 0, 255));
+    p.dd.evict(3);
+    EXPECT_EQ(p.dd.shape(3), nullptr);
+}
+
 TEST(DDBaseShare, BorrowedSlotsLeaveTheOwnersIntact) {
     DDBase board(4);
     board.init(kScreenW, kScreenH);
