@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_board_window.h"
+#include "board_play.h"
 #include "graphics/bitmap.h"
 #include "graphics/ddbase.h"
 #include "play/board.h"
@@ -53,59 +53,16 @@ struct Files {
 };
 
 // One game on a fake board of 800 x 600, desk 1600 x 1200, cut to the end.
-struct Play {
-    Settings s;
-    std::string path;
-    FakeBoardWindow win;
-    std::unique_ptr<Game> g;
-
-    Play(const Files& f, int ddraw, int back_type, int kaiten = 236, int hanten = 1, int zoom = 100) {
-        s.piece_num = 20;
-        s.stretch_size = 0;
-        s.collect_pictures = 0;
-        s.autosave = 0;
-        s.desk_w = 1600;
-        s.desk_h = 1200;
-        s.bevel = 1;
-        s.rotation = kaiten;
-        s.flip = hanten;
-        s.back_type = back_type;
-        s.back_img = f.tile;
-        s.back_color = rgb(30, 60, 90);
-        s.use_presenter = ddraw;
-        s.zoom = zoom;
-        path = f.picture;
-        g = std::make_unique<Game>(s, path);
-        g->seed = 11;
-        g->win = &win;
-        board_create(*g, 1600, 1200);
-        run_posted();
-    }
-    ~Play() { register_emergency_save(nullptr); }  // board_create registered this game
-    void run_posted() {
-        win.run_posted(*g);
-    }
-    Jig& jig() { return *g->jig; }
-
-    // What the board shows, as the board window paints it: the renderer's picture (the back
-    // buffer, or the desk image through the view at the zoom), the background colour beyond it.
-    std::vector<uint32_t> visible() const {
-        const Rect c = win.client;
-        std::vector<uint32_t> out(size_t(c.width()) * size_t(c.height()), colorref_to_pixel(s.back_color));
-        const BoardPicture pic = renderer(*g).picture(*g);
-        if (!pic.bitmap) return out;
-        for (int y = 0; y < c.height(); ++y)
-            for (int x = 0; x < c.width(); ++x) {
-                const int px = x + pic.origin.x, py = y + pic.origin.y;
-                if (px >= 0 && py >= 0 && px < pic.bitmap->width() && py < pic.bitmap->height())
-                    out[size_t(y) * size_t(c.width()) + size_t(x)] = pic.bitmap->row(py)[px];
-            }
-        return out;
-    }
-
-    void press(Button b, Point p, uint32_t t, unsigned keys) { board_button_down(*g, b, PointerEvent{p, t, keys}); }
-    void move(Point p, uint32_t t, unsigned keys) { board_mouse_move(*g, PointerEvent{p, t, keys}); }
-    void release(Button b, Point p, uint32_t t, unsigned keys = 0) { board_button_up(*g, b, PointerEvent{p, t, keys}); }
+struct Play : BoardPlay {
+    Play(const Files& f, int ddraw, int back_type, int kaiten = 236, int hanten = 1, int zoom = 100)
+        : BoardPlay(f.picture, ddraw, Rect{0, 0, 800, 600}, [&](Settings& s) {
+              s.rotation = kaiten;
+              s.flip = hanten;
+              s.back_type = back_type;
+              s.back_img = f.tile;
+              s.zoom = zoom;
+          }) {}
+    void run_posted() { win.run_posted(*g); }
 };
 
 // A client point that shows the top piece's picture (not white) and no piece above it, found

@@ -14,7 +14,7 @@
 
 #include "base/host.h"
 #include "base/messages.h"
-#include "fake_board_window.h"
+#include "board_play.h"
 #include "graphics/bitmap.h"
 #include "graphics/ddbase.h"
 #include "play/board.h"
@@ -58,51 +58,15 @@ struct Picture {
 
 // A game on a board of 400 x 330 with the pieces arranged in rows, at the picture's own size:
 // the rows go on below and right of the board, out of view.
-struct Play {
-    Settings s;
-    std::string path;
-    FakeBoardWindow win;
-    std::unique_ptr<Game> g;
-
-    Play(const std::string& picture, int ddraw, bool turned, int zoom = 100) {
-        s.piece_num = 20;
-        s.stretch_size = 0;
-        s.sort_rows = 1;
-        s.collect_pictures = 0;
-        s.autosave = 0;
-        s.desk_w = 1600;
-        s.desk_h = 1200;
-        s.bevel = 1;
-        s.rotation = turned ? 236 : 235;
-        s.flip = turned ? 1 : 0;
-        s.back_type = 243;
-        s.back_color = rgb(30, 60, 90);
-        s.use_presenter = ddraw;
-        s.zoom = zoom;
-        path = picture;
-        g = std::make_unique<Game>(s, path);
-        g->seed = 11;
-        g->win = &win;
-        win.client = Rect{0, 0, 400, 330};
-        board_create(*g, 1600, 1200);
-        win.run_posted(*g);
-    }
-    ~Play() { register_emergency_save(nullptr); }
-    Jig& jig() { return *g->jig; }
-
-    // What the board shows (the back buffer, or the desk image through the view).
-    std::vector<uint32_t> visible() const {
-        const Rect c = win.client;
-        std::vector<uint32_t> out(size_t(c.width()) * size_t(c.height()), 0);
-        const BoardPicture pic = renderer(*g).picture(*g);
-        for (int y = 0; y < c.height() && pic.bitmap; ++y)
-            for (int x = 0; x < c.width(); ++x) {
-                const int px = x + pic.origin.x, py = y + pic.origin.y;
-                if (px >= 0 && py >= 0 && px < pic.bitmap->width() && py < pic.bitmap->height())
-                    out[size_t(y) * size_t(c.width()) + size_t(x)] = pic.bitmap->row(py)[px];
-            }
-        return out;
-    }
+struct Play : BoardPlay {
+    Play(const std::string& picture, int ddraw, bool turned, int zoom = 100)
+        : BoardPlay(picture, ddraw, Rect{0, 0, 400, 330}, [&](Settings& s) {
+              s.sort_rows = 1;
+              s.rotation = turned ? 236 : 235;
+              s.flip = turned ? 1 : 0;
+              s.back_type = 243;
+              s.zoom = zoom;
+          }) {}
     bool shown(const Piece& p) const { return !rect_and(g->desk.to_client(p.R), win.client).empty(); }
 
     // Scrolls the desk with the right button until desk point d lies in the middle of the board.
