@@ -283,8 +283,9 @@ void draw_entry(Scene& g, DDBase& dd, PieceEntry& e, const Rect& k, const Rect& 
 // pieces are scattered in heaps, of which only the top layer shows. The stack is walked from the
 // top down over a map of the client pixels covered so far (a byte each); a piece none of whose
 // opaque pixels (the spans of its slot, or of the shape its slot kept) is left uncovered is
-// hidden. A piece never rendered has no spans: it is hidden when its whole rectangle is covered;
-// so is, at a zoom other than 100 %, one whose slot keeps only its shape.
+// hidden. A piece never rendered has no spans: it is hidden when its whole rectangle is covered.
+// At a zoom other than 100 %, a piece whose slot keeps only its shape is hidden when every window
+// pixel that its shape reaches is covered.
 
 class Cover {
 public:
@@ -309,6 +310,29 @@ public:
             }
         }
         return seen;
+    }
+    // Whether a piece of this slot shape, drawn at zoom num/den with phase and its scaled
+    // top-left at client origin, would reach a window pixel within x that is not covered yet. A
+    // window pixel counts as reached when any pixel of the shape falls into it, which is at least
+    // what the scaled picture shows: a piece said to be reached may still turn out hidden once
+    // rendered, but one said hidden is hidden.
+    bool reaches(const DDImage& shape, int num, int den, Point phase, Point origin, const Rect& x) const {
+        // Source pixel v (after the phase) falls into window pixels [first(v), end(v)).
+        auto first = [&](int v, int ph) { return (v + ph) * num / den; };
+        auto end = [&](int v, int ph) { return std::max(first(v, ph) + 1, (v + ph + 1) * num / den); };
+        for (int iy = 0; iy < shape.h; ++iy) {
+            const int y0 = std::max(origin.y + first(iy, phase.y), x.top), y1 = std::min(origin.y + end(iy, phase.y), x.bottom);
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* row = at(x.left, y);
+                for (uint32_t i = shape.row_runs[size_t(iy)]; i < shape.row_runs[size_t(iy) + 1]; ++i) {
+                    const DDImage::Run& r = shape.runs[i];
+                    const int a = std::max(origin.x + first(r.x0, phase.x), x.left);
+                    const int b = std::min(origin.x + end(r.x1 - 1, phase.x), x.right);
+                    if (a < b && std::memchr(row + (a - x.left), 0, size_t(b - a))) return true;
+                }
+            }
+        }
+        return false;
     }
     bool covered(const Rect& x) const {
         for (int y = x.top; y < x.bottom; ++y)
@@ -350,7 +374,12 @@ std::vector<uint8_t> shown_entries(const Scene& g, DDBase& dd, const Rect& k, bo
         if (evict_only && !held) continue;
         const DDImage* s = drawn(e, at.phase);
         if (!s) {
-            if (cover.covered(at.x)) continue;
+            // At a zoom a slot that keeps its shape tells where the piece would reach, so a
+            // buried piece is not rendered again at every change of the zoom.
+            const DDImage* shape = zoomed ? dd.shape(e.pno) : nullptr;
+            if (shape ? !cover.reaches(*shape, g.desk.zoom.num(), g.desk.zoom.den(), at.phase, at.origin, at.x)
+                      : cover.covered(at.x))
+                continue;
             dd_ensure(g, e);
             s = drawn(e, at.phase);
             if (!s) continue;

@@ -23,6 +23,7 @@
 #include "play/session.h"
 #include "play/tray.h"
 #include "play/turning.h"
+#include "play/zoom.h"
 #include "presentation/desk.h"
 #include "presentation/presenter_renderer.h"
 
@@ -330,30 +331,38 @@ TEST_F(LazyPresenter, AHiddenPieceLetsItsPictureGoAndShowsAgainWhenUncovered) {
 }
 
 // At a zoom the hidden pieces are left out as well, and the board shows what it shows when every
-// piece is drawn.
+// piece is drawn: after the pieces are heaped (the buried ones keep only their shapes), after the
+// zoom changes over the heap (a buried piece is judged by where its shape reaches), and after the
+// heap is spread again.
 TEST_F(LazyPresenter, AtAZoomTheBoardShowsTheSameWithHiddenPiecesLeftOut) {
-    Play culled(picture_.file, 1, true, 50);
-    Play all(picture_.file, 1, true, 50);
-    ASSERT_EQ(culled.g->desk.zoom.percent, 50);
-    static_cast<PresenterRenderer&>(renderer(*culled.g)).cull_pixels = 0;
-    for (Play* p : {&culled, &all})
-        for (int i = 0; i < p->jig().pmax; ++i) p->jig().pg[size_t(i)].p->set_cen(300, 250);
-    jig_dd_disp(*culled.g, nullptr);
-    jig_dd_disp(*all.g, nullptr);
-    int hidden = 0;
-    for (int i = 0; i < culled.jig().pmax; ++i) hidden += !presenter(*culled.g)->image(culled.jig().pg[size_t(i)].pno);
-    EXPECT_GT(hidden, 0);
-    EXPECT_EQ(differing(culled.visible(), all.visible()), 0u);
-    for (Play* p : {&culled, &all}) {
-        for (int i = 0; i < p->jig().pmax; ++i)
-            p->jig().pg[size_t(i)].p->set_cen(60 + 160 * (i % 5), 60 + 140 * (i / 5));
-        const Rect part{0, 0, 300, 600};
-        jig_dd_disp(*p->g, &part);
+    struct Case { int from, to; };
+    for (const Case c : {Case{50, 33}, Case{50, 67}, Case{67, 150}, Case{100, 200}, Case{200, 25}}) {
+        SCOPED_TRACE(testing::Message() << c.from << " % to " << c.to << " %");
+        Play culled(picture_.file, 1, true, c.from);
+        Play all(picture_.file, 1, true, c.from);
+        ASSERT_EQ(culled.g->desk.zoom.percent, c.from);
+        static_cast<PresenterRenderer&>(renderer(*culled.g)).cull_pixels = 0;
+        for (Play* p : {&culled, &all})
+            for (int i = 0; i < p->jig().pmax; ++i) p->jig().pg[size_t(i)].p->set_cen(300, 250);
+        jig_dd_disp(*culled.g, nullptr);
+        jig_dd_disp(*all.g, nullptr);
+        int hidden = 0;
+        for (int i = 0; i < culled.jig().pmax; ++i) hidden += !presenter(*culled.g)->image(culled.jig().pg[size_t(i)].pno);
+        EXPECT_GT(hidden, 0);
+        EXPECT_EQ(differing(culled.visible(), all.visible()), 0u);
+        for (Play* p : {&culled, &all}) set_board_zoom(*p->g, c.to, Point{37, 29});
+        EXPECT_EQ(differing(culled.visible(), all.visible()), 0u) << "after the zoom changed";
+        for (Play* p : {&culled, &all}) {
+            for (int i = 0; i < p->jig().pmax; ++i)
+                p->jig().pg[size_t(i)].p->set_cen(60 + 160 * (i % 5), 60 + 140 * (i / 5));
+            const Rect part{0, 0, 300, 600};
+            jig_dd_disp(*p->g, &part);
+        }
+        EXPECT_EQ(differing(culled.visible(), all.visible()), 0u);
+        jig_dd_disp(*culled.g, nullptr);
+        jig_dd_disp(*all.g, nullptr);
+        EXPECT_EQ(differing(culled.visible(), all.visible()), 0u);
     }
-    EXPECT_EQ(differing(culled.visible(), all.visible()), 0u);
-    jig_dd_disp(*culled.g, nullptr);
-    jig_dd_disp(*all.g, nullptr);
-    EXPECT_EQ(differing(culled.visible(), all.visible()), 0u);
 }
 
 // A resumed game in presenter mode renders only what the restored view shows.
