@@ -289,3 +289,63 @@ void BM_CutPhotoPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_CutPhotoPeakMemory)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+namespace {
+
+// The pieces of an 8000 x 6000 photo cut into 1000 at its own size, as a new game in the
+// presenter mode makes them (default turns, flips and bevel): argument 0 times the cutting
+// steps alone (the pieces only sized), 1 the cutting steps with each piece rendered and handed
+// to its image slot as the presenter draws it when it is laid on the board (and the slots of all
+// but the last hundred let go, as the presenter lets the buried pieces' pictures go). Counter:
+// the pixels rendered, in millions.
+void BM_HugePhotoCutAndShow(benchmark::State& state) {
+    keep_freed_memory();
+    const bool show = state.range(0) == 1;
+    constexpr int kW = 8000, kH = 6000, kPieces = 1000, kShown = 100;
+    Settings s;
+    s.piece_num = kPieces;
+    s.stretch_size = 0;
+    LineTable lt;
+    line_const_init(lt, s);
+    const std::unique_ptr<BitMap> picture = make_picture(kW, kH);
+    double rendered = 0;
+    for (auto _ : state) {
+        rendered = 0;
+        state.PauseTiming();
+        auto pz = std::make_unique<PuzzleCore>();
+        pz->picture = BitMap::unfilled(0, kW, kH, "BENCH", __LINE__);
+        for (int y = 0; y < kH; ++y) std::memcpy(pz->picture->row(y), picture->row(y), size_t(kW) * 4);
+        pz->defer_render = true;
+        const JigGrid g = jig_grid(kW, kH, kPieces);
+        pz->w_num = g.w_num;
+        pz->h_num = g.h_num;
+        pz->width = g.width;
+        pz->height = g.height;
+        pz->pmax = g.pmax;
+        Rng rng;
+        line_init(lt, pz->pi, g.width, g.height, g.w_num, g.h_num, rng, 1u);
+        Arrange arr;
+        CutDesk desk{Rect{0, 0, 1920, 1080}, Point{0, 0}, 8000, 6000};
+        DDBase dd(kMaxPieces);
+        state.ResumeTiming();
+        while (pz->cut_count < pz->pmax) {
+            const int i = cut(*pz, s, rng, arr, desk);
+            if (i < 0) break;
+            if (!show) continue;
+            Piece& p = *pz->pg[size_t(i)].p;
+            p.render(p.ang, s.bevel != 0);
+            rendered += double(p.rot->width()) * p.rot->height();
+            dd.take_img(pz->pg[size_t(i)].pno, std::move(p.rot), p.rot_at, p.width, p.height);
+            p.drop_rot();
+            // The presenter lets the pictures of buried pieces go: about the last hundred show.
+            if (i >= kShown) dd.free_img(pz->pg[size_t(i - kShown)].pno);
+        }
+        state.PauseTiming();
+        pz.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rendered_Mpx"] = rendered / 1e6;
+}
+BENCHMARK(BM_HugePhotoCutAndShow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace

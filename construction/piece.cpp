@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/colour_runs.h"
 #include "graphics/glapi.h"
 
 namespace {
@@ -162,10 +163,10 @@ void Piece::share_picture(const BitMap& picture, Point origin) {
         const int py = origin.y + pic0_at.y + y;
         const bool row_inside = py >= 0 && py < picture.height();
         for (int x = 0; x < w;) {
-            while (x < w && (row[x] & kWhite) == kWhite) ++x;
+            x = int(find_colour<false>(row + x, row + w, kWhite) - row);
             if (x >= w) break;
             const int x0 = x;
-            while (x < w && (row[x] & kWhite) != kWhite) ++x;
+            x = int(find_colour<true>(row + x, row + w, kWhite) - row);
             // The run in picture columns, left to right.
             const int a = std::min(px(x0), px(x - 1)), b = std::max(px(x0), px(x - 1)) + 1;
             bool same = row_inside && a >= 0 && b <= picture.width();
@@ -256,12 +257,6 @@ std::unique_ptr<BitMap> Piece::whole_pic0() const {
 
 namespace {
 
-// Rounds half away from zero. Only for values that are exact, and whose magnitude plus one half
-// is exact too, so that truncating |x| + 1/2 is the rounding.
-inline long long round_exact(double x) {
-    return x < 0 ? -static_cast<long long>(0.5 - x) : static_cast<long long>(x + 0.5);
-}
-
 // The picture of a w0 x h0 frame of which `part` holds the rectangle at `at`, read at (x, y):
 // white in the rest of the frame. (x, y) always lies inside the frame.
 struct FrameSource {
@@ -278,14 +273,26 @@ struct FrameSource {
 // whose other columns are white already. The source pixel of a destination pixel lies in the
 // part at column round(u) + ox and row round(v) + oy; inside the frame and the part it is the
 // part's pixel, else white. The destination is made in tiles, so that the source rows a tile
-// reads stay in the cache; u and v, exact wherever they are computed, start anew in each tile's
-// row.
+// reads stay in the cache.
+//
+// u and v are counted in units of 2^-31: the sine and cosine (single precision, neither below
+// 2^-8) are whole numbers of such units, so u and v are exact integers there, stepped along a
+// row by adding the cosine and sine, and rounded half away from zero by a shift; no more than
+// 52 bits are ever needed.
 void turn_exact(const FrameSource& src, int w0, int h0, BitMap& dst, const Rect& k, int nw, int nh, float cf, float sf,
                 const std::vector<int>& firsts, const std::vector<int>& lasts) {
+    constexpr int kShift = 31;
+    const int64_t ci = int64_t(double(cf) * 0x1p31), si = int64_t(double(sf) * 0x1p31);
+    // round(x / 2^31), halves away from zero: floor((x + 2^30) / 2^31) for x >= 0, and
+    // floor((x + 2^30 - 1) / 2^31) for x < 0, which is -floor((-x + 2^30) / 2^31).
+    auto round_units = [](int64_t x) { return (x + (int64_t(1) << (kShift - 1)) + (x >> 63)) >> kShift; };
     const int r0 = -(nw / 2) + k.left;
-    const long long ox = w0 / 2 - src.at.x, oy = h0 - 1 - h0 / 2 - src.at.y;
-    const long long x_lo = std::max(0, -src.at.x), x_hi = std::min(src.part.width(), w0 - src.at.x);
-    const long long y_lo = std::max(0, -src.at.y), y_hi = std::min(src.part.height(), h0 - src.at.y);
+    const int64_t ox = w0 / 2 - src.at.x, oy = h0 - 1 - h0 / 2 - src.at.y;
+    const int64_t x_lo = std::max(0, -src.at.x), x_hi = std::min(src.part.width(), w0 - src.at.x);
+    const int64_t y_lo = std::max(0, -src.at.y), y_hi = std::min(src.part.height(), h0 - src.at.y);
+    const uint64_t x_span = uint64_t(std::max<int64_t>(x_hi - x_lo, 0)), y_span = uint64_t(std::max<int64_t>(y_hi - y_lo, 0));
+    const uint32_t* const part = src.part.row(0);
+    const ptrdiff_t stride = src.part.stride();
     constexpr int kTileRows = 16, kTileCols = 32;
     for (int y0 = 0; y0 < k.height(); y0 += kTileRows) {
         const int y1 = std::min(y0 + kTileRows, k.height());
@@ -297,13 +304,14 @@ void turn_exact(const FrameSource& src, int w0, int h0, BitMap& dst, const Rect&
             for (int y = y0; y < y1; ++y) {
                 const int a0 = std::max(c0, firsts[size_t(y)]), b0 = std::min(c1, lasts[size_t(y)]);
                 if (a0 > b0) continue;
-                const int t = nh / 2 - (nh - 1 - (y + k.top));  // row offset from the middle, upwards
-                double u = double(r0 + a0) * cf - double(t) * sf;
-                double v = double(r0 + a0) * sf + double(t) * cf;
+                const int64_t t = nh / 2 - (nh - 1 - (y + k.top));  // row offset from the middle, upwards
+                int64_t u = int64_t(r0 + a0) * ci - t * si;
+                int64_t v = int64_t(r0 + a0) * si + t * ci;
                 uint32_t* out = dst.row(y);
-                for (int i = a0; i <= b0; ++i, u += cf, v += sf) {
-                    const long long px = round_exact(u) + ox, py = round_exact(v) + oy;
-                    out[i] = px >= x_lo && px < x_hi && py >= y_lo && py < y_hi ? src.part.row(int(py))[px] : kWhite;
+                for (int i = a0; i <= b0; ++i, u += ci, v += si) {
+                    const int64_t px = round_units(u) + ox, py = round_units(v) + oy;
+                    const bool inside = uint64_t(px - x_lo) < x_span && uint64_t(py - y_lo) < y_span;
+                    out[i] = inside ? part[py * stride + px] : kWhite;
                 }
             }
         }
@@ -515,6 +523,24 @@ void Piece::render(double a, bool bevel) {
     if (bevel) draw_bevel();
 }
 
+namespace {
+
+// Columns 1 to w - 2 of a bevelled row (see Piece::draw_bevel), keeping what they were in
+// `was`: every neighbour is read and the result chosen without branches, so that the compiler
+// makes it several pixels at a time.
+void bevel_middle(uint32_t* __restrict row, uint32_t* __restrict was, const uint32_t* __restrict up,
+                  const uint32_t* __restrict down, int w, uint32_t g) {
+    for (int x = 1; x < w - 1; ++x) {
+        const uint32_t c = row[x];
+        was[x] = c;
+        uint32_t out = (down[x + 1] & 0xFFFFFFu) != g ? kLightEdge : c;
+        out = (up[x - 1] & 0xFFFFFFu) != g ? kDarkEdge : out;
+        row[x] = (c & 0xFFFFFFu) == g ? out : c;
+    }
+}
+
+}  // namespace
+
 void Piece::draw_bevel() {
     if (!rot) glapi_error(kMod, __LINE__, "Piece::kage pointer of rot is NULL", 0);
     const int w = rot->width(), h = rot->height();
@@ -523,30 +549,43 @@ void Piece::draw_bevel() {
     // to bevel anyway.
     if (w < 2 || h < 3) return;
     const uint32_t g = rot_pixel(1, height - 2) & 0xFFFFFFu;
-    // The test reads the picture as it was before any edge was drawn.
-    thread_local std::vector<uint32_t> before;
-    before.resize(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y) std::copy_n(rot->row(y), w, before.data() + size_t(y) * w);
-    auto was = [&](int x, int y) { return before[size_t(y) * w + size_t(x)] & 0xFFFFFFu; };
-    // Rows are taken from the bottom up, from the second row to the last but one, each from
-    // left to right; where a light and a dark edge meet, the later one stays. The neighbour up
-    // and left of the first column is the last pixel of the same row, the neighbour down and
-    // right of the last column the first pixel of the same row.
-    for (int y = h - 2; y >= 1; --y) {
+    // Every pixel of the piece from the second row to the last but one lights the background
+    // pixel up and left of it and darkens the one down and right of it, judged on the picture
+    // as it was before any edge was drawn. The neighbour up and left of the first column is the
+    // last pixel of the same row, the one down and right of the last column the first pixel of
+    // the same row. Where both edges fall on one pixel, the dark one stays (the rows were once
+    // taken from the bottom up, each dark edge drawn after every light one on its pixel).
+    //
+    // So each background pixel is decided by its own row as it was and its diagonal neighbours
+    // in the rows above and below as they were: rows are made top down, the row above kept as it
+    // was before its edges were drawn; rows whose neighbours do not count read a row of
+    // background instead.
+    thread_local std::vector<uint32_t> keep;
+    keep.resize(size_t(w) * 3);
+    uint32_t* above = keep.data();            // row y - 1 as it was
+    uint32_t* here = keep.data() + w;         // row y as it was
+    uint32_t* none = keep.data() + 2 * w;     // background: no edge from there
+    std::fill_n(none, w, g);
+    auto is_piece = [g](uint32_t c) { return (c & 0xFFFFFFu) != g; };
+    for (int y = 0; y < h; ++y) {
         uint32_t* row = rot->row(y);
-        for (int x = 0; x < w; ++x) {
-            if (was(x, y) == g) continue;
-            if (x > 0) {
-                if (was(x - 1, y - 1) == g) rot->row(y - 1)[x - 1] = kLightEdge;
-            } else if (was(w - 1, y) == g) {
-                row[w - 1] = kLightEdge;
-            }
-            if (x < w - 1) {
-                if (was(x + 1, y + 1) == g) rot->row(y + 1)[x + 1] = kDarkEdge;
-            } else if (was(0, y) == g) {
-                row[0] = kDarkEdge;
-            }
+        here[0] = row[0];
+        here[w - 1] = row[w - 1];
+        // Darkened from row y - 1, lit from row y + 1, and wrapping within row y, where those
+        // rows lie from the second to the last but one.
+        const uint32_t* up = y >= 2 ? above : none;
+        const uint32_t* down = y + 1 <= h - 2 ? rot->row(y + 1) : none;
+        const bool wraps = y >= 1 && y <= h - 2;
+        bevel_middle(row, here, up, down, w, g);
+        if ((here[0] & 0xFFFFFFu) == g) {
+            if (wraps && is_piece(here[w - 1])) row[0] = kDarkEdge;
+            else if (is_piece(down[1])) row[0] = kLightEdge;
         }
+        if ((here[w - 1] & 0xFFFFFFu) == g) {
+            if (is_piece(up[w - 2])) row[w - 1] = kDarkEdge;
+            else if (wraps && is_piece(here[0])) row[w - 1] = kLightEdge;
+        }
+        std::swap(above, here);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/colour_runs.h"
 #include "graphics/glapi.h"
 #include "graphics/scale.h"
 
@@ -101,11 +102,13 @@ std::shared_ptr<const DDImage> prepare(const BitMap& pic, Point at, int fw, int 
         const int y = fy - at.y;
         if (y >= y0 && y < y1) {
             const uint32_t* row = pic.row(y);
-            for (int x = x0; x < x1;) {
-                while (x < x1 && (row[x] & kRgb) == kKey) ++x;
-                if (x >= x1) break;
-                const int s = x;
-                while (x < x1 && (row[x] & kRgb) != kKey) ++x;
+            const uint32_t* const end = row + x1;
+            for (const uint32_t* p = row + x0; p < end;) {
+                p = find_colour<false>(p, end, kKey);
+                if (p == end) break;
+                const int s = int(p - row);
+                p = find_colour<true>(p, end, kKey);
+                const int x = int(p - row);
                 img->runs.push_back(DDImage::Run{s + at.x, x + at.x, uint32_t(npixels)});
                 npixels += size_t(x - s);
             }
