@@ -223,6 +223,21 @@ bool reset_peak() {
     return std::fclose(f) == 0 && ok;
 }
 
+// A puzzle of `pieces` cells over the whole picture, with its cut lines, as a new game makes it
+// at stretch_size 0.
+std::unique_ptr<PuzzleCore> photo_puzzle(std::unique_ptr<BitMap> picture, int pieces, LineTable& lt, Rng& rng) {
+    auto pz = std::make_unique<PuzzleCore>();
+    const JigGrid g = jig_grid(picture->width(), picture->height(), pieces);
+    pz->picture = std::move(picture);
+    pz->w_num = g.w_num;
+    pz->h_num = g.h_num;
+    pz->width = g.width;
+    pz->height = g.height;
+    pz->pmax = g.pmax;
+    line_init(lt, pz->pi, g.width, g.height, g.w_num, g.h_num, rng, 1u);
+    return pz;
+}
+
 // Cutting a 4000 x 3000 photo (48 MB of pixels) into 100 pieces as a new game does with
 // stretch_size 0 and the default settings (quarter turns, flips, bevel): every step's cell
 // choice, piece picture, render and placement, with the game's allocator settings. With
@@ -245,16 +260,8 @@ void BM_CutPhotoPeakMemory(benchmark::State& state) {
     double growth = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto pz = std::make_unique<PuzzleCore>();
-        pz->picture = make_picture(kW, kH);
-        const JigGrid g = jig_grid(kW, kH, kPieces);
-        pz->w_num = g.w_num;
-        pz->h_num = g.h_num;
-        pz->width = g.width;
-        pz->height = g.height;
-        pz->pmax = g.pmax;
         Rng rng;
-        line_init(lt, pz->pi, g.width, g.height, g.w_num, g.h_num, rng, 1u);
+        auto pz = photo_puzzle(make_picture(kW, kH), kPieces, lt, rng);
         Arrange arr;
         CutDesk desk{Rect{0, 0, 1920, 1080}, Point{0, 0}, 8000, 6000};
         // What an earlier case freed goes back to the system first, so that it is not reused here
@@ -312,18 +319,11 @@ void BM_HugePhotoCutAndShow(benchmark::State& state) {
     for (auto _ : state) {
         rendered = 0;
         state.PauseTiming();
-        auto pz = std::make_unique<PuzzleCore>();
-        pz->picture = BitMap::unfilled(0, kW, kH, "BENCH", __LINE__);
-        for (int y = 0; y < kH; ++y) std::memcpy(pz->picture->row(y), picture->row(y), size_t(kW) * 4);
-        pz->defer_render = true;
-        const JigGrid g = jig_grid(kW, kH, kPieces);
-        pz->w_num = g.w_num;
-        pz->h_num = g.h_num;
-        pz->width = g.width;
-        pz->height = g.height;
-        pz->pmax = g.pmax;
+        auto copy = BitMap::unfilled(0, kW, kH, "BENCH", __LINE__);
+        for (int y = 0; y < kH; ++y) std::memcpy(copy->row(y), picture->row(y), size_t(kW) * 4);
         Rng rng;
-        line_init(lt, pz->pi, g.width, g.height, g.w_num, g.h_num, rng, 1u);
+        auto pz = photo_puzzle(std::move(copy), kPieces, lt, rng);
+        pz->defer_render = true;
         Arrange arr;
         CutDesk desk{Rect{0, 0, 1920, 1080}, Point{0, 0}, 8000, 6000};
         DDBase dd(kMaxPieces);
