@@ -25,6 +25,7 @@
 #include "presentation/renderer.h"
 #include "presentation/title.h"
 #include "base/host.h"
+#include "base/memory.h"
 #include "base/paths.h"
 #include "base/trace.h"
 
@@ -36,6 +37,9 @@ constexpr const char* kBrokenText = tr_noop("保存データが良くありま�
 constexpr const char* kBrokenCaption = tr_noop("pelto 継続失敗");
 // The file keeps angles to six decimals: an angle read back lies within this of the one saved.
 constexpr double kAngleRounding = 1.0e-6;
+// Puzzles of this many picture pixels and more take their pieces' memory in large pages (a
+// 2000 x 2000 picture; the usual stretch sizes give well under a megapixel).
+constexpr int64_t kLargePagePuzzlePixels = int64_t(4) << 20;
 
 void remove_file(const std::string& file) {
     const std::string path = resolve_path(file);
@@ -152,6 +156,9 @@ void replace_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& pictur
     // The presenter renders a piece when it first shows it: most pieces of a large puzzle lie
     // out of view at the start, and their pictures would only take memory and time.
     g.jig->defer_render = renderer(g).piece_slots() != nullptr;
+    // A big picture's pieces are rendered and dropped by the thousand: their memory is taken
+    // in large pages.
+    if (int64_t(g.jig->width) * g.jig->height >= kLargePagePuzzlePixels) heap_large_pages();
 }
 
 void begin_puzzle(Game& g, std::unique_ptr<Jig> jig, const std::string& picture) {
