@@ -1,12 +1,17 @@
 // A game on a fake board for the drawing tests: 20 pieces of a picture at its own size on a
 // 1600 x 1200 desk, in either drawing mode, cut to the end.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/host.h"
 #include "fake_board_window.h"
+#include "graphics/bitmap.h"
 #include "play/board.h"
 #include "play/game.h"
 #include "play/session.h"
@@ -64,3 +69,27 @@ struct BoardPlay {
     void move(Point p, uint32_t t, unsigned keys) { board_mouse_move(*g, PointerEvent{p, t, keys}); }
     void release(Button b, Point p, uint32_t t, unsigned keys = 0) { board_button_up(*g, b, PointerEvent{p, t, keys}); }
 };
+
+// A host that answers every message box with No.
+struct SilentHost : Host {
+    int message_box(WindowId, std::string_view, std::string_view, unsigned) override { return IDNO; }
+};
+
+// A drawing test whose game talks to a SilentHost.
+class SilentHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { prev_ = set_host(&host_); }
+    void TearDown() override { set_host(prev_); }
+    SilentHost host_;
+    Host* prev_ = nullptr;
+};
+
+// Saves a 400 x 300 picture with detail everywhere (20 pieces of 80 x 75) as BMP file `path`;
+// the red of column x is x * red_step.
+inline void save_detailed_picture(const std::string& path, int red_step) {
+    BitMap pic(0, 400, 300, "test", __LINE__);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            pic.row(y)[x] = uint32_t((x * red_step) & 0xFF) << 16 | uint32_t((y * 3) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+    EXPECT_TRUE(bmpsave(path, pic, 0, 0, 0, 0));
+}

@@ -27,10 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct QuietHost : Host {
-    int message_box(WindowId, std::string_view, std::string_view, unsigned) override { return IDNO; }
-};
-
 // A 400 x 300 picture with detail everywhere (20 pieces of 80 x 75) and a 37 x 23 tile.
 struct Files {
     std::string dir, picture, tile;
@@ -39,11 +35,7 @@ struct Files {
         dir = mkdtemp(tmpl);
         picture = dir + "/pic.bmp";
         tile = dir + "/tile.bmp";
-        BitMap pic(0, 400, 300, "test", __LINE__);
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 400; ++x)
-                pic.row(y)[x] = uint32_t((x * 5) & 0xFF) << 16 | uint32_t((y * 3) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
-        EXPECT_TRUE(bmpsave(picture, pic, 0, 0, 0, 0));
+        save_detailed_picture(picture, 5);
         BitMap t(0, 37, 23, "test", __LINE__);
         for (int y = 0; y < 23; ++y)
             for (int x = 0; x < 37; ++x) t.row(y)[x] = 0x203040u + uint32_t(x * 3) * 0x10000u + uint32_t(y * 5);
@@ -92,13 +84,9 @@ size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
     return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
 
-class Presenter : public ::testing::Test {
+class Presenter : public SilentHostTest {
 protected:
-    void SetUp() override { prev_ = set_host(&host_); }
-    void TearDown() override { set_host(prev_); }
     Files files_;
-    QuietHost host_;
-    Host* prev_ = nullptr;
 };
 
 TEST_F(Presenter, PiecesLiveInTheirSlotsAndTheHitTestReadsThem) {

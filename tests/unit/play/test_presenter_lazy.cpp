@@ -31,10 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SilentHost : Host {
-    int message_box(WindowId, std::string_view, std::string_view, unsigned) override { return IDNO; }
-};
-
 struct NoTrays : TrayWindows {
     int tray_at(Point) const override { return 0; }
     void post_put(int, int32_t, Point) override {}
@@ -48,11 +44,7 @@ struct Picture {
         char tmpl[] = "/tmp/pelto-lazy-XXXXXX";
         dir = mkdtemp(tmpl);
         file = dir + "/pic.bmp";
-        BitMap pic(0, 400, 300, "test", __LINE__);
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 400; ++x)
-                pic.row(y)[x] = uint32_t((x * 7) & 0xFF) << 16 | uint32_t((y * 3) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
-        EXPECT_TRUE(bmpsave(file, pic, 0, 0, 0, 0));
+        save_detailed_picture(file, 7);
     }
     ~Picture() { fs::remove_all(dir); }
 };
@@ -136,13 +128,9 @@ int unrendered(Play& dd) {
     return -1;
 }
 
-class LazyPresenter : public ::testing::Test {
+class LazyPresenter : public SilentHostTest {
 protected:
-    void SetUp() override { prev_ = set_host(&host_); }
-    void TearDown() override { set_host(prev_); }
     Picture picture_;
-    SilentHost host_;
-    Host* prev_ = nullptr;
 };
 
 TEST_F(LazyPresenter, OnlyThePiecesInViewAreRenderedAtTheStart) {
